@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("paint-arena\n");
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "engine/scene/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+void ComponentRegistry::Add(std::unique_ptr<ComponentType> t) {
+    if (byName_.count(t->name)) {
+        std::fprintf(stderr, "component type '%s' registered twice\n", t->name.c_str());
+        std::abort();
+    }
+    byName_[t->name] = t.get();
+    byType_[t->type] = t.get();
+    types_.push_back(std::move(t));
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& t : types_) out.push_back(t->name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine
