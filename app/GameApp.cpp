@@ -1,0 +1,209 @@
+#include "app/GameApp.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "engine/core/EngineContext.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/PointerQueue.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/DataLoader.h"
+#include "engine/scene/Scene.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ViewController.h"
+#include "game/views/ResultView.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long CurrentRssKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p / 100.0 * (v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+struct GameApp::State {
+    std::unique_ptr<engine::EngineContext> ctx;
+    std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<engine::FrameLoop> loop;
+    GameScene* game = nullptr;
+    bool headless = false;
+    bool autoplay = false;
+    // autoplay's scripted touch on the result list
+    double resultShownAt = -1;
+    int touchStage = 0;
+    // screenshots
+    double nextShotAt = 2;
+    int shotIndex = 0;
+    bool resultShot = false;
+    // benchmark
+    std::vector<double> frameMs;
+    std::vector<long> rssPerLevel;
+};
+
+GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
+GameApp::~GameApp() = default;
+
+int GameApp::Run() {
+    State& s = *state_;
+    uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
+    s.ctx = std::make_unique<engine::EngineContext>(seed);
+    engine::EngineContext& ctx = *s.ctx;
+    bool ok = true;
+    ctx.log.SetLevel(engine::Log::ParseLevel(options_.logLevel, &ok));
+    ctx.log.SetRecordLimit(2000);
+    ctx.screen.SetWindowSize(options_.width, options_.height);
+    ctx.screen.SetResolution(options_.width, options_.height, options_.fullscreen);
+
+    s.headless = options_.headless || !HasDisplay();
+    if (!s.headless) {
+        s.backend = engine::Backend::CreateDesktop(options_.width, options_.height, options_.fullscreen, "Paint Arena");
+        if (!s.backend) {
+            ctx.log.Info("No window could be opened; running the headless autoplay demo instead");
+            s.headless = true;
+        }
+    }
+    if (s.headless) s.backend = engine::Backend::CreateHeadless(options_.width, options_.height);
+    if (!s.backend || !s.backend->Install(ctx)) {
+        ctx.log.Error("The graphics device could not be started");
+        return 1;
+    }
+    s.autoplay = options_.autoplay || s.headless;
+    if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+
+    std::string why;
+    engine::SceneObject* root = engine::DataLoader::LoadScene("scene", &why);
+    if (!root) {
+        ctx.log.Error("The scene could not be loaded: " + why);
+        return 1;
+    }
+    s.game = ctx.scene().FindComponent<GameScene>();
+    if (!s.game) {
+        ctx.log.Error("The scene has no GameScene");
+        return 1;
+    }
+    s.game->SetUserAutoplay(s.autoplay);
+    s.loop = std::make_unique<engine::FrameLoop>(ctx);
+    ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
+                 (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+
+    auto* render = engine::RenderSystem::Get();
+    const float fixedFrame = 1.0f / 60.0f;
+    auto wallStart = Clock::now();
+    auto last = wallStart;
+    int lastLevels = 0;
+
+    while (!s.backend->quitRequested()) {
+        Presenter* presenter = s.game->presenter();
+        ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
+        bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+
+        // Headless runs draw the arena and the UI only when a screenshot is due.
+        bool shotDue = false;
+        if (!options_.screenshotDir.empty()) {
+            if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
+            if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
+                shotDue = true;
+        }
+        if (render && s.headless) render->SetScreenDrawEnabled(shotDue);
+
+        auto frameStart = Clock::now();
+        if (s.headless) {
+            s.loop->RunFrame(fixedFrame);
+        } else {
+            double dt = std::chrono::duration<double>(frameStart - last).count();
+            last = frameStart;
+            s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), s.backend->wallClockSeconds());
+        }
+        auto frameEnd = Clock::now();
+        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+
+        if (shotDue && render) {
+            char name[64];
+            if (resultShown) {
+                std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
+                s.resultShot = true;
+            } else {
+                std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
+                s.nextShotAt = ctx.time.time + 5;
+            }
+            if (!render->SaveScreenshot(options_.screenshotDir + name))
+                ctx.log.Error(std::string("Could not write the screenshot ") + name);
+        }
+
+        // Autoplay dismisses each result list with a touch once it may be.
+        if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
+        if (!resultShown) {
+            s.resultShownAt = -1;
+            s.resultShot = false;
+            s.touchStage = 0;
+        }
+        if (s.autoplay && resultShown && ctx.time.time - s.resultShownAt > 1.5) {
+            engine::Vector2 centre(ctx.screen.width * 0.5f, ctx.screen.height * 0.5f);
+            if (s.touchStage == 0) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Down, 0, centre});
+            if (s.touchStage == 2) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Up, 0, centre});
+            s.touchStage = (s.touchStage + 1) % 30;
+        }
+
+        if (presenter && presenter->levelsEnded() != lastLevels) {
+            lastLevels = presenter->levelsEnded();
+            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+            if (options_.levels > 0 && lastLevels >= options_.levels) break;
+        }
+        if (!s.headless && ctx.time.targetFrameRate > 0) {
+            auto target = frameStart + std::chrono::duration<double>(1.0 / ctx.time.targetFrameRate);
+            std::this_thread::sleep_until(target);
+        }
+    }
+
+    if (options_.benchmark) {
+        double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
+                    ctx.time.time, wall, wall > 0 ? ctx.time.time / wall : 0.0);
+        std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                    Percentile(s.frameMs, 50), Percentile(s.frameMs, 90), Percentile(s.frameMs, 99),
+                    Percentile(s.frameMs, 100));
+        std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
+        if (!s.rssPerLevel.empty())
+            std::printf("benchmark: resident memory after level 1: %.1f MiB, after level %zu: %.1f MiB\n",
+                        s.rssPerLevel.front() / 1024.0, s.rssPerLevel.size(), s.rssPerLevel.back() / 1024.0);
+    }
+    s.ctx->Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (*end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: paint-arena [options]\n"
+           "\n"
+           "A casual arena game: drag to pull your ball back, release to fling it, paint the ground.\n"
+           "\n"
+           "Options:\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "  --seed N           seed every random draw (a seeded headless run repeats exactly)\n"
+           "  --size WxH         window or headless surface size in pixels (default 540x960)\n"
+           "  --fullscreen       open the window full screen\n"
+           "  --headless         run without a window (implies --autoplay)\n"
+           "  --levels N         stop after N levels (default: play for ever)\n"
+           "  --autoplay         the computer plays your ball and dismisses each result list\n"
+           "  --screenshot DIR   write PNGs of the play field every few seconds and of each result list\n"
+           "  --log LEVEL        info, error or none (default info)\n"
+           "  --benchmark        print frame-time percentiles, speed and peak memory at the end\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 9007199254740991LL, n)) return error = "--seed takes a whole number", false;
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, w) || !ParseInt(v.substr(x + 1), 64, 8192, h))
+                return error = "--size takes WxH, each from 64 to 8192 (e.g. 540x960)", false;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 1000000, n)) return error = "--levels takes a whole number of at least 1", false;
+            o.levels = static_cast<int>(n);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshotDir = v;
+        } else if (a == "--log") {
+            if (!value(v)) return false;
+            if (v != "info" && v != "error" && v != "none") return error = "--log takes info, error or none", false;
+            o.logLevel = v;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The presentation layer: turns the rules' players of a level into objects in the arena and on
+// the screen, runs them every frame and physics step, ranks the painted ground and plays the
+// end of a level. Split by concern: PresenterSetup.cpp (construction, level setup, start and
+// teardown), PresenterPlay.cpp (the play loop), PresenterRanking.cpp (territory measurement and
+// ranking), PresenterResult.cpp (level end and result sequence).
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Guid.h"
+#include "engine/core/Vector.h"
+#include "engine/loop/StepRoutine.h"
+#include "engine/scene/Ref.h"
+#include "game/rules/PlayerResultModel.h"
+#include "kit/GameCycles/IGameRule.h"
+#include "kit/GameCycles/IPresenter.h"
+#include "kit/Models/ILevelModel.h"
+#include "kit/Utils/StepRoutineDelegator.h"
+
+class ViewController;
+struct DebugParameters;
+class BrushManipulator;
+class PlayerInfoPositioner;
+class GameRule;
+class LevelView;
+class PlayerInfoView;
+class GateSpawner;
+class CameraTracker;
+class PlayerView;
+class PlayerAiManipulator;
+
+class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
+public:
+    using IGameRule = Tessel::Scripts::GameCycles::IGameRule;
+    using ILevelModel = Tessel::Scripts::Models::ILevelModel;
+    using StepRoutineDelegator = Tessel::Scripts::Utils::StepRoutineDelegator;
+
+    Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, DebugParameters* debugParameters);
+    ~Presenter() override;
+
+    void Initialize(IGameRule* gameRule) override;
+    void Dispose() override;
+    engine::StepRoutine CoSetupLevel(ILevelModel* model, std::function<void()> onError) override;
+    void DisposeLevel() override;
+    engine::StepRoutine CoOnStartGame() override;
+    engine::StepRoutine CoOnStartLevel() override;
+    engine::StepRoutine CoOnCompleteLevel() override;
+    engine::StepRoutine CoOnFailLevel() override;
+    void ManualUpdate(float deltaTime) override;
+    void ManualFixedUpdate(float fixedDeltaTime) override;
+    void ManualLateUpdate() override;
+
+    // Remaining whole seconds: the larger of 0 and the timer rounded up.
+    int GetTime() const;
+    // Scale of a ball, its brush and its body for a player's value.
+    static float CalcBallScale(int value);
+    void DebugUpdate() {}
+    void OnDrawGizmo() {}
+
+    // The painted ground, read back at 5 % of each side.
+    std::vector<engine::Color> FetchFieldColors();
+    // The current level's players ranked by their share of the painted ground.
+    std::vector<PlayerResultModel> CalcRanking();
+
+    // Read-only views for tests and tools.
+    bool isSetupLevel() const { return _setupLevel; }
+    bool isStarted() const { return _started; }
+    float timer() const { return _timer; }
+    const std::vector<engine::Ref<PlayerView>>& allPlayerViews() const { return _allPlayerViews; }
+    GateSpawner* gateSpawner() const { return _gateSpawner.get(); }
+    LevelView* level() const;
+    // Levels that have ended (completed or failed) since the presenter was made.
+    int levelsEnded() const { return _levelsEnded; }
+    // The user's ball is played by the same computer player as the opponents (headless demo).
+    void SetUserAutoplay(bool on) { _userAutoplay = on; }
+
+private:
+    engine::StepRoutine CoShowResult();
+    bool IsUser(const PlayerResultModel& model) const;
+
+    ViewController* _vc;
+    StepRoutineDelegator _coDelegator;
+    DebugParameters* _debugParameters;
+    std::unique_ptr<BrushManipulator> _brushManipulator;
+    std::unique_ptr<PlayerInfoPositioner> _playerInfoPositioner;
+    engine::Vector3 _cameraPositionAtStart;
+    GameRule* _rule = nullptr;
+    bool _setupLevel = false;
+    bool _started = false;
+    float _timer = 0;
+    engine::Ref<LevelView> _level;
+    std::unordered_map<engine::Guid, engine::Ref<PlayerInfoView>> _playerInfoViews;
+    std::unique_ptr<GateSpawner> _gateSpawner;
+    std::unique_ptr<CameraTracker> _camera;
+    engine::Ref<PlayerView> _userPlayerView;
+    std::vector<engine::Ref<PlayerView>> _enemieViews;
+    std::vector<engine::Ref<PlayerView>> _allPlayerViews;
+    std::unique_ptr<PlayerAiManipulator> _enemyAi;
+    static constexpr float _judgeInterval = 3.0f;
+    float _judgeTime = 0;
+    int _levelsEnded = 0;
+    bool _userAutoplay = false;
+};

@@ -1,0 +1,102 @@
+// The play loop: the frame and physics-step work of a level.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/EngineContext.h"
+#include "game/actors/ColorlessView.h"
+#include "game/actors/GateSpawner.h"
+#include "game/actors/GateView.h"
+#include "game/actors/PlayerAiManipulator.h"
+#include "game/actors/PlayerView.h"
+#include "game/painting/BrushManipulator.h"
+#include "game/painting/PaintCamera.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/scene/ViewController.h"
+#include "game/views/CameraTracker.h"
+#include "game/views/PlayerInfoPositioner.h"
+#include "game/views/PlayerInfoView.h"
+#include "game/views/RankingViews.h"
+#include "game/views/TimerView.h"
+#include "kit/Views/Ui/ScreenInputPoller.h"
+
+int Presenter::GetTime() const { return std::max(0, static_cast<int>(std::ceil(_timer))); }
+
+float Presenter::CalcBallScale(int value) {
+    if (value >= 180) return 7.0f;
+    float t = std::clamp(static_cast<float>(value) / 180.0f, 0.0f, 1.0f);
+    float scale = 1.0f + 6.2999997f * (1.0f - (t - 1.0f) * (t - 1.0f));
+    return std::clamp(scale, 1.0f, 7.0f);
+}
+
+void Presenter::ManualUpdate(float deltaTime) {
+    if (_rule && _rule->isPlayingLevel()) {
+        _vc->gameViews().paintCamera()->Capture();
+        _brushManipulator->ManualUpdate();
+        _gateSpawner->ManualUpdate(deltaTime);
+        if (_started) {
+            _enemyAi->ManualUpdate(deltaTime);
+            _judgeTime -= deltaTime;
+            if (_judgeTime <= 0) {
+                _judgeTime = _judgeInterval;
+                _vc->uiViews().ranking()->PlaySort(CalcRanking());
+            }
+        }
+    }
+    _playerInfoPositioner->ManualUpdate();
+}
+
+void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
+    if (!_setupLevel) return;
+    auto& uiViews = _vc->uiViews();
+    auto* input = uiViews.playerInput();
+    _camera->ManualUpdate(fixedDeltaTime);
+
+    if (_started && _rule->isPlayingLevel()) {
+        _timer -= fixedDeltaTime;
+        uiViews.timer()->SetTime(GetTime());
+        if (_timer <= 0) _rule->CompleteLevel();
+        if (input->beginDrag()) _userPlayerView->StartDrag();
+        if (input->drag()) {
+            engine::Vector2 n = input->normalizedDragVector();
+            _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * 10.0f);
+        }
+        if (input->endDrag()) {
+            engine::Vector2 d = input->dragVector();
+            _userPlayerView->EndDrag(engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f));
+        }
+    }
+
+    for (auto& ballRef : _allPlayerViews) {
+        PlayerView* ball = ballRef.get();
+        if (!ball) continue;
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        for (auto& gateRef : ball->enteredGatesOnFrame()) {
+            GateView* gate = gateRef.get();
+            if (!gate) continue;
+            _rule->ApplyOperation(player, gate->operation(), gate->operationValue());
+            float scale = CalcBallScale(player->value());
+            ball->SetSize(scale);
+            _brushManipulator->SetSize(&ball->transform(), scale);
+            auto it = _playerInfoViews.find(player->guid());
+            if (it != _playerInfoViews.end() && it->second) {
+                PlayerInfoView* label = it->second.get();
+                label->SetValueText(player->value());
+                label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1) : engine::Color::white());
+                label->SetTextNormalizeSize(static_cast<float>(player->value()) / static_cast<float>(player->maxValue));
+            }
+            _gateSpawner->DestroyGate(gate);
+        }
+        for (auto& neutralRef : ball->collidedColorlessViewsOnFrame()) {
+            ColorlessView* neutral = neutralRef.get();
+            if (!neutral) continue;
+            neutral->SetColor(player->color());
+            _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
+        }
+    }
+    input->ClearInput();
+    for (auto& ball : _allPlayerViews)
+        if (ball) ball->ManualLateUpdate();
+}
+
+void Presenter::ManualLateUpdate() {}

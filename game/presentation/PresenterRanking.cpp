@@ -1,0 +1,68 @@
+// Territory measurement: the paint texture read back at 5 % of its size and matched to the
+// players' colours.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+#include "game/painting/PaintCamera.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/scene/ViewController.h"
+
+std::vector<engine::Color> Presenter::FetchFieldColors() {
+    using namespace engine;
+    auto source = _vc->gameViews().paintCamera()->texture();
+    int w = static_cast<int>(std::ceil(source->width() * 0.05f));
+    int h = static_cast<int>(std::ceil(source->height() * 0.05f));
+    auto temp = RenderTexture::GetTemporary(w, h, 0, source->format());
+    Graphics::Blit(source.get(), temp.get());
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(temp.get());
+    auto readBack = std::make_unique<Texture2D>(w, h);
+    readBack->ReadPixels(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+    readBack->Apply();
+    std::vector<Color> colors = readBack->GetPixels();
+    readBack.reset();
+    RenderTexture::SetActive(previous);
+    RenderTexture::ReleaseTemporary(temp);
+    return colors;
+}
+
+std::vector<PlayerResultModel> Presenter::CalcRanking() {
+    std::vector<engine::Color> samples = FetchFieldColors();
+    const int total = static_cast<int>(samples.size());
+    const auto& players = _rule->allPlayers();
+    std::vector<int> counts(players.size(), 0);
+    std::vector<engine::Color> colors;
+    colors.reserve(players.size());
+    for (auto* p : players) colors.push_back(p->color());
+
+    for (const engine::Color& s : samples) {
+        if (s.a < 0.5f) continue;  // unpainted ground
+        for (size_t i = 0; i < players.size(); ++i) {
+            const engine::Color& c = colors[i];
+            if (std::fabs(c.r - s.r) < 0.3f && std::fabs(c.g - s.g) < 0.3f && std::fabs(c.b - s.b) < 0.3f) {
+                ++counts[i];
+                break;
+            }
+        }
+    }
+
+    std::vector<size_t> order(players.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return counts[a] > counts[b]; });
+
+    std::vector<PlayerResultModel> result;
+    result.reserve(order.size());
+    const engine::Guid userGuid = _rule->player()->guid();
+    int rank = 1;
+    for (size_t idx : order) {
+        PlayerData* p = players[idx];
+        float share = total > 0 ? static_cast<float>(counts[idx]) / static_cast<float>(total) * 100.0f : 0.0f;
+        int value = static_cast<int>(std::floor(share));
+        result.emplace_back(p, rank++, value, p->guid() == userGuid);
+    }
+    return result;
+}

@@ -1,0 +1,69 @@
+// The end of a level: completion with the result list, or failure.
+#include "engine/core/EngineContext.h"
+#include "game/actors/GateSpawner.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/scene/ViewController.h"
+#include "game/views/RankingViews.h"
+#include "game/views/ResultView.h"
+#include "kit/Views/FxView.h"
+#include "kit/Views/Ui/ScreenInputPoller.h"
+
+using engine::Ctx;
+
+bool Presenter::IsUser(const PlayerResultModel& model) const { return model.playerGuid == _rule->player()->guid(); }
+
+engine::StepRoutine Presenter::CoOnCompleteLevel() {
+    Ctx().log.Info("[Presenter] Complete Level");
+    _gateSpawner->Stop();
+    co_await engine::WaitSeconds{0.25f};
+    co_await CoShowResult();
+    ++_levelsEnded;
+}
+
+engine::StepRoutine Presenter::CoOnFailLevel() {
+    Ctx().log.Info("[Presenter] Failed Level");
+    _gateSpawner->Stop();
+    co_await engine::WaitSeconds{2};
+    ++_levelsEnded;
+}
+
+engine::StepRoutine Presenter::CoShowResult() {
+    auto& uiViews = _vc->uiViews();
+    std::vector<PlayerResultModel> ranking = CalcRanking();
+    for (auto& row : ranking) {
+        static const char* suffix[] = {"th", "st", "nd", "rd"};
+        const char* s = row.rank >= 1 && row.rank <= 3 ? suffix[row.rank] : suffix[0];
+        Ctx().log.Info("[Result] " + std::to_string(row.rank) + s + " " + row.name + " " + std::to_string(row.value) +
+                       "%" + (row.isUser ? " (you)" : ""));
+    }
+    uiViews.resultView()->sceneObject().SetActive(true);
+    uiViews.resultView()->Setup(ranking);
+    uiViews.ranking()->PlaySort(ranking);
+
+    bool playWinFx = false;
+    for (auto& row : ranking)
+        if (IsUser(row)) playWinFx = row.rank == 1;
+    bool playedWinFx = false;
+    float waitTouchDuration = 1;
+    float delayTimeForWinFx = 0.75f;
+
+    while (true) {
+        const float dt = Ctx().time.deltaTime;
+        waitTouchDuration -= dt;
+        delayTimeForWinFx -= dt;
+        if (playWinFx && delayTimeForWinFx < 0 && !playedWinFx) {
+            playedWinFx = true;
+            auto* fx = _vc->gameViews().completeFx();
+            fx->sceneObject().SetActive(true);
+            _coDelegator.Start(fx->CoPlay());
+        }
+        if (waitTouchDuration < 0 && uiViews.playerInput()->pointerUp()) {
+            uiViews.resultView()->sceneObject().SetActive(false);
+            uiViews.resultView()->Dispose();
+            co_return;
+        }
+        uiViews.playerInput()->ClearInput();
+        co_await engine::NextFrame{};
+    }
+}

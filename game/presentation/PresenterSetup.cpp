@@ -1,0 +1,203 @@
+// Construction, level setup, level start and level teardown.
+#include <algorithm>
+
+#include "engine/core/EngineContext.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
+#include "game/actors/ColorlessView.h"
+#include "game/actors/GateSpawner.h"
+#include "game/actors/LevelView.h"
+#include "game/actors/PlayerAiManipulator.h"
+#include "game/actors/PlayerView.h"
+#include "game/painting/BrushManipulator.h"
+#include "game/painting/PaintCamera.h"
+#include "game/painting/PaintableGround.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/rules/LevelModel.h"
+#include "game/scene/ViewController.h"
+#include "game/util/ListExtensions.h"
+#include "game/views/CameraTracker.h"
+#include "game/views/CameraView.h"
+#include "game/views/PlayerInfoPositioner.h"
+#include "game/views/PlayerInfoView.h"
+#include "game/views/RankingViews.h"
+#include "game/views/ResultView.h"
+#include "game/views/TimerView.h"
+#include "kit/Views/FxView.h"
+#include "kit/Views/Ui/ScreenInputPoller.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
+
+using engine::Ctx;
+using Tessel::Scripts::Views::Ui::ScreenInputPoller;
+
+Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, DebugParameters* debugParameters)
+    : _vc(vc), _coDelegator(routineDelegator), _debugParameters(debugParameters) {
+    auto& gameViews = _vc->gameViews();
+    _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
+    _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
+    _cameraPositionAtStart = gameViews.camera()->transform().position();
+}
+
+Presenter::~Presenter() = default;
+
+LevelView* Presenter::level() const { return _level.get(); }
+
+void Presenter::Initialize(IGameRule* gameRule) {
+    _rule = dynamic_cast<GameRule*>(gameRule);
+    auto& gameViews = _vc->gameViews();
+    auto& uiViews = _vc->uiViews();
+    uiViews.playerInput()->Initialize(ScreenInputPoller::NormalizeBase::ScreenWidth);
+    gameViews.debugLevelView()->onDrawGizmos = [this] { OnDrawGizmo(); };
+    gameViews.paintCamera()->Initialize();
+    uiViews.debugImage()->texture = gameViews.paintCamera()->texture();
+    // Whatever layout was left in the scene goes away.
+    auto kids = gameViews.levelRoot()->children();
+    for (auto* child : kids) Ctx().scene().Destroy(&child->sceneObject());
+}
+
+void Presenter::Dispose() {}
+
+engine::StepRoutine Presenter::CoOnStartGame() { co_return; }
+
+engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<void()> onError) {
+    auto* levelModel = dynamic_cast<LevelModel*>(model);
+    if (!levelModel) {
+        Ctx().log.Error("[Presenter] LevelModelが不正です");
+        if (onError) onError();
+        // A bad level costs one frame, so that a list of bad levels never spins in one frame.
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    std::string why;
+    LevelView* levelTemplate = Ctx().resources().Load<LevelView>(levelModel->templatePath(), &why);
+    if (!levelTemplate) {
+        Ctx().log.Error("[Presenter] Levelがロードできません");
+        if (!why.empty()) Ctx().log.Error("[Presenter] " + levelModel->templatePath() + ": " + why);
+        if (onError) onError();
+        co_await engine::NextFrame{};
+        co_return;
+    }
+
+    auto& gameViews = _vc->gameViews();
+    auto& uiViews = _vc->uiViews();
+    auto& templates = _vc->templates();
+    auto& scene = Ctx().scene();
+
+    gameViews.paintCamera()->Clear();
+    _level = scene.Instantiate(*levelTemplate, gameViews.levelRoot());
+    _level->Initialize();
+    uiViews.playerInput()->ClearInput();
+    _gateSpawner = std::make_unique<GateSpawner>(templates.gateView(), &_level->transform(), _level->GetGateSpawnPositions());
+
+    uiViews.levelCompleteView()->sceneObject().SetActive(false);
+    gameViews.completeFx()->sceneObject().SetActive(false);
+    uiViews.resultView()->sceneObject().SetActive(false);
+
+    _timer = static_cast<float>(_rule->gameTime());
+    uiViews.timer()->SetTime(GetTime());
+
+    // The user's ball first, then the opponents' in the rules' order.
+    PlayerData* user = _rule->player();
+    PlayerView* userView = scene.Instantiate(*templates.playerView(), gameViews.playerRoot());
+    userView->Init(user->guid(), user->color());
+    userView->SetSize(static_cast<float>(user->value()));
+    _userPlayerView = userView;
+    _allPlayerViews.push_back(_userPlayerView);
+
+    _enemyAi = std::make_unique<PlayerAiManipulator>(_rule, [this] { return _gateSpawner->GetCurrentInfo(); });
+    for (PlayerData* enemy : _rule->enemies()) {
+        PlayerView* view = scene.Instantiate(*templates.playerView(), gameViews.playerRoot());
+        view->Init(enemy->guid(), enemy->color());
+        view->SetSize(static_cast<float>(enemy->value()));
+        _enemieViews.emplace_back(view);
+        _allPlayerViews.emplace_back(view);
+        _enemyAi->GenerateAi(enemy, view);
+    }
+    if (_userAutoplay) _enemyAi->GenerateAi(user, userView);
+
+    // Start positions.
+    const int playerCount = levelModel->playerCount();
+    std::vector<engine::Vector3> spawns = _level->GetPlayerSpawnPositions();
+    if (static_cast<int>(spawns.size()) < playerCount) {
+        Ctx().log.Error("Levelのプレイヤー配置場所が足りません");
+    } else {
+        std::vector<engine::Vector3> firstN(spawns.begin(), spawns.begin() + playerCount);
+        std::vector<engine::Vector3> shuffled = ListExtensions::ToVector(ListExtensions::Shuffle(firstN));
+        size_t pairs = std::min(shuffled.size(), _allPlayerViews.size());
+        for (size_t i = 0; i < pairs; ++i) {
+            PlayerView* ball = _allPlayerViews[i].get();
+            engine::Vector3 pos = shuffled[i];
+            if (ball == _userPlayerView.get() && !levelModel->enableRandomPlaceUser())
+                pos = _level->GetUserPlayerSpawnPosition();
+            ball->transform().SetPosition(pos);
+        }
+    }
+
+    engine::SceneObject& root = _vc->sceneObject();
+    const engine::Color colorless = _rule->colorless.GetColor();
+    for (ColorlessView* neutral : root.GetComponentsInChildren<ColorlessView>()) neutral->Init(colorless);
+    for (PaintableGround* ground : root.GetComponentsInChildren<PaintableGround>())
+        ground->Initialize(gameViews.paintCamera()->texture());
+
+    _playerInfoViews.clear();
+    for (auto& ballRef : _allPlayerViews) {
+        PlayerView* ball = ballRef.get();
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        PlayerInfoView* label = scene.Instantiate(*templates.playerInfoView(), uiViews.infoViewRoot());
+        label->Initialize();
+        label->SetValueText(player->value());
+        label->SetNameText(player->name());
+        label->SetNameColor(player->color());
+        _playerInfoViews[player->guid()] = label;
+        _playerInfoPositioner->Add(label, &ball->transform());
+    }
+
+    uiViews.ranking()->Initialize(_rule->allPlayers());
+
+    _camera = std::make_unique<CameraTracker>(gameViews.camera(), _userPlayerView->GetBodyTransform());
+    _camera->SetupPosition(_cameraPositionAtStart);
+    _camera->SetOffset(engine::Vector3::zero());
+    _camera->SetSpeed(3);
+    _camera->FocusImmediately();
+
+    co_await engine::NextFrame{};
+
+    for (auto& ballRef : _allPlayerViews) {
+        PlayerView* ball = ballRef.get();
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
+    }
+    _setupLevel = true;
+    _started = false;
+}
+
+engine::StepRoutine Presenter::CoOnStartLevel() {
+    Ctx().log.Info("[Presenter] Start Level");
+    _started = true;
+    co_await engine::WaitSeconds{1};
+    _gateSpawner->Start();
+    _enemyAi->Start();
+}
+
+void Presenter::DisposeLevel() {
+    auto& scene = Ctx().scene();
+    _setupLevel = false;
+    if (_level) scene.Destroy(&_level->sceneObject());
+    _level.reset();
+    for (auto& ball : _allPlayerViews)
+        if (ball) scene.Destroy(&ball->sceneObject());
+    _allPlayerViews.clear();
+    _enemieViews.clear();
+    _userPlayerView.reset();
+    if (_enemyAi) _enemyAi->Dispose();
+    _brushManipulator->Dispose();
+    for (auto& [guid, label] : _playerInfoViews)
+        if (label) scene.Destroy(&label->sceneObject());
+    _playerInfoViews.clear();
+    _playerInfoPositioner->Clear();
+    if (_gateSpawner) _gateSpawner->Dispose();
+    _vc->uiViews().ranking()->Dispose();
+    _vc->uiViews().resultView()->Dispose();
+}

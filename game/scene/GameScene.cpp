@@ -1,0 +1,79 @@
+#include "game/scene/GameScene.h"
+
+#include "ads/AdManager.h"
+#include "engine/core/EngineContext.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataLoader.h"
+#include "game/debug/DebugMenu.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/rules/LevelModel.h"
+#include "game/scene/ViewController.h"
+#include "kit/Debugs/DebugShortcut.h"
+#include "kit/GameCycles/GameCycle.h"
+#include "kit/Utils/StepRoutineDelegator.h"
+
+using engine::Ctx;
+
+ENGINE_REGISTER_COMPONENT(GameScene)
+
+void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
+    f.Add("_viewController", &GameScene::_viewController);
+    f.Add("_levelList", &GameScene::_levelList);
+    f.Add("_adManager", &GameScene::_adManager);
+    f.Add("_debugParameters", &GameScene::_debugParameters);
+}
+
+GameScene::GameScene() = default;
+GameScene::~GameScene() = default;
+
+void GameScene::SetUserAutoplay(bool on) {
+    _userAutoplay = on;
+    if (_presenter) _presenter->SetUserAutoplay(on);
+}
+
+void GameScene::Awake() {
+    auto& ctx = Ctx();
+    std::string why;
+    std::vector<LevelModel> records;
+    if (!engine::DataLoader::LoadRecordList(_levelList, records, &why)) ctx.log.Error("[GameScene] " + why);
+    for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
+
+    DebugMenu* menu = DebugMenu::Instantiate(_viewController->uiViews().canvasRoot());
+    if (menu) menu->Initialize(_adManager.get());
+    ctx.time.targetFrameRate = 60;
+    ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
+                             true);
+    StartRoutine(CoMain());
+}
+
+engine::StepRoutine GameScene::CoMain() {
+    using namespace Tessel::Scripts;
+    _rule = std::make_unique<GameRule>();
+    _delegator = std::make_unique<Utils::StepRoutineDelegator>(this);
+    _presenter = std::make_unique<Presenter>(_viewController.get(), *_delegator, &_debugParameters);
+    _presenter->SetUserAutoplay(_userAutoplay);
+    std::vector<std::shared_ptr<Models::ILevelModel>> models(_levelModels.begin(), _levelModels.end());
+    _cycle = std::make_unique<GameCycles::GameCycle>(_rule.get(), _presenter.get(), models);
+    _cycle->Initialize();
+    _debugShortcut = std::make_unique<Debugs::DebugShortcut>(_rule.get());
+    _initialized = true;
+    while (true) {
+        engine::StepRoutine run = _cycle->CoPlay();
+        co_await std::move(run);
+    }
+}
+
+void GameScene::Update() {
+    if (!_initialized) return;
+    _cycle->ManualUpdate();
+    _debugShortcut->ManualUpdate();
+}
+
+void GameScene::FixedUpdate() {
+    if (_initialized) _cycle->ManualFixedUpdate();
+}
+
+void GameScene::LateUpdate() {
+    if (_initialized) _cycle->ManualLateUpdate();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The component on the scene root that starts the game's own logic: it creates the debug
+// menu, sets the frame rate and the render resolution, builds the rules, the presentation and
+// the level loop, runs the loop for ever and forwards the frame callbacks to it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/scene/DebugParameters.h"
+
+class ViewController;
+class GameRule;
+class Presenter;
+class LevelModel;
+namespace Plover::AdManager {
+class AdManager;
+}
+namespace Tessel::Scripts::GameCycles {
+class GameCycle;
+}
+namespace Tessel::Scripts::Debugs {
+class DebugShortcut;
+}
+namespace Tessel::Scripts::Utils {
+class StepRoutineDelegator;
+}
+
+class GameScene : public engine::Component {
+    ENGINE_COMPONENT(GameScene)
+public:
+    GameScene();
+    ~GameScene() override;
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    bool initialized() const { return _initialized; }
+    // The presentation, once the main routine has built it (null before).
+    Presenter* presenter() const { return _presenter.get(); }
+    GameRule* rule() const { return _rule.get(); }
+    // Headless demo support: the user's ball is played by the computer.
+    void SetUserAutoplay(bool on);
+
+private:
+    engine::StepRoutine CoMain();
+
+    engine::Ref<ViewController> _viewController;
+    std::string _levelList = "levels";  // resource path of the level list
+    std::vector<std::shared_ptr<LevelModel>> _levelModels;
+    engine::Ref<Plover::AdManager::AdManager> _adManager;
+    DebugParameters _debugParameters;
+    bool _initialized = false;
+    bool _userAutoplay = false;
+    std::unique_ptr<GameRule> _rule;
+    std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;
+    std::unique_ptr<Presenter> _presenter;
+    std::unique_ptr<Tessel::Scripts::GameCycles::GameCycle> _cycle;
+    std::unique_ptr<Tessel::Scripts::Debugs::DebugShortcut> _debugShortcut;
+};
