@@ -70,11 +70,11 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     for (auto& ballRef : _allPlayerViews) {
         PlayerView* ball = ballRef.get();
         if (!ball) continue;
-        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         for (auto& gateRef : ball->enteredGatesOnFrame()) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
-            _rule->ApplyOperation(player, gate->operation(), gate->operationValue());
+            _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
             _brushManipulator->SetSize(&ball->transform(), scale);

@@ -37,7 +37,7 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
     std::vector<int> counts(players.size(), 0);
     std::vector<engine::Color> colors;
     colors.reserve(players.size());
-    for (auto* p : players) colors.push_back(p->color());
+    for (const auto& p : players) colors.push_back(p->color());
 
     for (const engine::Color& s : samples) {
         if (s.a < 0.5f) continue;  // unpainted ground
@@ -59,10 +59,10 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
     const engine::Guid userGuid = _rule->player()->guid();
     int rank = 1;
     for (size_t idx : order) {
-        PlayerData* p = players[idx];
+        const PlayerData& p = *players[idx];
         float share = total > 0 ? static_cast<float>(counts[idx]) / static_cast<float>(total) * 100.0f : 0.0f;
         int value = static_cast<int>(std::floor(share));
-        result.emplace_back(p, rank++, value, p->guid() == userGuid);
+        result.emplace_back(p, rank++, value, p.guid() == userGuid);
     }
     return result;
 }

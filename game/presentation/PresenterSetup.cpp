@@ -99,7 +99,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     uiViews.timer()->SetTime(GetTime());
 
     // The user's ball first, then the opponents' in the rules' order.
-    PlayerData* user = _rule->player();
+    PlayerData* user = _rule->player().get();
     PlayerView* userView = scene.Instantiate(*templates.playerView(), gameViews.playerRoot());
     userView->Init(user->guid(), user->color());
     userView->SetSize(static_cast<float>(user->value()));
@@ -107,7 +107,8 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _allPlayerViews.push_back(_userPlayerView);
 
     _enemyAi = std::make_unique<PlayerAiManipulator>(_rule, [this] { return _gateSpawner->GetCurrentInfo(); });
-    for (PlayerData* enemy : _rule->enemies()) {
+    for (const auto& enemyPtr : _rule->enemies()) {
+        PlayerData* enemy = enemyPtr.get();
         PlayerView* view = scene.Instantiate(*templates.playerView(), gameViews.playerRoot());
         view->Init(enemy->guid(), enemy->color());
         view->SetSize(static_cast<float>(enemy->value()));
@@ -124,7 +125,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         Ctx().log.Error("Levelのプレイヤー配置場所が足りません");
     } else {
         std::vector<engine::Vector3> firstN(spawns.begin(), spawns.begin() + playerCount);
-        std::vector<engine::Vector3> shuffled = ListExtensions::ToVector(ListExtensions::Shuffle(firstN));
+        std::vector<engine::Vector3> shuffled = ListExtensions::ToList(ListExtensions::Shuffle(firstN));
         size_t pairs = std::min(shuffled.size(), _allPlayerViews.size());
         for (size_t i = 0; i < pairs; ++i) {
             PlayerView* ball = _allPlayerViews[i].get();
@@ -144,7 +145,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _playerInfoViews.clear();
     for (auto& ballRef : _allPlayerViews) {
         PlayerView* ball = ballRef.get();
-        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         PlayerInfoView* label = scene.Instantiate(*templates.playerInfoView(), uiViews.infoViewRoot());
         label->Initialize();
         label->SetValueText(player->value());
@@ -166,7 +167,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 
     for (auto& ballRef : _allPlayerViews) {
         PlayerView* ball = ballRef.get();
-        PlayerData* player = _rule->FindPlayer(ball->playerGuid());
+        PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
     }
     _setupLevel = true;
