@@ -1,0 +1,31 @@
+#pragma once
+// A player's colour: one of a small palette, resolved once and cached.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/scene/Fields.h"
+
+class ColorModel {
+public:
+    enum class Type : int32_t { None = 0, Red = 1, Blue = 2, Green = 3, Yellow = 4, Gray = 5, Purple = 6 };
+
+    explicit ColorModel(Type colorType) : colorType(colorType) {}
+
+    // The palette colour of colorType; white for None and values outside the palette.
+    engine::Color GetColor() const;
+    // The colours players can be given, in ascending order, without None.
+    static std::vector<Type> GetColors();
+
+    const Type colorType;
+
+private:
+    engine::Color GetColorInternal() const;
+
+    // The cache does not change what the model stands for, so it may fill in on a const model.
+    mutable bool _cachedColor = false;
+    mutable engine::Color _color;
+};
+
+ENGINE_ENUM_NAMES(ColorModel::Type, {"None", 0}, {"Red", 1}, {"Blue", 2}, {"Green", 3}, {"Yellow", 4}, {"Gray", 5},
+                  {"Purple", 6})

@@ -1,0 +1,31 @@
+#pragma once
+// One player's state in a level: identity, colour, value and name.
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Guid.h"
+#include "game/rules/ColorModel.h"
+
+class PlayerData {
+public:
+    // A fresh guid, value 1 and the name "Player".
+    PlayerData(ColorModel::Type colorType, int maxValue);
+
+    // Stored as given; the rules clamp before they call it.
+    void SetValue(int value) { _value = value; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    const engine::Guid& guid() const { return _guid; }
+    int value() const { return _value; }
+    const std::string& name() const { return _name; }
+    engine::Color color() const { return colorModel.GetColor(); }
+    bool isMaxValue() const { return _value == maxValue; }
+
+    const int maxValue;
+    const ColorModel colorModel;
+
+private:
+    engine::Guid _guid;
+    int _value = 1;
+    std::string _name = "Player";
+};

@@ -1,0 +1,87 @@
+#include "kit/GameCycles/GameCycle.h"
+
+#include <functional>
+#include <utility>
+
+#include "engine/core/EngineContext.h"
+
+namespace Tessel::Scripts::GameCycles {
+
+GameCycle::GameCycle(IGameRule* gameRule, IPresenter* presenter,
+                     std::vector<std::shared_ptr<Models::ILevelModel>> models)
+    : _gameRule(gameRule), _presenter(presenter), _models(std::move(models)) {}
+
+void GameCycle::Initialize() {
+    _gameRule->Initialize();
+    _presenter->Initialize(_gameRule);
+    _initialized = true;
+}
+
+engine::StepRoutine GameCycle::CoPlay() {
+    {
+        engine::StepRoutine startGame = _presenter->CoOnStartGame();
+        co_await std::move(startGame);
+    }
+
+    const int levelCount = static_cast<int>(_models.size());
+    if (levelCount == 0) {
+        // Nothing to play. Idle instead of ending, so that a caller that restarts the loop
+        // whenever it ends does not spin within one frame.
+        engine::Ctx().log.Error("[GameCycle] The level list is empty; nothing to play");
+        for (;;) co_await engine::NextFrame{};
+    }
+    int levelIdx = 0;
+
+    for (;;) {
+        Models::ILevelModel* model = _models[levelIdx].get();
+        _gameRule->SetupLevel(model);
+        bool setupError = false;
+        std::function<void()> onError = [&setupError] { setupError = true; };
+        {
+            engine::StepRoutine setup = _presenter->CoSetupLevel(model, onError);
+            co_await std::move(setup);
+        }
+        if (setupError) {
+            _presenter->DisposeLevel();
+            levelIdx = (levelIdx + 1) % levelCount;
+            continue;
+        }
+
+        _gameRule->StartLevel();
+        {
+            engine::StepRoutine startLevel = _presenter->CoOnStartLevel();
+            co_await std::move(startLevel);
+        }
+        while (_gameRule->isPlayingLevel()) co_await engine::NextFrame{};
+
+        {
+            engine::StepRoutine ending;
+            if (_gameRule->isCompletedLevel())
+                ending = _presenter->CoOnCompleteLevel();
+            else
+                ending = _presenter->CoOnFailLevel();
+            co_await std::move(ending);
+        }
+        if (_gameRule->canPlayNextLevel()) levelIdx = (levelIdx + 1) % levelCount;
+        _presenter->DisposeLevel();
+
+        if (_gameRule->isEndGame()) {
+            _presenter->Dispose();
+            co_return;
+        }
+    }
+}
+
+void GameCycle::ManualUpdate() {
+    if (_initialized) _presenter->ManualUpdate(engine::Ctx().time.deltaTime);
+}
+
+void GameCycle::ManualFixedUpdate() {
+    if (_initialized) _presenter->ManualFixedUpdate(engine::Ctx().time.fixedDeltaTime);
+}
+
+void GameCycle::ManualLateUpdate() {
+    if (_initialized) _presenter->ManualLateUpdate();
+}
+
+}  // namespace Tessel::Scripts::GameCycles
