@@ -1,7 +1,9 @@
 #pragma once
-// An empty settings record handed from the scene entry to the presentation, which keeps it.
+// Settings for debugging that travel with the scene references; none yet. A record, so that
+// the scene file can carry it ("_debugParameters": {}).
 #include "engine/scene/Fields.h"
 
-struct DebugParameters {
+class DebugParameters {
+public:
     static void DescribeFields(engine::FieldList<DebugParameters>&) {}
 };
