@@ -107,10 +107,10 @@ int GameApp::Run() {
     s.autoplay = options_.autoplay || s.headless;
     if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
 
-    std::string why;
-    engine::SceneObject* root = engine::DataLoader::LoadScene("scene", &why);
+    engine::DataError error;
+    engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
     if (!root) {
-        ctx.log.Error("The scene could not be loaded: " + why);
+        ctx.log.Error("The scene could not be loaded: " + error.ToString());
         return 1;
     }
     s.game = ctx.scene().FindComponent<GameScene>();
@@ -186,10 +186,7 @@ int GameApp::Run() {
             if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
             if (options_.levels > 0 && lastLevels >= options_.levels) break;
         }
-        if (!s.headless && ctx.time.targetFrameRate > 0) {
-            auto target = frameStart + std::chrono::duration<double>(1.0 / ctx.time.targetFrameRate);
-            std::this_thread::sleep_until(target);
-        }
+        if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
     }
 
     if (options_.benchmark) {

@@ -34,9 +34,10 @@ void GameScene::SetUserAutoplay(bool on) {
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
-    std::string why;
+    engine::DataError error;
     std::vector<LevelModel> records;
-    if (!engine::DataLoader::LoadRecordList(_levelList, records, &why)) ctx.log.Error("[GameScene] " + why);
+    if (!engine::DataLoader::LoadRecords<LevelModel>(_levelList, records, &error))
+        ctx.log.Error("[GameScene] the level list could not be read: " + error.ToString());
     for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
 
     DebugMenu* menu = DebugMenu::Instantiate(_viewController->uiViews().canvasRoot());
