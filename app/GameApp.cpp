@@ -19,6 +19,7 @@
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
 #include "game/presentation/Presenter.h"
+#include "game/scene/AutoPlayer.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
@@ -65,9 +66,7 @@ struct GameApp::State {
     GameScene* game = nullptr;
     bool headless = false;
     bool autoplay = false;
-    // autoplay's scripted touch on the result list
     double resultShownAt = -1;
-    int touchStage = 0;
     // screenshots
     double nextShotAt = 2;
     int shotIndex = 0;
@@ -119,6 +118,11 @@ int GameApp::Run() {
         return 1;
     }
     s.game->SetUserAutoplay(s.autoplay);
+    if (s.autoplay) {
+        // Autoplay dismisses each result list with a touch once it may be.
+        auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
+        autoPlayer->SetViewController(ctx.scene().FindComponent<ViewController>());
+    }
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
@@ -167,18 +171,10 @@ int GameApp::Run() {
                 ctx.log.Error(std::string("Could not write the screenshot ") + name);
         }
 
-        // Autoplay dismisses each result list with a touch once it may be.
         if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
         if (!resultShown) {
             s.resultShownAt = -1;
             s.resultShot = false;
-            s.touchStage = 0;
-        }
-        if (s.autoplay && resultShown && ctx.time.time - s.resultShownAt > 1.5) {
-            engine::Vector2 centre(ctx.screen.width * 0.5f, ctx.screen.height * 0.5f);
-            if (s.touchStage == 0) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Down, 0, centre});
-            if (s.touchStage == 2) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Up, 0, centre});
-            s.touchStage = (s.touchStage + 1) % 30;
         }
 
         if (presenter && presenter->levelsEnded() != lastLevels) {
