@@ -26,7 +26,8 @@ bool AnimatorAsyncPlayer::WaitForAnimation::keepWaiting() const {
     if (!a || a->isDestroyed() || !a->isActiveAndEnabled()) return false;  // nothing will ever advance it
     auto info = a->GetCurrentAnimatorStateInfo(_layerNo);
     if (info.fullPathHash != _lastStateHash) return false;
-    return info.normalizedTime < 1 - _tailOffsetNormalizedTime;
+    // The tolerance keeps float sums of frame steps from slipping the end by a frame.
+    return info.normalizedTime < 1 - _tailOffsetNormalizedTime - 1e-5f;
 }
 
 engine::WaitWhile AnimatorAsyncPlayer::WaitForAnimation::AsWait() const {
