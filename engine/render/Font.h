@@ -1,0 +1,114 @@
+#pragma once
+// A TrueType font with a glyph atlas baked on demand (stb_truetype), and text layout and
+// measurement at any float size. Shared by the UI text label and the world-space text renderer.
+//
+// Glyphs are rasterised once at a fixed base size into a single-channel coverage atlas and drawn
+// scaled; the atlas grows when it fills. Layout gives quads in text units (1 unit = 1 pixel at
+// scale 1), y up, relative to an anchor: x = 0 is the left edge, the centre or the right edge of
+// each line (by alignment), y = 0 is the top of the first line.
+//
+//   auto font = Font::Default();
+//   TextLayout t = font->Layout("1st ★Alex★", 32, Font::Align::Center);
+//   unsigned tex = font->atlasTexture();   // after Layout: uploads the glyphs it added (GL_R8)
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Vector.h"
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+struct GlyphQuad {
+    Vector2 min, max;      // corners in text units (y up)
+    Vector2 uvMin, uvMax;  // atlas coordinates; uvMin.y belongs to min.y (the bottom)
+};
+
+struct TextLayout {
+    std::vector<GlyphQuad> quads;
+    float width = 0;   // the widest line's advance
+    float height = 0;  // lineCount line heights
+    int lineCount = 0;
+};
+
+class Font {
+public:
+    enum class Align { Left, Center, Right };
+
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kDefaultName = "builtin:default";
+
+    // Loads a .ttf file; null (with a reason naming the file) when it is missing or not a font.
+    static std::shared_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
+    // DejaVu Sans, one per engine context (cached in its resources as "builtin:default").
+    static std::shared_ptr<Font> Default();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Vertical metrics at a font size (the size of the em square in text units).
+    float Ascent(float size) const;
+    float Descent(float size) const;  // negative: below the baseline
+    float LineHeight(float size) const;
+
+    bool HasGlyph(char32_t codepoint) const;
+    // Width of the widest line.
+    float MeasureWidth(const std::string& utf8, float size);
+    TextLayout Layout(const std::string& utf8, float size, Align align = Align::Left, float lineSpacing = 1.0f);
+
+    // The coverage atlas (one byte per texel, rows from the top).
+    int atlasWidth() const { return atlasW_; }
+    int atlasHeight() const { return atlasH_; }
+    const std::vector<uint8_t>& atlasPixels() const { return atlas_; }
+    uint64_t atlasVersion() const { return atlasVersion_; }
+    // The atlas as a GL ES texture (GL_R8, mipmapped), re-uploaded when glyphs were added.
+    // Needs a current GL context; call it after Layout.
+    unsigned atlasTexture();
+    // Forgets the GL texture without deleting it (its GL context is gone).
+    void ReleaseGl() { glTexture_ = 0, uploadedVersion_ = 0; }
+
+    static std::u32string DecodeUtf8(const std::string& utf8);
+
+    static constexpr float kBaseSize = 64;  // em size at which glyphs are rasterised
+    static constexpr int kPadding = 4;      // texels around each glyph (keeps mipmaps clean)
+
+private:
+    struct Glyph {
+        int index = 0;                 // glyph index in the font
+        float advance = 0;             // per em unit
+        int atlasX = 0, atlasY = 0;    // top-left texel of the padded bitmap
+        int w = 0, h = 0;              // padded bitmap size (0 for blank glyphs)
+        float offX = 0, offY = 0;      // padded bitmap's top-left relative to the pen, base pixels, y down
+    };
+    Font() = default;
+    const Glyph& GetGlyph(char32_t cp);
+    bool Pack(int w, int h, int& x, int& y);
+    void Grow();
+
+    std::string path_;
+    std::vector<unsigned char> data_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+    float emScale_ = 0;  // font units -> text units at size 1
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+
+    int atlasW_ = 1024, atlasH_ = 1024;
+    std::vector<uint8_t> atlas_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    uint64_t atlasVersion_ = 1;
+    uint64_t uploadedVersion_ = 0;
+    unsigned glTexture_ = 0;
+};
+
+template <>
+struct AssetTraits<Font> {
+    static constexpr const char* name = "Font";
+};
+
+}  // namespace engine
