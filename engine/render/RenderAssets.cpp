@@ -1,11 +1,12 @@
 // Asset loaders of the renderer's kinds, installed into every Resources:
 //   "Mesh":     "builtin:sphere" (or plain "sphere"), cube, plane, quad, cylinder
 //   "Texture":  "builtin:white" | clear | black | gray, else assets/<path>.png
-//   "Material": assets/<path>.json, e.g. assets/Materials/Ground.json:
-//     {"shader": "App/Ground", "color": [0.8, 0.8, 0.8, 1], "renderQueue": 2000,
-//      "floats": {"_Value": 0.5}, "vectors": {"_MaskRect": [-10, -10, 20, 20]},
-//      "colors": {"_Tint": [1, 0, 0]}, "textures": {"_MainTex": "Textures/Grid"},
-//      "mainTextureOffset": [0, 0], "mainTextureScale": [1, 1]}
+//   "Material": assets/<path>.json, e.g. assets/Materials/Ball.json:
+//     {"shader": "App/Lit", "renderQueue": 2000,
+//      "properties": {"_Color": [1, 0.5, 0, 1], "_Value": 0.25, "_MainTex": "Textures/Grid"}}
+//     In "properties" a number sets a float, an array of 3 or 4 numbers a colour or vector, a
+//     string a texture. Also accepted: "color" (the main colour), "floats", "vectors",
+//     "colors", "textures" (objects by property name), "mainTextureOffset", "mainTextureScale".
 //   "RenderTexture": "builtin:<w>x<h>[:half][:depth]" makes a target (cached by
 //                                      path like every asset: one spec names one target).
 #include <fstream>
@@ -75,68 +76,71 @@ bool ReadVec4(const nlohmann::json& v, Vector4& out, float defaultW) {
 std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std::string& error) {
     std::string file = res.FilePath(path, "json", &error);
     if (file.empty()) return nullptr;
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "material file " + path + ".json not found";
+        error = "material file '" + path + ".json' not found";
         return nullptr;
     }
-    const std::string where = path + ".json";
+    auto fail = [&](const std::string& where, const std::string& what) {
+        error = "material file '" + path + ".json'" + (where.empty() ? "" : " at " + where) + ": " + what;
+        return std::shared_ptr<void>();
+    };
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(in, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        error = where + ": malformed JSON: " + e.what();
-        return nullptr;
+        return fail("", std::string("malformed JSON: ") + e.what());
     }
-    if (!j.is_object()) {
-        error = where + ": a material file holds a JSON object";
-        return nullptr;
+    if (!j.is_object()) return fail("", "expected an object");
+    static const char* kKeys[] = {"shader", "color", "renderQueue", "properties", "floats", "vectors", "colors",
+                                  "textures", "mainTextureOffset", "mainTextureScale"};
+    for (auto& [key, v] : j.items()) {
+        bool known = false;
+        for (auto* k : kKeys) known = known || key == k;
+        if (!known) return fail("/" + key, "unknown key '" + key + "'");
     }
-    auto fail = [&](const std::string& key, const std::string& what) {
-        error = where + ": \"" + key + "\" " + what;
-        return nullptr;
-    };
-    if (!j.contains("shader") || !j["shader"].is_string()) return fail("shader", "must name a shader");
+    if (!j.contains("shader") || !j["shader"].is_string()) return fail("/shader", "a shader name is required");
     auto shader = Shader::Find(j["shader"].get<std::string>());
-    if (!shader) return fail("shader", "names a missing shader '" + j["shader"].get<std::string>() + "'");
+    if (!shader) return fail("/shader", "unknown shader '" + j["shader"].get<std::string>() + "'");
     auto mat = std::make_shared<Material>(shader);
     mat->SetName(path);
     for (auto& [key, v] : j.items()) {
+        const std::string at = "/" + key;
         if (key == "shader") continue;
         if (key == "color") {
             Vector4 c;
-            if (!ReadVec4(v, c, 1) || v.size() < 3) return fail(key, "must be [r, g, b] or [r, g, b, a]");
+            if (!ReadVec4(v, c, 1) || v.size() < 3) return fail(at, "expected [r, g, b] or [r, g, b, a]");
             mat->SetColor(Color(c.x, c.y, c.z, c.w));
         } else if (key == "renderQueue") {
-            if (!v.is_number_integer()) return fail(key, "must be a whole number");
+            if (!v.is_number_integer()) return fail(at, "expected a whole number");
             mat->SetRenderQueue(v.get<int>());
         } else if (key == "mainTextureOffset" || key == "mainTextureScale") {
             Vector4 o;
-            if (!ReadVec4(v, o, 0) || v.size() != 2) return fail(key, "must be [x, y]");
+            if (!ReadVec4(v, o, 0) || v.size() != 2) return fail(at, "expected [x, y]");
             if (key == "mainTextureOffset") mat->SetMainTextureOffset({o.x, o.y});
             else mat->SetMainTextureScale({o.x, o.y});
-        } else if (key == "floats" || key == "vectors" || key == "colors" || key == "textures") {
-            if (!v.is_object()) return fail(key, "must be an object of property names");
+        } else {
+            if (!v.is_object()) return fail(at, "expected an object of property names");
             for (auto& [prop, pv] : v.items()) {
-                const std::string at = key + "/" + prop;
-                if (key == "floats") {
-                    if (!pv.is_number()) return fail(at, "must be a number");
-                    mat->SetFloat(prop, pv.get<float>());
-                } else if (key == "textures") {
-                    if (!pv.is_string()) return fail(at, "must be a texture path");
+                const std::string where = at + "/" + prop;
+                if (key == "textures" || (key == "properties" && pv.is_string())) {
+                    if (!pv.is_string()) return fail(where, "expected a texture path");
                     std::string why;
                     auto t = res.LoadAsset<Texture>(pv.get<std::string>(), &why);
-                    if (!t) return fail(at, "names a missing texture: " + why);
+                    if (!t) return fail(where, "missing texture: " + why);
                     mat->SetTexture(prop, t);
+                } else if (pv.is_number() && (key == "floats" || key == "properties")) {
+                    mat->SetFloat(prop, pv.get<float>());
+                } else if (key == "floats") {
+                    return fail(where, "expected a number");
                 } else {
                     Vector4 c;
-                    if (!ReadVec4(pv, c, key == "colors" ? 1.0f : 0.0f)) return fail(at, "must be an array of 2 to 4 numbers");
+                    if (!ReadVec4(pv, c, key == "vectors" ? 0.0f : 1.0f))
+                        return fail(where, key == "properties" ? "expected a number or an array of 3 or 4 numbers"
+                                                              : "expected an array of 2 to 4 numbers");
                     mat->SetVector(prop, c);
                 }
             }
-        } else {
-            return fail(key, "is not a material key (shader, color, renderQueue, floats, vectors, colors, textures, "
-                             "mainTextureOffset, mainTextureScale)");
         }
     }
     return mat;

@@ -102,7 +102,7 @@ TEST_F(RenderersTest, ParticlesDrawAsRoundPremultipliedMarks) {
 }
 
 TEST_F(RenderersTest, GroundShowsTheMaskAtTheArenaPositionItsRectMapsTo) {
-    // Camera looking down at the ground; the mask covers x, z in [-4, 4].
+    // Camera looking down at the ground; the mask covers x, z in [-4, 4] through "_PaintRect".
     cam->transform().SetPosition({0, 10, 0});
     cam->transform().SetEulerAngles({90, 0, 0});
     auto* g = ctx.scene().CreateObject("Ground");
@@ -114,7 +114,7 @@ TEST_F(RenderersTest, GroundShowsTheMaskAtTheArenaPositionItsRectMapsTo) {
     r->sharedMaterials = {ground};
     auto mat = r->material();
     mat->SetColor(Color::white());
-    mat->SetVector("_MaskRect", {-4, -4, 8, 8});
+    mat->SetVector("_PaintRect", {-4, -4, 8, 8});
     // The mask's left-bottom quarter (x < 0, z < 0) is painted red, the rest is clear.
     Texture2D maskSrc(2, 2);
     maskSrc.SetPixel(0, 0, Color::red());
@@ -168,10 +168,10 @@ TEST_F(RenderersTest, AssetLoadersMakeMeshesMaterialsAndExplainFailures) {
     std::string why;
     EXPECT_EQ(res.LoadAsset<Mesh>("builtin:torus", &why), nullptr);
     EXPECT_NE(why.find("torus"), std::string::npos);
-    auto gauge = res.LoadAsset<Material>("Materials/Gauge", &why);
+    auto gauge = res.LoadAsset<Material>("Materials/GaugeFill", &why);
     ASSERT_NE(gauge, nullptr) << why;
     EXPECT_EQ(gauge->shader()->name(), "App/Gauge");
-    EXPECT_EQ(gauge->renderQueue(), 3000);
+    EXPECT_EQ(gauge->renderQueue(), 3001);
     EXPECT_FLOAT_EQ(gauge->GetFloat("_Value"), 0);
     EXPECT_EQ(res.LoadAsset<Material>("Materials/Nothing", &why), nullptr);
     EXPECT_NE(why.find("Materials/Nothing"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(RenderersTest, GaugeFillsTheFractionGivenByValue) {
     o->transform().SetLocalScale({10, 10, 1});
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = Mesh::Primitive("quad");
-    r->sharedMaterials = {ctx.resources().LoadAsset<Material>("Materials/Gauge")};
+    r->sharedMaterials = {ctx.resources().LoadAsset<Material>("Materials/GaugeFill")};
     auto m = r->material();
     m->SetColor("_Color", Color::green());
     m->SetFloat("_Value", 0.25f);
