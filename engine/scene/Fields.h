@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct FieldType {
     // Every kind: copies a value (references as they are; see Clone for remapping).
     std::function<void(void* dst, const void* src)> copy;
 
+    // Bool, Int, UInt, Float: stores a number in a field of whatever width it has
+    std::function<void(void*, double)> setNumber;
+
     // Enum
     const std::vector<std::pair<std::string, int>>* enumNames = nullptr;
     std::function<int(const void*)> getEnum;
@@ -72,6 +76,7 @@ struct FieldType {
     std::function<void(void* ref, Component*)> setComponent;    // stores a component (null if of another type)
     std::function<Component*(const void* ref)> getComponent;
     std::function<bool(Transform*)> acceptsTransform;           // TransformRef: Transform or UiRect
+    const std::type_info* refType = nullptr;                    // ComponentRef / TransformRef: the target type
 
     // Asset
     std::string assetType;
@@ -125,6 +130,10 @@ template <class T>
 void SetPlainCopy(FieldType& t) {
     t.copy = [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); };
 }
+template <class T>
+void SetNumberSetter(FieldType& t) {
+    t.setNumber = [](void* d, double v) { *static_cast<T*>(d) = static_cast<T>(v); };
+}
 
 }  // namespace detail
 
@@ -156,6 +165,7 @@ FieldType MakeFieldType() {
     if constexpr (std::is_same_v<T, bool>) {
         t.kind = FieldKind::Bool, t.typeName = "bool";
         detail::SetPlainCopy<T>(t);
+        detail::SetNumberSetter<T>(t);
     } else if constexpr (std::is_enum_v<T>) {
         t.kind = FieldKind::Enum, t.typeName = "enum";
         t.enumNames = EnumNames<T>::get();
@@ -165,12 +175,15 @@ FieldType MakeFieldType() {
     } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
         t.kind = FieldKind::UInt, t.typeName = "unsigned int";
         detail::SetPlainCopy<T>(t);
+        detail::SetNumberSetter<T>(t);
     } else if constexpr (std::is_integral_v<T>) {
         t.kind = FieldKind::Int, t.typeName = "int";
         detail::SetPlainCopy<T>(t);
+        detail::SetNumberSetter<T>(t);
     } else if constexpr (std::is_floating_point_v<T>) {
         t.kind = FieldKind::Float, t.typeName = "float";
         detail::SetPlainCopy<T>(t);
+        detail::SetNumberSetter<T>(t);
     } else if constexpr (std::is_same_v<T, std::string>) {
         t.kind = FieldKind::String, t.typeName = "string";
         detail::SetPlainCopy<T>(t);
@@ -200,9 +213,11 @@ FieldType MakeFieldType() {
         } else if constexpr (std::is_base_of_v<Transform, Target>) {
             t.kind = FieldKind::TransformRef, t.typeName = "Transform";
             t.acceptsTransform = [](Transform* tr) { return dynamic_cast<Target*>(tr) != nullptr; };
+            t.refType = &typeid(Target);
         } else {
             static_assert(std::is_base_of_v<Component, Target>, "Ref fields must point at a SceneObject, Transform or Component");
             t.kind = FieldKind::ComponentRef, t.typeName = "component";
+            t.refType = &typeid(Target);
             t.findComponent = [](SceneObject& o) -> Component* {
                 return static_cast<Component*>(o.template GetComponent<Target>());
             };

@@ -1,0 +1,40 @@
+#pragma once
+// Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
+// no display, fixed frame time, scripted pointer input (push into PointerQueue). Desktop = an
+// SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
+//
+//   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
+//   engine::EngineContext ctx{seed};
+//   backend->Install(ctx);          // GL device, render system, pointer queue; sets ctx.screen
+//
+// Keep the backend alive at least as long as the contexts it is installed in.
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineContext.h"
+
+namespace engine {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Null (with the reason on stderr) when no headless GL device can be made.
+    static std::unique_ptr<Backend> CreateHeadless(int w, int h);
+    // Null (with the reason on stderr) when there is no display or no GL ES 3 context.
+    static std::unique_ptr<Backend> CreateDesktop(int w, int h, bool fullscreen, const std::string& title);
+
+    // Adds its systems (GL device, render system, pointer queue, event polling) to ctx.
+    virtual bool Install(EngineContext& ctx) = 0;
+    // The window was closed (desktop) or Quit was asked for.
+    virtual bool quitRequested() const = 0;
+    virtual void RequestQuit() = 0;
+    // Seconds since the backend was made, from a steady clock.
+    virtual double wallClockSeconds() const = 0;
+    virtual bool isHeadless() const = 0;
+    // Windowed runs honour a target frame rate by waiting in the present; 0 or less = no wait.
+    virtual void SetTargetFrameRate(int) {}
+    // The window has focus (always true headless).
+    virtual bool hasFocus() const { return true; }
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+// The desktop backend: an SDL2 window with a GL ES 3 context. The scene renders into the
+// screen target at the render resolution, which Present scales up to the window and swaps.
+// The mouse (pointer -1) and every touch (its finger id) become pointers in PointerQueue, in
+// render-resolution pixels with the origin at the bottom left.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/platform/Backend.h"
+#include "engine/platform/PointerQueue.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+
+struct DesktopState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool quit = false;
+    bool focus = true;
+    bool mouseDown = false;
+    int targetFps = 60;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
+};
+
+// Reads SDL events during the platform-event phase of the frame.
+class DesktopEvents final : public EngineSystem {
+public:
+    explicit DesktopEvents(std::shared_ptr<DesktopState> s) : s_(std::move(s)) {}
+    int order() const override { return -200; }
+
+    void PollEvents() override {
+        if (!s_->window) return;
+        EngineContext& ctx = Ctx();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: s_->quit = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        ctx.screen.SetWindowSize(e.window.data1, e.window.data2);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        s_->focus = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        s_->focus = false;
+                        CancelMouse();
+                    } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                        s_->quit = true;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    s_->mouseDown = true;
+                    Push(PointerInput::Type::Down, -1, MousePos(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID || !s_->mouseDown) break;
+                    Push(PointerInput::Type::Move, -1, MousePos(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !s_->mouseDown) break;
+                    s_->mouseDown = false;
+                    Push(PointerInput::Type::Up, -1, MousePos(e.button.x, e.button.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    auto type = e.type == SDL_FINGERDOWN   ? PointerInput::Type::Down
+                                : e.type == SDL_FINGERUP ? PointerInput::Type::Up
+                                                         : PointerInput::Type::Move;
+                    // Finger coordinates are 0..1 of the window, top-left origin.
+                    Vector2 p{e.tfinger.x * ctx.screen.width, (1.0f - e.tfinger.y) * ctx.screen.height};
+                    Push(type, static_cast<int>(e.tfinger.fingerId & 0x7fffffff), p);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+private:
+    Vector2 MousePos(int x, int y) const {
+        const Screen& s = Ctx().screen;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(s_->window, &ww, &wh);
+        return {(x + 0.5f) * s.width / float(ww), (wh - y - 0.5f) * s.height / float(wh)};
+    }
+    void Push(PointerInput::Type t, int id, Vector2 p) { PointerQueue::Get().Push({t, id, p}); }
+    void CancelMouse() {
+        if (!s_->mouseDown) return;
+        s_->mouseDown = false;
+        Push(PointerInput::Type::Cancel, -1, {});
+    }
+    std::shared_ptr<DesktopState> s_;
+};
+
+class DesktopBackend final : public Backend {
+public:
+    explicit DesktopBackend(std::shared_ptr<DesktopState> s) : s_(std::move(s)) {}
+    ~DesktopBackend() override {
+        if (s_->gl) SDL_GL_DeleteContext(s_->gl);
+        if (s_->window) SDL_DestroyWindow(s_->window);
+        s_->gl = nullptr;
+        s_->window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool Install(EngineContext& ctx) override {
+        if (!s_->window) return false;
+        int w = 1, h = 1;
+        SDL_GetWindowSize(s_->window, &w, &h);
+        ctx.screen.windowWidth = w;
+        ctx.screen.windowHeight = h;
+        ctx.screen.SetResolution(w, h, ctx.screen.fullScreen);
+        auto state = s_;
+        if (!ctx.GetSystem<GlDevice>())
+            ctx.AddSystem<GlDevice>("desktop", [state](GlDevice& dev) { Present(*state, dev); });
+        if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
+        ctx.AddSystem<DesktopEvents>(s_);
+        EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
+        ctx.MakeCurrent();
+        PointerQueue::Get();
+        if (before) before->MakeCurrent();
+        return true;
+    }
+    bool quitRequested() const override { return s_->quit; }
+    void RequestQuit() override { s_->quit = true; }
+    double wallClockSeconds() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_->start).count();
+    }
+    bool isHeadless() const override { return false; }
+    void SetTargetFrameRate(int fps) override { s_->targetFps = fps; }
+    bool hasFocus() const override { return s_->focus; }
+
+    static void Present(DesktopState& s, GlDevice& dev) {
+        if (!s.window) return;
+        int dw = 1, dh = 1;
+        SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, dev.screenFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, dev.screenWidth(), dev.screenHeight(), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                          dw == dev.screenWidth() && dh == dev.screenHeight() ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(s.window);
+        glBindFramebuffer(GL_FRAMEBUFFER, dev.screenFramebuffer());
+        if (s.targetFps > 0) {
+            auto now = std::chrono::steady_clock::now();
+            auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / s.targetFps));
+            s.nextFrame += period;
+            if (s.nextFrame < now - period) s.nextFrame = now;  // fell behind: do not rush to catch up
+            if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
+        }
+    }
+
+private:
+    std::shared_ptr<DesktopState> s_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, const std::string& title) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "[Desktop] no display: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto s = std::make_shared<DesktopState>();
+    s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s->window) {
+        std::fprintf(stderr, "[Desktop] cannot open a window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    s->gl = SDL_GL_CreateContext(s->window);
+    if (!s->gl || SDL_GL_MakeCurrent(s->window, s->gl) != 0) {
+        std::fprintf(stderr, "[Desktop] no GL ES 3 context: %s\n", SDL_GetError());
+        if (s->gl) SDL_GL_DeleteContext(s->gl);
+        SDL_DestroyWindow(s->window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);  // frame pacing is done in Present
+    gl::OnContextCreated();
+    std::string version = GlDevice::VersionString();
+    if (version.rfind("OpenGL ES 3", 0) != 0) {
+        std::fprintf(stderr, "[Desktop] the GL context is not GL ES 3: %s\n", version.c_str());
+        SDL_GL_DeleteContext(s->gl);
+        SDL_DestroyWindow(s->window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    return std::make_unique<DesktopBackend>(std::move(s));
+}
+
+}  // namespace engine

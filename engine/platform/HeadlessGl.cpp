@@ -1,0 +1,96 @@
+#include "engine/platform/HeadlessGl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <string>
+
+#include "engine/render/Gl.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+struct HeadlessEgl {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool tried = false;
+    std::string error;
+};
+HeadlessEgl& State() {
+    static HeadlessEgl s;
+    return s;
+}
+
+bool Create(HeadlessEgl& s) {
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getDisplay) {
+        s.error = "eglGetPlatformDisplayEXT is not available";
+        return false;
+    }
+    s.display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (s.display == EGL_NO_DISPLAY) {
+        s.error = "no surfaceless EGL display";
+        return false;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(s.display, &major, &minor)) {
+        s.error = "eglInitialize failed (error " + std::to_string(eglGetError()) + ")";
+        return false;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                    EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(s.display, configAttribs, &config, 1, &count) || count < 1) {
+        // Surfaceless displays may offer configs without pbuffer support; any ES 3 config will do.
+        const EGLint anyEs3[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+        if (!eglChooseConfig(s.display, anyEs3, &config, 1, &count) || count < 1) {
+            s.error = "no EGL config with GL ES 3";
+            return false;
+        }
+    }
+    const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, ctxAttribs);
+    if (s.context == EGL_NO_CONTEXT) {
+        s.error = "eglCreateContext failed (error " + std::to_string(eglGetError()) + ")";
+        return false;
+    }
+    if (!eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context)) {
+        s.error = "eglMakeCurrent failed (error " + std::to_string(eglGetError()) + ")";
+        return false;
+    }
+    gl::OnContextCreated();
+    return true;
+}
+}  // namespace
+
+bool MakeHeadlessGlCurrent(std::string* error) {
+    auto& s = State();
+    if (!s.tried) {
+        s.tried = true;
+        if (!Create(s)) s.context = EGL_NO_CONTEXT;
+    } else if (s.context != EGL_NO_CONTEXT && eglGetCurrentContext() != s.context) {
+        // Another context (a desktop window) was current: GL objects made since belong to it.
+        eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context);
+        gl::OnContextCreated();
+    }
+    if (s.context == EGL_NO_CONTEXT && error) *error = s.error;
+    return s.context != EGL_NO_CONTEXT;
+}
+
+bool EnsureHeadlessGl(EngineContext& ctx) {
+    std::string error;
+    if (!MakeHeadlessGlCurrent(&error)) {
+        ctx.log.Error("[Headless] no GL device: " + error);
+        return false;
+    }
+    if (!ctx.GetSystem<GlDevice>()) ctx.AddSystem<GlDevice>("headless");
+    if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A camera draws the renderers whose object layer is in its culling mask, into its target
+// texture or the screen. It looks along its transform's forward (+z) with up +y; screen points
+// are pixels of the target (or the screen) with the origin at the bottom left.
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin, direction;
+    Vector3 GetPoint(float d) const { return origin + direction * d; }
+};
+
+class Camera : public Component {
+    ENGINE_COMPONENT(Camera)
+public:
+    enum class ClearFlags { SolidColor, Depth, Nothing };
+
+    float fieldOfView = 60;  // vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view's height in world units
+    float nearClipPlane = 0.3f, farClipPlane = 1000;
+    ClearFlags clearFlags = ClearFlags::SolidColor;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
+    int cullingMask = ~0;
+    std::shared_ptr<RenderTexture> targetTexture;
+    float depth = 0;  // lower renders first
+
+    // The first enabled camera whose object is tagged "MainCamera", or null.
+    static Camera* main();
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+    Matrix4x4 projectionMatrix() const;
+    // World to view space of GL (the camera looks down -z there); ignores the transform's scale.
+    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4x4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+    // x, y pixels of the target; z = distance in front of the camera along its forward.
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // screen.z = distance in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    // From the near plane through the screen point.
+    Ray ScreenPointToRay(Vector2 screen) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;  // x, y in 0..1
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+
+    bool Culls(int layer) const { return (cullingMask & (1 << layer)) == 0; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::Camera::ClearFlags, {"SolidColor", 0}, {"Depth", 1}, {"Nothing", 2}, {"Skybox", 0},
+                  {"Color", 0}, {"DepthOnly", 1}, {"None", 2})

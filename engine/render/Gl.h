@@ -1,0 +1,23 @@
+#pragma once
+// The one include for GL ES 3.0 calls. Only ES 3.0 entry points (the API WebGL2 also has) plus
+// the colour-buffer float extensions are used, so the renderer ports to the web unchanged.
+#include <GLES3/gl3.h>
+
+#include <string>
+
+namespace engine::gl {
+
+// The pending GL error as text ("" when none); clears it.
+std::string ErrorText();
+// Logs "[GL] <where>: <error>" when an error is pending. Returns true when there was none.
+bool Check(const char* where);
+
+}  // namespace engine::gl
+
+namespace engine::gl {
+// Backends bump the generation whenever they make a new GL context current; GL objects cached
+// across engine contexts (shader programs, the blit quad) are rebuilt when it changes.
+int ContextGeneration();
+void OnContextCreated();
+bool HasContext();
+}  // namespace engine::gl

@@ -1,0 +1,71 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/Gl.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/GraphicsState.h"
+#include "engine/render/RenderTexture.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace engine {
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Get() { return EngineContext::HasCurrent() ? Ctx().GetSystem<RenderSystem>() : nullptr; }
+
+void RenderSystem::Render() {
+    if (!gl::HasContext()) return;
+    drawCalls_ = 0;
+    camerasLastFrame_ = 0;
+    GlDevice* dev = GlDevice::Get();
+    if (dev) {
+        glBindFramebuffer(GL_FRAMEBUFFER, dev->screenFramebuffer());
+        glViewport(0, 0, dev->screenWidth(), dev->screenHeight());
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    RenderCameras();
+    RenderTexture::SetActive(nullptr);
+    ++frames_;
+}
+
+void RenderSystem::EndFrame() {
+    if (auto* dev = GlDevice::Get()) dev->Present();
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
+    GlDevice* dev = GlDevice::Get();
+    if (!dev || !gl::HasContext()) {
+        Ctx().log.Error("[RenderSystem] no screen to save to " + pngPath);
+        return false;
+    }
+    int w = dev->screenWidth(), h = dev->screenHeight();
+    unsigned fbo = dev->screenFramebuffer();
+    w = dev->screenWidth(), h = dev->screenHeight();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    RenderTexture::Bind(RenderTexture::active());
+    // The image is opaque whatever alpha the scene left.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    int ok = stbi_write_png(pngPath.c_str(), w, h, 4, pixels.data(), w * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) {
+        Ctx().log.Error("[RenderSystem] cannot write the screenshot " + pngPath);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the frame: every enabled camera in depth order (lower first; cameras with a target
+// texture draw into it, the others into the screen target), then presents in EndFrame. Other
+// systems that draw onto the screen (the UI) do so in their Render hook with a higher order,
+// after RenderTexture::SetActive(nullptr).
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Vector.h"
+
+namespace engine {
+
+class Camera;
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+    // The render system of the current context, or null.
+    static RenderSystem* Get();
+
+    // false: only cameras with a target texture draw (the screen is only cleared).
+    void SetScreenDrawEnabled(bool enabled) { screenDraw_ = enabled; }
+    bool screenDrawEnabled() const { return screenDraw_; }
+
+    // Writes the screen as it was left by the last finished frame to a PNG file.
+    bool SaveScreenshot(const std::string& pngPath);
+
+    // Draws one camera now into its target.
+    void RenderCamera(Camera& cam);
+
+    void Render() override;
+    void EndFrame() override;
+    int order() const override { return 100; }
+
+    int framesRendered() const { return frames_; }
+    int camerasDrawnLastFrame() const { return camerasLastFrame_; }
+    int drawCallsLastFrame() const { return drawCalls_; }
+    void CountDrawCall() { ++drawCalls_; }
+
+    // The one directional light of the scene (towards the light) and the ambient term.
+    Vector3 lightDirection{0.3f, 1.0f, -0.45f};
+    Color lightColor{1, 1, 1, 1};
+    Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+
+private:
+    void RenderCameras();
+    bool screenDraw_ = true;
+    int frames_ = 0;
+    int camerasLastFrame_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GlDraw.h"
+#include "engine/render/GraphicsState.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MeshRenderer)
+
+void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
+    DescribeRendererFields(f);
+    f.Add("mesh", &MeshRenderer::mesh);
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
+    else sharedMaterials[0] = std::move(m);
+}
+
+std::shared_ptr<Material> Renderer::OwnCopy(size_t slot) {
+    if (slot >= sharedMaterials.size() || !sharedMaterials[slot]) return nullptr;
+    if (own_.size() < sharedMaterials.size()) own_.resize(sharedMaterials.size());
+    auto mine = own_[slot].lock();
+    if (mine && mine == sharedMaterials[slot]) return mine;
+    mine = Material::Instantiate(*sharedMaterials[slot]);
+    sharedMaterials[slot] = mine;
+    own_[slot] = mine;
+    return mine;
+}
+
+std::shared_ptr<Material> Renderer::material() { return OwnCopy(0); }
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    std::vector<std::shared_ptr<Material>> out;
+    for (size_t i = 0; i < sharedMaterials.size(); ++i)
+        if (auto m = OwnCopy(i)) out.push_back(m);
+    return out;
+}
+
+Vector3 Renderer::sortPosition() const { return transform().position(); }
+
+void Renderer::OnEnable() { GraphicsState::AddUnique(GraphicsState::Get().renderers, static_cast<Renderer*>(this)); }
+void Renderer::OnDisable() {
+    if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->renderers, static_cast<Renderer*>(this));
+}
+void Renderer::OnDestroy() { OnDisable(); }
+
+void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat) {
+    if (!mat.Apply()) return;
+    const Shader& s = *mat.shader();
+    gldraw::SetMatrix(s, ShaderIds::ObjectToWorld(), model);
+    gldraw::SetMatrix(s, ShaderIds::MatrixVP(), view.viewProjection);
+    gldraw::SetVector(s, ShaderIds::CameraPos(), {view.position, 1});
+    gldraw::SetVector(s, ShaderIds::InPlace(), {0, 0, 0, 0});
+    if (auto* rs = RenderSystem::Get()) {
+        Vector3 l = rs->lightDirection.normalized();
+        gldraw::SetVector(s, ShaderIds::LightDir(), {l, 0});
+        gldraw::SetVector(s, ShaderIds::LightColor(), {rs->lightColor.r, rs->lightColor.g, rs->lightColor.b, 1});
+        gldraw::SetVector(s, ShaderIds::Ambient(), {rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b, 1});
+        rs->CountDrawCall();
+    }
+    float t = Ctx().time.time;
+    gldraw::SetVector(s, ShaderIds::Time(), {t / 20, t, t * 2, t * 3});
+    mesh.Draw();
+}
+
+void MeshRenderer::Draw(const RenderView& view, size_t, Material& mat) {
+    if (!mesh) return;
+    DrawMesh(view, *mesh, transform().localToWorldMatrix(), mat);
+}
+
+Vector3 MeshRenderer::sortPosition() const {
+    if (!mesh) return transform().position();
+    return transform().TransformPoint(mesh->boundsCenter());
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Something a camera draws: its object's layer picks the cameras, its materials the shaders.
+// Every slot of sharedMaterials is drawn once. material() / materials() hand out this
+// renderer's own counted copies (made on the first call, then kept and drawn); the taker
+// releases them with Material::Destroy.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+
+// What a renderer needs to know about the camera drawing it.
+struct RenderView {
+    const Camera* camera = nullptr;
+    Matrix4x4 viewProjection;
+    Vector3 position, forward, right, up;
+};
+
+class Renderer : public Component {
+public:
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    int sortingOrder = 0;
+
+    std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    std::shared_ptr<Material> material();
+    std::vector<std::shared_ptr<Material>> materials();
+
+    // Drawing, called by the render system for each material slot.
+    virtual void PrepareDraw(const RenderView&) {}
+    virtual void Draw(const RenderView& view, size_t slot, Material& mat) = 0;
+    // World position used to sort transparent draws back to front.
+    virtual Vector3 sortPosition() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    template <class T>
+    static void DescribeRendererFields(FieldList<T>& f) {
+        f.template Add<std::vector<std::shared_ptr<Material>>>("materials", &T::sharedMaterials);
+        f.template Add<int>("sortingOrder", &T::sortingOrder);
+    }
+
+protected:
+    // Binds mat with the camera's uniforms and draws mesh with the given model matrix.
+    static void DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat);
+
+private:
+    std::shared_ptr<Material> OwnCopy(size_t slot);
+    std::vector<std::weak_ptr<Material>> own_;
+};
+
+class MeshRenderer : public Renderer {
+    ENGINE_COMPONENT(MeshRenderer)
+public:
+    std::shared_ptr<Mesh> mesh;
+    void Draw(const RenderView& view, size_t slot, Material& mat) override;
+    Vector3 sortPosition() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,266 @@
+#include "engine/render/Shader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/EngineContext.h"
+#include "engine/render/Gl.h"
+#include "engine/scene/Resources.h"
+
+namespace engine {
+
+namespace {
+
+struct PropertyTable {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names{""};
+};
+PropertyTable& Properties() {
+    static auto* t = new PropertyTable();  // lives for the whole process
+    return *t;
+}
+
+// Loaded shaders by file path; programs outlive engine contexts (the GL context is per process).
+std::map<std::string, std::shared_ptr<Shader>>& Cache() {
+    static auto* c = new std::map<std::string, std::shared_ptr<Shader>>();
+    return *c;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool ParseFactor(const std::string& s, BlendFactor& f) {
+    static const std::map<std::string, BlendFactor> names{
+        {"Zero", BlendFactor::Zero}, {"One", BlendFactor::One}, {"SrcAlpha", BlendFactor::SrcAlpha},
+        {"OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha}, {"DstAlpha", BlendFactor::DstAlpha},
+        {"OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha}, {"SrcColor", BlendFactor::SrcColor},
+        {"OneMinusSrcColor", BlendFactor::OneMinusSrcColor}, {"DstColor", BlendFactor::DstColor},
+        {"OneMinusDstColor", BlendFactor::OneMinusDstColor}};
+    auto it = names.find(s);
+    if (it == names.end()) return false;
+    f = it->second;
+    return true;
+}
+
+bool ParseBlend(std::istringstream& in, BlendState& b) {
+    std::string a, c, d, e;
+    in >> a >> c >> d >> e;
+    if (!ParseFactor(a, b.srcColor) || !ParseFactor(c, b.dstColor)) return false;
+    if (d.empty()) {
+        b.srcAlpha = b.srcColor, b.dstAlpha = b.dstColor;
+    } else if (!ParseFactor(d, b.srcAlpha) || !ParseFactor(e, b.dstAlpha)) {
+        return false;
+    }
+    b.enabled = true;
+    return true;
+}
+
+unsigned Compile(GLenum type, const std::string& src, const std::string& name, std::string& log) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = name + (type == GL_VERTEX_SHADER ? ".vert" : ".frag") + ": " + buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+    auto& t = Properties();
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    int id = static_cast<int>(t.names.size());
+    t.names.push_back(name);
+    t.ids.emplace(name, id);
+    return id;
+}
+
+const std::string& Shader::PropertyName(int id) {
+    auto& t = Properties();
+    static const std::string none;
+    return id > 0 && id < static_cast<int>(t.names.size()) ? t.names[static_cast<size_t>(id)] : none;
+}
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    std::string file = name;
+    for (auto& ch : file)
+        if (ch == '/') ch = '_';
+    std::string error;
+    std::string base = Ctx().resources().FilePath("shaders/" + file, "", &error);
+    if (base.empty()) {
+        Ctx().log.Error("[Shader] '" + name + "': " + error);
+        return nullptr;
+    }
+    auto& cache = Cache();
+    if (auto it = cache.find(base); it != cache.end()) return it->second;
+    std::string vs, fs;
+    if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs)) {
+        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base + ".frag");
+        return nullptr;
+    }
+    auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
+    cache[base] = shader;
+    return shader;
+}
+
+Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)
+    : name_(std::move(name)), vs_(std::move(vertexSource)), fs_(std::move(fragmentSource)) {
+    depthFunc_ = GL_LEQUAL;
+    cull_ = GL_BACK;
+    ParseDirectives(vs_);
+    ParseDirectives(fs_);
+}
+
+Shader::~Shader() {
+    if (program_ && generation_ == gl::ContextGeneration()) glDeleteProgram(program_);
+}
+
+void Shader::ParseDirectives(const std::string& source) {
+    std::istringstream lines(source);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        auto pos = line.find("//!");
+        if (pos == std::string::npos) continue;
+        std::istringstream in(line.substr(pos + 3));
+        std::string key;
+        in >> key;
+        bool ok = true;
+        if (key == "queue") {
+            ok = static_cast<bool>(in >> queue_);
+        } else if (key == "blend") {
+            ok = ParseBlend(in, blend_);
+        } else if (key == "inplace") {
+            ok = ParseBlend(in, inPlace_);
+        } else if (key == "zwrite") {
+            std::string v;
+            in >> v;
+            zWrite_ = v != "off";
+        } else if (key == "ztest") {
+            std::string v;
+            in >> v;
+            depthFunc_ = v == "always" ? GL_ALWAYS : v == "less" ? GL_LESS : GL_LEQUAL;
+        } else if (key == "cull") {
+            std::string v;
+            in >> v;
+            cull_ = v == "off" ? 0u : v == "front" ? GL_FRONT : GL_BACK;
+        } else if (key == "prop") {
+            std::string prop, kind;
+            in >> prop >> kind;
+            ShaderPropertyDefault d;
+            if (kind == "float") {
+                d.kind = ShaderPropertyDefault::Kind::Float;
+                ok = static_cast<bool>(in >> d.value.x);
+            } else if (kind == "color" || kind == "vector") {
+                d.kind = ShaderPropertyDefault::Kind::Vector;
+                ok = static_cast<bool>(in >> d.value.x >> d.value.y >> d.value.z >> d.value.w);
+            } else if (kind == "texture") {
+                d.kind = ShaderPropertyDefault::Kind::Texture;
+                in >> d.texture;
+            } else {
+                ok = false;
+            }
+            if (ok && !prop.empty()) defaults_[PropertyToID(prop)] = d;
+        } else {
+            ok = false;
+        }
+        if (!ok && EngineContext::HasCurrent())
+            Ctx().log.Error("[Shader] '" + name_ + "' line " + std::to_string(lineNo) + ": bad directive '" +
+                            line.substr(pos) + "'");
+    }
+}
+
+bool Shader::isValid() { return Bind(); }
+
+unsigned Shader::program() { return Bind() ? program_ : 0; }
+
+bool Shader::Bind() {
+    if (generation_ != gl::ContextGeneration()) {
+        program_ = 0;
+        failed_ = false;
+        generation_ = gl::ContextGeneration();
+        if (!gl::HasContext()) failed_ = true;
+        else Build();
+    }
+    if (failed_ || !program_) return false;
+    glUseProgram(program_);
+    return true;
+}
+
+bool Shader::Build() {
+    std::string log;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vs_, name_, log);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_, name_, log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        failed_ = true;
+        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not compile: " + log);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        glDeleteProgram(p);
+        failed_ = true;
+        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not link: " + buf);
+        return false;
+    }
+    program_ = p;
+    uniforms_.clear();
+    samplers_.clear();
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    glUseProgram(p);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char nameBuf[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, static_cast<GLuint>(i), sizeof nameBuf, nullptr, &size, &type, nameBuf);
+        std::string n = nameBuf;
+        if (auto b = n.find('['); b != std::string::npos) n = n.substr(0, b);
+        Uniform u;
+        u.location = glGetUniformLocation(p, nameBuf);
+        u.type = type;
+        if (type == GL_SAMPLER_2D) {
+            u.unit = unit++;
+            glUniform1i(u.location, u.unit);
+        }
+        int id = PropertyToID(n);
+        uniforms_[id] = u;
+        if (u.unit >= 0) samplers_.emplace_back(id, u);
+    }
+    return gl::Check(("building shader " + name_).c_str());
+}
+
+const Shader::Uniform* Shader::FindUniform(int id) const {
+    auto it = uniforms_.find(id);
+    return it == uniforms_.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/scene/DebugDrawPass.h"
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+DebugDrawPass& DebugDrawPass::Get() {
+    if (auto* p = Ctx().GetSystem<DebugDrawPass>()) return *p;
+    return Ctx().AddSystem<DebugDrawPass>();
+}
+
+int DebugDrawPass::Run(Scene& scene) {
+    int calls = 0;
+    for (Component* c : scene.FindComponents<Component>()) {
+        auto* h = dynamic_cast<IDebugDrawHandler*>(c);
+        if (!h || !c->isActiveAndEnabled() || c->isDestroyed()) continue;
+        h->OnDrawGizmos();
+        ++calls;
+    }
+    return calls;
+}
+
+}  // namespace engine

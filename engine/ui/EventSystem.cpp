@@ -1,0 +1,194 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+namespace {
+
+// The first object from `obj` up its parents with an enabled component implementing I.
+template <class I>
+SceneObject* FindHandler(SceneObject* obj) {
+    for (Transform* t = obj ? &obj->transform() : nullptr; t; t = t->parent()) {
+        SceneObject& o = t->sceneObject();
+        if (!o.activeInHierarchy()) continue;
+        for (auto& c : o.components())
+            if (dynamic_cast<I*>(c.get()) && c->enabled()) return &o;
+    }
+    return nullptr;
+}
+
+// Sends an event to every enabled component of `obj` implementing I. The receivers are listed
+// first so that a handler may add or remove components.
+template <class I, class Fn>
+void Execute(SceneObject* obj, Fn fn) {
+    if (!obj || !obj->activeInHierarchy()) return;
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : obj->components())
+        if (dynamic_cast<I*>(c.get())) receivers.emplace_back(c.get());
+    for (auto& r : receivers)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<I*>(c));
+}
+
+}  // namespace
+
+EventSystem& EventSystem::Get() {
+    auto* s = Ctx().GetSystem<EventSystem>();
+    return s ? *s : Ctx().AddSystem<EventSystem>();
+}
+
+int EventSystem::pressedPointerCount() const {
+    return int(std::count_if(pointers_.begin(), pointers_.end(), [](auto& kv) { return kv.second.pressed; }));
+}
+
+const PointerEventData* EventSystem::pointer(int id) const {
+    auto it = pointers_.find(id);
+    return it == pointers_.end() ? nullptr : &it->second.data;
+}
+
+void EventSystem::RaycastGraphics(Vector2 sp, std::vector<UiRaycastResult>& out) const {
+    auto canvases = Canvas::ActiveCanvases(Ctx().scene());
+    std::vector<Canvas::Item> items;
+    float depth = 0;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        items.clear();
+        (*it)->Collect(items);
+        for (auto g = items.rbegin(); g != items.rend(); ++g) {
+            if (!g->blocksRaycasts || !g->graphic->raycastTarget) continue;
+            UiRect* r = g->graphic->rectTransform();
+            if (!r || !r->ContainsScreenPoint(sp)) continue;
+            if (!g->graphic->Raycast(sp, nullptr)) continue;
+            out.push_back({g->graphic, depth++});
+        }
+    }
+}
+
+void EventSystem::SyncData(PointerState& p) {
+    p.data.pointerPress = p.press.get();
+    p.data.pointerDrag = p.drag.get();
+}
+
+void EventSystem::AskRaycasters(PointerState& p, std::vector<UiRaycastResult>* results) {
+    p.askedThisFrame = true;
+    std::vector<UiRaycastResult> scratch;
+    auto& out = results ? *results : scratch;
+    SyncData(p);
+    for (auto& ref : raycasters_)
+        if (UiRaycaster* rc = ref.get(); rc && rc->isActiveAndEnabled()) rc->Raycast(p.data, out);
+}
+
+void EventSystem::Press(PointerState& p, Vector2 pos) {
+    if (p.pressed) Release(p, pos, true);  // a second press without a release: end the first
+    p.pressed = true;
+    p.data.position = pos;
+    p.data.delta = {};
+    p.data.pressPosition = pos;
+    p.data.eligibleForClick = true;
+    p.data.dragging = false;
+
+    std::vector<UiRaycastResult> custom;
+    AskRaycasters(p, &custom);
+    std::vector<UiRaycastResult> hits;
+    RaycastGraphics(pos, hits);
+    Component* target = hits.empty() ? nullptr : hits.front().target;
+    if (!target && !custom.empty()) {
+        auto nearest = std::min_element(custom.begin(), custom.end(),
+                                        [](auto& a, auto& b) { return a.depth < b.depth; });
+        target = nearest->target;
+    }
+    SceneObject* hit = target ? &target->sceneObject() : nullptr;
+    SceneObject* down = FindHandler<IPointerDownHandler>(hit);
+    p.press = down ? down : FindHandler<IPointerClickHandler>(hit);
+    p.drag = FindHandler<IDragHandler>(hit);
+    SyncData(p);
+    Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+}
+
+void EventSystem::Move(PointerState& p, Vector2 pos) {
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    if (!p.pressed) return;  // hovering: nothing to dispatch
+    SyncData(p);
+    if (!p.data.dragging && p.drag && (pos - p.data.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold) {
+        p.data.dragging = true;
+        p.data.eligibleForClick = false;
+        Execute<IBeginDragHandler>(p.drag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+    }
+    if (p.data.dragging && p.data.delta.sqrMagnitude() > 0)
+        Execute<IDragHandler>(p.drag.get(), [&](IDragHandler& h) { h.OnDrag(p.data); });
+}
+
+void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    if (!p.pressed) return;
+    if (cancelled) p.data.eligibleForClick = false;
+    SyncData(p);
+    if (p.data.dragging) {
+        Execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(p.data); });
+        p.data.dragging = false;
+    }
+    SceneObject* press = p.press.get();
+    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+    if (p.data.eligibleForClick && press) {
+        std::vector<UiRaycastResult> hits;
+        RaycastGraphics(pos, hits);
+        SceneObject* over = hits.empty() ? nullptr : &hits.front().target->sceneObject();
+        if (FindHandler<IPointerClickHandler>(over) == press)
+            Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
+    }
+    p.data.eligibleForClick = false;
+    p.pressed = false;
+    p.releasedThisFrame = true;
+    p.press.reset();
+    p.drag.reset();
+    SyncData(p);
+}
+
+void EventSystem::DispatchUi() {
+    EngineContext& ctx = Ctx();
+    for (Canvas* c : Canvas::ActiveCanvases(ctx.scene())) c->Prepare(ctx.screen);
+    raycasters_.clear();
+    for (UiRaycaster* rc : ctx.scene().FindComponents<UiRaycaster>()) raycasters_.emplace_back(rc);
+    for (auto& [id, p] : pointers_) p.askedThisFrame = p.releasedThisFrame = false;
+
+    std::vector<PointerInput> events = PointerQueue::Get().Drain();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PointerInput& e = events[i];
+        lastPosition_ = e.position;
+        if (e.type == PointerInput::Type::Move) {
+            // Fold this pointer's movement into its next movement of the frame, if any.
+            bool folded = false;
+            for (size_t j = i + 1; j < events.size(); ++j)
+                if (events[j].pointerId == e.pointerId) {
+                    folded = events[j].type == PointerInput::Type::Move;
+                    break;
+                }
+            if (folded) continue;
+        }
+        PointerState& p = pointers_[e.pointerId];
+        p.data.pointerId = e.pointerId;
+        switch (e.type) {
+            case PointerInput::Type::Down: Press(p, e.position); break;
+            case PointerInput::Type::Move: Move(p, e.position); break;
+            case PointerInput::Type::Up: Release(p, e.position, false); break;
+            case PointerInput::Type::Cancel: Release(p, e.position, true); break;
+        }
+    }
+
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        PointerState& p = it->second;
+        if ((p.pressed && !p.askedThisFrame) || p.releasedThisFrame) AskRaycasters(p, nullptr);
+        if (!p.pressed) {
+            it = pointers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Scripted pointer input for headless runs, tests and the autoplay: a list of raw pointer
+// entries, each due at a frame number (ctx.time.frameCount) or at a game time, pushed into the
+// platform's pointer queue in the platform-event phase of the frame they are due.
+//
+//   auto& sp = ScriptedPointer::Get();
+//   sp.Drag(ctx.time.frameCount + 1, {270, 300}, {270, 100}, 10);   // down, 10 moves, up
+//   sp.Tap(ctx.time.frameCount + 30, {100, 100});
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/EngineContext.h"
+#include "engine/platform/PointerQueue.h"
+
+namespace engine {
+
+class ScriptedPointer : public EngineSystem {
+public:
+    struct Entry {
+        int64_t frame = -1;  // due at this frame number, or
+        double time = -1;    // due once game time reaches this (when frame < 0)
+        PointerInput::Type type = PointerInput::Type::Down;
+        Vector2 position;
+        int pointerId = 0;
+    };
+
+    // The script of the current context, made on first use.
+    static ScriptedPointer& Get();
+
+    void Add(const Entry& e) { entries_.push_back(e); }
+    void AtFrame(int64_t frame, PointerInput::Type type, Vector2 position, int pointerId = 0);
+    void AtTime(double time, PointerInput::Type type, Vector2 position, int pointerId = 0);
+    // Down at `frame`, up `holdFrames` frames later at the same place.
+    void Tap(int64_t frame, Vector2 position, int holdFrames = 1, int pointerId = 0);
+    // Down at `frame` on `from`, one move per frame for `moveFrames` frames ending on `to`,
+    // up on the frame after the last move.
+    void Drag(int64_t frame, Vector2 from, Vector2 to, int moveFrames, int pointerId = 0);
+
+    // Entries not yet pushed.
+    size_t pending() const { return entries_.size(); }
+    bool finished() const { return entries_.empty(); }
+    void Clear() { entries_.clear(); }
+
+    void PollEvents() override;
+    int order() const override { return -50; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "game/debug/DebugLevelView.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(DebugLevelView)
+void DebugLevelView::DescribeFields(engine::FieldList<DebugLevelView>& f) { f.Add("_enabledDebug", &DebugLevelView::_enabledDebug); }
+
+void DebugLevelView::OnDrawGizmos() {
+    if (_enabledDebug && onDrawGizmos) onDrawGizmos();
+}

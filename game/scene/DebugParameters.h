@@ -1,0 +1,3 @@
+#pragma once
+// Settings for debugging that travel with the scene references; none yet.
+class DebugParameters {};

@@ -1,0 +1,153 @@
+#include <cmath>
+#include <cstdio>
+
+#include <stb_image.h>
+
+#include "GlFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVecNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class CameraTest : public GlFixture {
+protected:
+    Camera* MakeCamera(Vector3 pos, Vector3 euler, std::shared_ptr<RenderTexture> target = nullptr) {
+        auto* o = ctx.scene().CreateObject("Cam");
+        o->transform().SetPosition(pos);
+        o->transform().SetEulerAngles(euler);
+        auto* c = o->AddComponent<Camera>();
+        c->targetTexture = std::move(target);
+        c->backgroundColor = Color(0, 0, 0, 1);
+        return c;
+    }
+    MeshRenderer* MakeCube(Vector3 pos, Color color, int layer = 0) {
+        auto* o = ctx.scene().CreateObject("Cube");
+        o->SetLayer(layer);
+        o->transform().SetPosition(pos);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Primitive("cube");
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+        m->SetColor(color);
+        r->sharedMaterials = {m};
+        return r;
+    }
+};
+}  // namespace
+
+TEST_F(CameraTest, PerspectiveRoundTripBetweenWorldAndScreen) {
+    ctx.screen.SetResolution(200, 100, false);
+    auto* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    cam->fieldOfView = 90;
+    // Straight ahead is the centre; z is the distance along the view.
+    ExpectVecNear(cam->WorldToScreenPoint({0, 0, 0}), {100, 50, 10});
+    // With a 90 degree vertical view, y = distance reaches the top edge; the aspect widens x.
+    ExpectVecNear(cam->WorldToScreenPoint({0, 10, 0}), {100, 100, 10});
+    ExpectVecNear(cam->WorldToScreenPoint({20, 0, 0}), {200, 50, 10});
+    ExpectVecNear(cam->ScreenToWorldPoint({200, 100, 10}), {20, 10, 0});
+    ExpectVecNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint({3, -2, 5})), {3, -2, 5});
+    Ray ray = cam->ScreenPointToRay({150, 75});
+    // The ray passes through the world point under the screen point at every distance.
+    Vector3 onPlane = ray.GetPoint(-ray.origin.z / ray.direction.z);
+    ExpectVecNear(onPlane, {10, 5, 0});
+    EXPECT_NEAR(ray.direction.magnitude(), 1, 1e-5f);
+}
+
+TEST_F(CameraTest, OrthographicLookingDownMapsXToRightAndZToUp) {
+    auto target = std::make_shared<RenderTexture>(64, 64, 0, RenderTextureFormat::ARGBHalf);
+    auto* cam = MakeCamera({2, 20, 3}, {90, 0, 0}, target);
+    cam->orthographic = true;
+    cam->orthographicSize = 8;
+    ExpectVecNear(cam->WorldToScreenPoint({2, 0, 3}), {32, 32, 20});
+    ExpectVecNear(cam->WorldToScreenPoint({10, 0, 11}), {64, 64, 20});
+    ExpectVecNear(cam->WorldToScreenPoint({-6, 0, -5}), {0, 0, 20});
+    Ray ray = cam->ScreenPointToRay({48, 16});
+    ExpectVecNear(ray.direction, {0, -1, 0});
+    ExpectVecNear(ray.GetPoint(ray.origin.y), {6, 0, -1});
+}
+
+TEST_F(CameraTest, MeshShowsInTheTargetWhereTheCameraSeesIt) {
+    auto target = std::make_shared<RenderTexture>(64, 64, 24, RenderTextureFormat::ARGB32);
+    auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0}, target);
+    cam->fieldOfView = 60;
+    MakeCube({1, 0, 0}, Color::red());  // right of centre
+    loop.RunFrame(1.0f / 60);
+    Vector3 centre = cam->WorldToScreenPoint({1, 0, 0});
+    auto px = ReadBack(*target);
+    auto at = [&](float x, float y) { return px[static_cast<size_t>(int(y) * 64 + int(x))]; };
+    EXPECT_TRUE(Near(at(centre.x, centre.y), Color::red())) << at(centre.x, centre.y);
+    EXPECT_TRUE(Near(at(10, 32), Color(0, 0, 0, 1)));  // left of centre: background
+    EXPECT_TRUE(Near(at(centre.x, 60), Color(0, 0, 0, 1)));
+    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 1);
+}
+
+TEST_F(CameraTest, CullingMaskHidesOtherLayersAndNearerOpaqueWins) {
+    auto target = std::make_shared<RenderTexture>(32, 32, 24, RenderTextureFormat::ARGB32);
+    auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0}, target);
+    cam->cullingMask = 1 << 8;
+    MakeCube({0, 0, 0}, Color::red(), 0);     // layer Default: culled
+    MakeCube({0, 0, 2}, Color::green(), 8);   // behind, seen
+    loop.RunFrame(1.0f / 60);
+    EXPECT_TRUE(Near(ReadBack(*target)[16 * 32 + 16], Color::green()));
+    cam->cullingMask = ~0;
+    loop.RunFrame(1.0f / 60);
+    EXPECT_TRUE(Near(ReadBack(*target)[16 * 32 + 16], Color::red()));
+}
+
+TEST_F(CameraTest, ScreenDrawOffSkipsScreenCamerasButNotTargets) {
+    ctx.screen.SetResolution(32, 32, false);
+    auto target = std::make_shared<RenderTexture>(8, 8, 0, RenderTextureFormat::ARGB32);
+    auto* toTarget = MakeCamera({0, 0, -5}, {0, 0, 0}, target);
+    toTarget->backgroundColor = Color::blue();
+    auto* toScreen = MakeCamera({0, 0, -5}, {0, 0, 0});
+    toScreen->backgroundColor = Color::red();
+    RenderSystem::Get()->SetScreenDrawEnabled(false);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 1);
+    EXPECT_TRUE(Near(ReadBack(*target)[0], Color::blue()));
+    RenderSystem::Get()->SetScreenDrawEnabled(true);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 2);
+}
+
+TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
+    auto* a = MakeCamera({}, {});
+    auto* b = MakeCamera({}, {});
+    EXPECT_EQ(Camera::main(), nullptr);
+    b->sceneObject().SetTag("MainCamera");
+    a->sceneObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), b);
+    b->sceneObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
+    ctx.screen.SetResolution(120, 80, false);
+    auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->backgroundColor = Color(0, 1, 0, 1);
+    loop.RunFrame(1.0f / 60);
+    std::string path = ::testing::TempDir() + "render_screenshot.png";
+    std::remove(path.c_str());
+    ASSERT_TRUE(RenderSystem::Get()->SaveScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr) << "not a readable PNG";
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 80);
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[1], 255);
+    EXPECT_EQ(data[3], 255);
+    stbi_image_free(data);
+    EXPECT_FALSE(RenderSystem::Get()->SaveScreenshot("/nonexistent-dir/x.png"));
+}
