@@ -101,8 +101,7 @@ void BM_CaptureTypical(benchmark::State& state) {
         w.paint->Capture();
         Finish();
     }
-    Rect r = w.paint->lastCaptureRegion();
-    state.counters["regionShare"] = r.width * r.height;
+    state.counters["drawnShare"] = w.paint->lastCaptureArea();
 }
 BENCHMARK(BM_CaptureTypical)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -128,8 +127,7 @@ void BM_CaptureArea(benchmark::State& state) {
         w.paint->Capture();
         Finish();
     }
-    Rect r = w.paint->lastCaptureRegion();
-    state.counters["regionShare"] = r.width * r.height;
+    state.counters["drawnShare"] = w.paint->lastCaptureArea();
 }
 BENCHMARK(BM_CaptureArea)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -162,6 +160,50 @@ void BM_RankingReadBack(benchmark::State& state) {
     state.counters["paintedSamples"] = static_cast<double>(painted);
 }
 BENCHMARK(BM_RankingReadBack)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The read-back's parts, to see where its time goes.
+void BM_ReadBackPart(benchmark::State& state) {
+    auto& w = World();
+    if (!w.ok()) return state.SkipWithError("no headless GL device");
+    auto source = w.paint->texture();
+    auto temp = RenderTexture::GetTemporary(52, 52, 0, source->format());
+    Texture2D cpu(52, 52);
+    auto quadCopy = std::make_shared<Material>(Shader::Find("Hidden/Blit"));
+    auto temp8 = RenderTexture::GetTemporary(52, 52, 0, RenderTextureFormat::ARGB32);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+            case 0:  // scaled copy only
+                Graphics::Blit(source.get(), temp.get());
+                Finish();
+                break;
+            case 1: {  // reading the small copy
+                RenderTexture::SetActive(temp.get());
+                cpu.ReadPixels(Rect(0, 0, 52, 52), 0, 0);
+                break;
+            }
+            case 3:  // scaled copy as a textured quad
+                Graphics::Blit(source.get(), temp.get(), *quadCopy);
+                Finish();
+                break;
+            case 4:  // scaled copy into 8 bits
+                Graphics::Blit(source.get(), temp8.get());
+                Finish();
+                break;
+            case 5:  // a trivial draw and a wait: the device's round trip
+                temp8->Clear(Color::clear());
+                Finish();
+                break;
+            case 2: {  // a CPU texture made, uploaded and dropped
+                auto t = std::make_unique<Texture2D>(52, 52);
+                t->Apply();
+                break;
+            }
+        }
+    }
+    RenderTexture::SetActive(nullptr);
+    RenderTexture::ReleaseTemporary(temp);
+}
+BENCHMARK(BM_ReadBackPart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -54,15 +54,18 @@ void PaintCamera::Clear() {
 // transparent parts are simply skipped.
 void PaintCamera::Capture() {
     _lastCaptureRegion = Rect();
+    _lastCaptureArea = 0;
     if (!_overlayMaterial || !_accumulatedTexture) return;
     if (_marks.area() > kFullBlendShare) {
         Graphics::Blit(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial);
         _lastCaptureRegion = Rect(0, 0, 1, 1);
+        _lastCaptureArea = 1;
         return;
     }
     for (const Rect& r : _marks.rects())
         Graphics::BlitRegion(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial, r);
     _lastCaptureRegion = _marks.bounds();
+    _lastCaptureArea = _marks.area();
 }
 
 void PaintCamera::LateUpdate() {

@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/painting/PaintRegions.h"
@@ -31,6 +31,8 @@ public:
     // The bounding rectangle (viewport units) of what the last Capture laid down; empty when
     // the brush texture held nothing.
     engine::Rect lastCaptureRegion() const { return _lastCaptureRegion; }
+    // The share of the texture (0..1) that the last Capture drew.
+    float lastCaptureArea() const { return _lastCaptureArea; }
 
     void Update() override;
     // Right before the brush camera renders: notes where its marks will be.
@@ -45,4 +47,5 @@ private:
     std::shared_ptr<engine::Material> _overlayMaterial;
     PaintRegions _marks;  // where the brush texture holds marks (as last rendered)
     engine::Rect _lastCaptureRegion;
+    float _lastCaptureArea = 0;
 };

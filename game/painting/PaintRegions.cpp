@@ -4,9 +4,7 @@
 #include <limits>
 
 #include "engine/render/GraphicsState.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 
@@ -37,21 +35,6 @@ bool WorldBox(Renderer& renderer, Box& box) {
         const Vector3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
         for (int i = 0; i < 8; ++i)
             box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
-        return true;
-    }
-    if (auto* lr = dynamic_cast<LineRenderer*>(&renderer)) {
-        const float r = 0.5f * std::max(lr->startWidth, lr->endWidth);
-        for (int i = 0; i < lr->positionCount(); ++i) {
-            Vector3 p = lr->GetPosition(i);
-            box.Add(lr->useWorldSpace ? p : lr->transform().TransformPoint(p), r);
-        }
-        return true;
-    }
-    if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(&renderer)) {
-        Vector3 min, max;
-        if (!pr->WorldBounds(min, max)) return true;  // no live particles
-        box.Add(min);
-        box.Add(max);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -161,7 +162,7 @@ TEST_F(PaintCameraTest, WithoutCaptureTheAccumulationNeverChangesAndAutoCaptureL
 
 TEST_F(PaintCameraTest, CaptureTouchesOnlyTheRegionOfTheMarks) {
     paint->Clear();
-    Mark(Vector3(4, 0, 4), Color::red(), 1);
+    MeshRenderer* mark = Mark(Vector3(4, 0, 4), Color::red(), 1);
     loop.RunFrames(1);
     paint->Capture();
     Rect region = paint->lastCaptureRegion();
@@ -171,12 +172,31 @@ TEST_F(PaintCameraTest, CaptureTouchesOnlyTheRegionOfTheMarks) {
     Vector3 v = camera->WorldToViewportPoint(Vector3(4, 0, 4));
     EXPECT_TRUE(region.x <= v.x && v.x <= region.x + region.width && region.y <= v.y && v.y <= region.y + region.height);
     // Nothing to lay down: nothing is touched.
-    paint->Clear();
-    loop.RunFrames(1);
-    ctx.scene().Destroy(&ctx.scene().Find("Mark")->transform().sceneObject());
+    mark->sceneObject().SetActive(false);
     loop.RunFrames(1);
     paint->Capture();
     EXPECT_EQ(paint->lastCaptureRegion().width, 0);
+}
+
+TEST_F(PaintCameraTest, RegionCaptureGivesTheSameTexelsAsAFullTargetBlend) {
+    paint->Clear();
+    std::vector<MeshRenderer*> marks{Mark(Vector3(-5, 0, -5), Color::red(), 3), Mark(Vector3(6, 0, 2), Color::green(), 1.5f)};
+    loop.RunFrames(1);
+    paint->Capture();
+    marks[0]->transform().SetPosition(Vector3(-4, 0, -4));
+    marks[0]->sharedMaterials[0]->SetColor(Color(0.2f, 0.3f, 0.9f, 1));
+    marks[1]->transform().SetPosition(Vector3(5, 0, 3));
+    marks.push_back(Mark(Vector3(0, 0, 8), Color::yellow(), 2));
+    loop.RunFrames(1);
+
+    RenderTexture reference(1024, 1024, 0, RenderTextureFormat::ARGBHalf);
+    Graphics::Blit(paint->texture().get(), &reference);
+    paint->Capture();
+    auto overlay = std::make_shared<Material>(Shader::Find("App/Overlay"));
+    overlay->SetTexture("_OverlayTex", paint->brushTexture());
+    Graphics::Blit(&reference, &reference, *overlay);
+    EXPECT_LT(paint->lastCaptureRegion().width * paint->lastCaptureRegion().height, 0.5f);
+    EXPECT_EQ(ReadAccumulated(), Read(reference));
 }
 
 TEST_F(PaintCameraTest, DestructionReleasesEverythingItMade) {
