@@ -4,6 +4,7 @@
 // failure and the banner stays invisible.
 namespace Plover::AdManager::StandIns {
 
+StandInScreens::StandInScreens() = default;
 StandInScreens::~StandInScreens() = default;
 bool StandInScreens::ShowAd(const std::string&, std::function<void()>) { return false; }
 void StandInScreens::CloseAd() {}

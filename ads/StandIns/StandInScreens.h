@@ -3,6 +3,7 @@
 // full-screen placeholder ad with its close button, the banner strip at the bottom centre,
 // and the mediation debugger's list. Built on first use.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,14 @@
 namespace engine {
 class SceneObject;
 class Button;
+class TextLabel;
 }  // namespace engine
 
 namespace Plover::AdManager::StandIns {
 
 class StandInScreens {
 public:
-    StandInScreens() = default;
+    StandInScreens();
     ~StandInScreens();
     StandInScreens(const StandInScreens&) = delete;
     StandInScreens& operator=(const StandInScreens&) = delete;
@@ -50,7 +52,11 @@ private:
     engine::Ref<engine::SceneObject> _ad;
     engine::Ref<engine::SceneObject> _banner;
     engine::Ref<engine::SceneObject> _debugger;
+    engine::Ref<engine::Button> _adClose;
+    engine::Ref<engine::Button> _debuggerClose;
+    engine::Ref<engine::TextLabel> _debuggerText;
     std::vector<std::string> _debuggerLines;
+    std::shared_ptr<int> _alive;  // click callbacks hold it weakly
 };
 
 }  // namespace Plover::AdManager::StandIns

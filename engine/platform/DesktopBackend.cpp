@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
 #include "engine/render/Gl.h"
@@ -23,6 +24,7 @@ struct DesktopState {
     SDL_GLContext gl = nullptr;
     bool quit = false;
     bool focus = true;
+    bool paused = false;  // minimised or sent to the background
     bool mouseDown = false;
     int targetFps = 60;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -52,8 +54,14 @@ public:
                         CancelMouse();
                     } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                         s_->quit = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        SetPaused(true);
+                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        SetPaused(false);
                     }
                     break;
+                case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                     s_->mouseDown = true;
@@ -92,6 +100,13 @@ private:
         return {(x + 0.5f) * s.width / float(ww), (wh - y - 0.5f) * s.height / float(wh)};
     }
     void Push(PointerInput::Type t, int id, Vector2 p) { PointerQueue::Get().Push({t, id, p}); }
+    // Tells the app's components once per change of the pause state.
+    void SetPaused(bool paused) {
+        if (s_->paused == paused) return;
+        s_->paused = paused;
+        AppEvents::Get().NotifyPause(paused);
+    }
+
     void CancelMouse() {
         if (!s_->mouseDown) return;
         s_->mouseDown = false;

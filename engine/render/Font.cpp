@@ -1,7 +1,5 @@
 #include "engine/render/Font.h"
 
-#include <EGL/egl.h>
-#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/EngineContext.h"
+#include "engine/render/Gl.h"
 #include "engine/scene/Resources.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -77,8 +76,8 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 Font::~Font() {
-    // At shutdown the GL context may already be gone; then the texture went with it.
-    if (glTexture_ && eglGetCurrentContext() != EGL_NO_CONTEXT) glDeleteTextures(1, &glTexture_);
+    // A texture of an earlier GL context went with that context.
+    if (glTexture_ && glGeneration_ == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &glTexture_);
 }
 
 float Font::Ascent(float size) const { return ascent_ * emScale_ * size; }
@@ -223,8 +222,11 @@ TextLayout Font::Layout(const std::string& utf8, float size, Align align, float 
 float Font::MeasureWidth(const std::string& utf8, float size) { return Layout(utf8, size).width; }
 
 unsigned Font::atlasTexture() {
+    if (!gl::HasContext()) return 0;
+    if (glGeneration_ != gl::ContextGeneration()) glTexture_ = 0, uploadedVersion_ = 0;
     if (glTexture_ && uploadedVersion_ == atlasVersion_) return glTexture_;
     if (!glTexture_) glGenTextures(1, &glTexture_);
+    glGeneration_ = gl::ContextGeneration();
     glBindTexture(GL_TEXTURE_2D, glTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.data());

@@ -67,10 +67,8 @@ public:
     const std::vector<uint8_t>& atlasPixels() const { return atlas_; }
     uint64_t atlasVersion() const { return atlasVersion_; }
     // The atlas as a GL ES texture (GL_R8, mipmapped), re-uploaded when glyphs were added.
-    // Needs a current GL context; call it after Layout.
+    // Call it after Layout; 0 without a GL device.
     unsigned atlasTexture();
-    // Forgets the GL texture without deleting it (its GL context is gone).
-    void ReleaseGl() { glTexture_ = 0, uploadedVersion_ = 0; }
 
     static std::u32string DecodeUtf8(const std::string& utf8);
 
@@ -104,6 +102,7 @@ private:
     uint64_t atlasVersion_ = 1;
     uint64_t uploadedVersion_ = 0;
     unsigned glTexture_ = 0;
+    int glGeneration_ = -1;
 };
 
 template <>

@@ -3,6 +3,7 @@
 // raycast target, receives pointer presses over that rectangle.
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ public:
     virtual void Populate(UiDrawList& list, float alpha);
     // Hit test for a screen point already inside the rectangle; true by default.
     virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
+
+    // Registers the fields every graphic shares; call it first in a graphic's DescribeFields.
+    template <class T>
+    static void DescribeGraphicFields(FieldList<T>& f) {
+        f.Add("color", static_cast<Color T::*>(&T::color)).Add("raycastTarget", static_cast<bool T::*>(&T::raycastTarget));
+    }
 
 protected:
     // Screen corners of the rectangle: bottom left, top left, top right, bottom right.

@@ -1,0 +1,38 @@
+#include "engine/ui/Button.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/IClickTarget.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Button)
+void Button::DescribeFields(FieldList<Button>& f) {
+    f.Add("interactable", &Button::interactable).Add("onClickTargets", &Button::onClickTargets);
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (auto* g = t->sceneObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+void Button::Click() {
+    if (!IsInteractable()) return;
+    auto callbacks = onClick;  // a callback may change the list
+    for (auto& fn : callbacks)
+        if (fn) fn();
+    auto targets = onClickTargets;
+    for (auto& ref : targets) {
+        SceneObject* obj = ref.get();
+        if (!obj || !obj->activeInHierarchy()) continue;
+        std::vector<Ref<Component>> receivers;
+        for (auto& c : obj->components())
+            if (dynamic_cast<IClickTarget*>(c.get())) receivers.emplace_back(c.get());
+        for (auto& r : receivers)
+            if (Component* c = r.get(); c && c->enabled()) dynamic_cast<IClickTarget*>(c)->OnButtonClick();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "kit/Views/Ui/TextView.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace Tessel::Scripts::Views::Ui {
+
+ENGINE_REGISTER_COMPONENT(TextView)
+void TextView::DescribeFields(engine::FieldList<TextView>& f) { f.Add("_text", &TextView::_text); }
+
+}  // namespace Tessel::Scripts::Views::Ui
