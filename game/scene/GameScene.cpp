@@ -34,11 +34,13 @@ void GameScene::SetUserAutoplay(bool on) {
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
-    engine::DataError error;
-    std::vector<LevelModel> records;
-    if (!engine::DataLoader::LoadRecords<LevelModel>(_levelList, records, &error))
-        ctx.log.Error("[GameScene] the level list could not be read: " + error.ToString());
-    for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
+    if (!_hasOverride) {
+        engine::DataError error;
+        std::vector<LevelModel> records;
+        if (!engine::DataLoader::LoadRecords<LevelModel>(_levelList, records, &error))
+            ctx.log.Error("[GameScene] the level list could not be read: " + error.ToString());
+        for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
+    }
 
     DebugMenu* menu = DebugMenu::Instantiate(_viewController->uiViews().canvasRoot());
     if (menu) menu->Initialize(_adManager.get());
@@ -55,6 +57,7 @@ engine::StepRoutine GameScene::CoMain() {
     _presenter = std::make_unique<Presenter>(_viewController.get(), *_delegator, &_debugParameters);
     _presenter->SetUserAutoplay(_userAutoplay);
     std::vector<std::shared_ptr<Models::ILevelModel>> models(_levelModels.begin(), _levelModels.end());
+    if (_hasOverride) models = _overrideModels;
     _cycle = std::make_unique<GameCycles::GameCycle>(_rule.get(), _presenter.get(), models);
     _cycle->Initialize();
     _debugShortcut = std::make_unique<Debugs::DebugShortcut>(_rule.get());

@@ -26,6 +26,9 @@ class DebugShortcut;
 namespace Tessel::Scripts::Utils {
 class StepRoutineDelegator;
 }
+namespace Tessel::Scripts::Models {
+class ILevelModel;
+}
 
 class GameScene : public engine::Component {
     ENGINE_COMPONENT(GameScene)
@@ -44,6 +47,12 @@ public:
     GameRule* rule() const { return _rule.get(); }
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
+    // Replaces the level list read from the data files; takes effect when set before the
+    // component wakes (tests and tools load the scene with hooks suspended to do so).
+    void OverrideLevelModels(std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> models) {
+        _overrideModels = std::move(models);
+        _hasOverride = true;
+    }
 
 private:
     engine::StepRoutine CoMain();
@@ -51,6 +60,8 @@ private:
     engine::Ref<ViewController> _viewController;
     std::string _levelList = "levels";  // resource path of the level list
     std::vector<std::shared_ptr<LevelModel>> _levelModels;
+    std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> _overrideModels;
+    bool _hasOverride = false;
     engine::Ref<Plover::AdManager::AdManager> _adManager;
     DebugParameters _debugParameters;
     bool _initialized = false;

@@ -1,0 +1,48 @@
+#include "GameFixture.h"
+
+#include "engine/scene/DataLoader.h"
+#include "engine/scene/Scene.h"
+#include "game/presentation/Presenter.h"
+#include "game/scene/AutoPlayer.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ViewController.h"
+
+bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
+                    bool autoplay) {
+    backend = engine::Backend::CreateHeadless(540, 960);
+    if (!backend) return false;
+    ctx = std::make_unique<engine::EngineContext>(seed);
+    ctx->log.SetMuted(true);
+    if (!backend->Install(*ctx)) return false;
+    auto& scene = ctx->scene();
+    scene.SetHooksSuspended(true);
+    engine::DataError error;
+    engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
+    if (!root) return false;
+    game = root->GetComponentInChildren<GameScene>(true);
+    vc = root->GetComponentInChildren<ViewController>(true);
+    if (!game || !vc) return false;
+    game->OverrideLevelModels(std::move(levels));
+    game->SetUserAutoplay(autoplay);
+    if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetViewController(vc);
+    scene.SetHooksSuspended(false);
+    scene.WakeTree(*root);
+    loop = std::make_unique<engine::FrameLoop>(*ctx);
+    return true;
+}
+
+Presenter* GameRun::presenter() const { return game ? game->presenter() : nullptr; }
+
+bool GameRun::RunLevels(int levels, float maxSeconds) {
+    double end = ctx->time.time + maxSeconds;
+    while (ctx->time.time < end) {
+        loop->RunFrame(1.0f / 60.0f);
+        if (presenter() && presenter()->levelsEnded() >= levels) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players, bool randomUser,
+                                                            int seconds) {
+    return std::make_shared<LevelModel>(layout, static_cast<uint32_t>(players), randomUser, seconds);
+}

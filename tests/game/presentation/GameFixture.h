@@ -1,0 +1,35 @@
+#pragma once
+// A whole game on the real scene, physics, renderer and data, headless, with a level list
+// chosen by the test.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineContext.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/Backend.h"
+#include "game/rules/LevelModel.h"
+
+class GameScene;
+class Presenter;
+class ViewController;
+
+struct GameRun {
+    std::unique_ptr<engine::Backend> backend;  // outlives the context
+    std::unique_ptr<engine::EngineContext> ctx;
+    std::unique_ptr<engine::FrameLoop> loop;
+    GameScene* game = nullptr;
+    ViewController* vc = nullptr;
+
+    // Loads the real scene with the given levels; autoplay plays the user's ball and
+    // dismisses the result lists.
+    bool Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
+               bool autoplay = true);
+    Presenter* presenter() const;
+    // Runs frames until `levels` levels have ended or `maxSeconds` of game time have passed.
+    bool RunLevels(int levels, float maxSeconds);
+    std::vector<std::string> Log() const { return ctx->log.Texts(); }
+};
+
+std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players, bool randomUser,
+                                                            int seconds);
