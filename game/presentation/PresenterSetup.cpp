@@ -114,9 +114,9 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         view->SetSize(static_cast<float>(enemy->value()));
         _enemieViews.emplace_back(view);
         _allPlayerViews.emplace_back(view);
-        _enemyAi->GenerateAi(enemy, view);
+        _enemyAi->GenerateAi(enemyPtr, view);
     }
-    if (_userAutoplay) _enemyAi->GenerateAi(user, userView);
+    if (_userAutoplay) _enemyAi->GenerateAi(_rule->player(), userView);
 
     // Start positions.
     const int playerCount = levelModel->playerCount();

@@ -42,7 +42,7 @@ void GameScene::Awake() {
         for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
     }
 
-    DebugMenu* menu = DebugMenu::Instantiate(_viewController->uiViews().canvasRoot());
+    DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) menu->Initialize(_adManager.get());
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
