@@ -1,0 +1,90 @@
+#include "game/painting/PaintCamera.h"
+
+#include "engine/core/EngineContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/ComponentRegistry.h"
+
+using namespace engine;
+
+ENGINE_REGISTER_COMPONENT(PaintCamera)
+
+namespace {
+// Margin around each mark's rectangle, in brush texels: the accumulation samples the brush
+// texture with bilinear filtering at twice its resolution.
+constexpr float kPaddingTexels = 2;
+// Above this share of the view, one full-target blend is cheaper than many pieces.
+constexpr float kFullBlendShare = 0.6f;
+}  // namespace
+
+void PaintCamera::DescribeFields(FieldList<PaintCamera>& f) {
+    f.Add("_camera", &PaintCamera::_camera).Add("_autoCapture", &PaintCamera::_autoCapture);
+}
+
+int PaintCamera::OverlayTexProperty() {
+    static const int id = Shader::PropertyToID("_OverlayTex");
+    return id;
+}
+
+void PaintCamera::Initialize() {
+    _brushTexture = std::make_shared<RenderTexture>(512, 512, 0, RenderTextureFormat::ARGBHalf);
+    _accumulatedTexture = std::make_shared<RenderTexture>(1024, 1024, 0, RenderTextureFormat::ARGBHalf);
+    _clearTexture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+    _clearTexture->SetPixel(0, 0, Color(0, 0, 0, 0));
+    _clearTexture->Apply();
+    auto shader = Shader::Find("App/Overlay");
+    if (!shader) Ctx().log.Error("[PaintCamera] shader \"App/Overlay\" not found; the paint will not accumulate");
+    else {
+        _overlayMaterial = std::make_shared<Material>(shader);
+        _overlayMaterial->SetTexture(OverlayTexProperty(), _brushTexture);
+    }
+    if (_camera) _camera->targetTexture = _brushTexture;
+    else Ctx().log.Error("[PaintCamera] _camera is not set; nothing will be painted");
+}
+
+void PaintCamera::Clear() {
+    if (!_clearTexture) return;
+    _marks.Reset();
+    Graphics::Blit(_clearTexture.get(), _brushTexture.get());
+    Graphics::Blit(_clearTexture.get(), _accumulatedTexture.get());
+}
+
+// The overlay blends in place: only the brush texture is read, so each part of the brush
+// texture that holds marks is laid over the same part of the accumulation on its own, and
+// transparent parts are simply skipped.
+void PaintCamera::Capture() {
+    _lastCaptureRegion = Rect();
+    _lastCaptureArea = 0;
+    if (!_overlayMaterial || !_accumulatedTexture) return;
+    if (_marks.area() > kFullBlendShare) {
+        Graphics::Blit(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial);
+        _lastCaptureRegion = Rect(0, 0, 1, 1);
+        _lastCaptureArea = 1;
+        return;
+    }
+    for (const Rect& r : _marks.rects())
+        Graphics::BlitRegion(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial, r);
+    _lastCaptureRegion = _marks.bounds();
+    _lastCaptureArea = _marks.area();
+}
+
+void PaintCamera::LateUpdate() {
+    if (!_brushTexture) return;
+    // Without a render this frame the brush texture keeps what it held, and so do the regions.
+    if (_camera && _camera->isActiveAndEnabled() && _camera->targetTexture == _brushTexture)
+        _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
+}
+
+void PaintCamera::Update() {
+    if (_autoCapture) Capture();
+}
+
+void PaintCamera::Dispose() {
+    if (_camera && _camera->targetTexture == _brushTexture) _camera->targetTexture = nullptr;
+    if (_brushTexture) _brushTexture = nullptr;
+    if (_accumulatedTexture) _accumulatedTexture = nullptr;
+    if (_clearTexture) _clearTexture = nullptr;
+    if (_overlayMaterial) _overlayMaterial = nullptr;
+}
+
+void PaintCamera::OnDestroy() { Dispose(); }

@@ -1,0 +1,51 @@
+#pragma once
+// The painted ground as a texture. The brush camera renders the brush marks every frame into a
+// 512x512 brush texture; Capture lays that over the 1024x1024 accumulated texture, so marks add
+// up over a level. Both hold four half floats per texel: colour of the mark, alpha = coverage
+// (transparent black where nothing is painted).
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/painting/PaintRegions.h"
+
+class PaintCamera : public engine::Component {
+    ENGINE_COMPONENT(PaintCamera)
+public:
+    static int OverlayTexProperty();  // "_OverlayTex", resolved once
+
+    engine::Ref<engine::Camera> _camera;
+    bool _autoCapture = false;
+
+    void Initialize();
+    void Clear();
+    void Capture();
+    // The accumulated paint; the same object from Initialize to destruction.
+    const std::shared_ptr<engine::RenderTexture>& texture() const { return _accumulatedTexture; }
+    const std::shared_ptr<engine::RenderTexture>& brushTexture() const { return _brushTexture; }
+
+    // The bounding rectangle (viewport units) of what the last Capture laid down; empty when
+    // the brush texture held nothing.
+    engine::Rect lastCaptureRegion() const { return _lastCaptureRegion; }
+    // The share of the texture (0..1) that the last Capture drew.
+    float lastCaptureArea() const { return _lastCaptureArea; }
+
+    void Update() override;
+    // Right before the brush camera renders: notes where its marks will be.
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void Dispose();
+
+private:
+    std::shared_ptr<engine::RenderTexture> _brushTexture;
+    std::shared_ptr<engine::RenderTexture> _accumulatedTexture;
+    std::shared_ptr<engine::Texture2D> _clearTexture;
+    std::shared_ptr<engine::Material> _overlayMaterial;
+    PaintRegions _marks;  // where the brush texture holds marks (as last rendered)
+    engine::Rect _lastCaptureRegion;
+    float _lastCaptureArea = 0;
+};

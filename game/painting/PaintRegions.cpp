@@ -1,0 +1,114 @@
+#include "game/painting/PaintRegions.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/render/GraphicsState.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+
+using namespace engine;
+
+namespace {
+
+struct Box {
+    Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector3 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    void Add(Vector3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+    void Add(Vector3 p, float r) {
+        Add(p - Vector3(r, r, r));
+        Add(p + Vector3(r, r, r));
+    }
+    bool empty() const { return min.x > max.x; }
+};
+
+// The world box of what a renderer draws; false when its kind is not known here (the caller
+// then assumes it may cover the whole view).
+bool WorldBox(Renderer& renderer, Box& box) {
+    if (auto* mr = dynamic_cast<MeshRenderer*>(&renderer)) {
+        if (!mr->mesh) return true;
+        const Matrix4x4 m = mr->transform().localToWorldMatrix();
+        const Vector3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
+        for (int i = 0; i < 8; ++i)
+            box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
+        return true;
+    }
+    return false;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+void PaintRegions::Collect(const Camera& camera, float padding) {
+    _rects.clear();
+    GraphicsState* gs = GraphicsState::Find();
+    if (!gs) return;
+    for (Renderer* r : gs->renderers) {
+        if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
+        Box box;
+        if (!WorldBox(*r, box)) {
+            _rects.assign(1, Rect(0, 0, 1, 1));
+            return;
+        }
+        if (box.empty()) continue;
+        Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+        for (int i = 0; i < 8; ++i) {
+            Vector3 v = camera.WorldToViewportPoint(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                                            i & 4 ? box.max.z : box.min.z));
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+        }
+        lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
+        hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
+        Add(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y));
+    }
+}
+
+// Overlapping rectangles are merged, so that no texel is laid down twice.
+void PaintRegions::Add(Rect r) {
+    _rects.push_back(r);
+    Merge();
+}
+
+void PaintRegions::Merge() {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < _rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < _rects.size(); ++j)
+                if (Overlap(_rects[i], _rects[j])) {
+                    _rects[i] = Union(_rects[i], _rects[j]);
+                    _rects.erase(_rects.begin() + static_cast<long>(j));
+                    merged = true;
+                    break;
+                }
+    }
+}
+
+Rect PaintRegions::bounds() const {
+    if (_rects.empty()) return Rect();
+    Rect b = _rects[0];
+    for (const Rect& r : _rects) b = Union(b, r);
+    return b;
+}
+
+float PaintRegions::area() const {
+    float a = 0;
+    for (const Rect& r : _rects) a += r.width * r.height;
+    return a;
+}
