@@ -13,6 +13,8 @@ in vec3 v_World;
 out vec4 fragColor;
 void main() {
     vec2 uv = (v_World.xz - _PaintRect.xy) / _PaintRect.zw;
-    vec4 paint = texture(_MaskTex, uv);
+    // Outside the paint camera's view there is no paint (the clamped edge texel would smear).
+    vec4 paint = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0))) ? texture(_MaskTex, uv)
+                                                                                          : vec4(0.0);
     fragColor = vec4(paint.rgb + _Color.rgb * (1.0 - paint.a), 1.0);
 }

@@ -51,9 +51,16 @@ void Renderer::OnDisable() {
 }
 void Renderer::OnDestroy() { OnDisable(); }
 
-void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat) {
+void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat,
+                        unsigned mainTexGl) {
     if (!mat.Apply()) return;
     const Shader& s = *mat.shader();
+    if (mainTexGl)
+        if (auto* u = s.FindUniform(ShaderIds::MainTex()); u && u->unit >= 0) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u->unit));
+            glBindTexture(GL_TEXTURE_2D, mainTexGl);
+            glActiveTexture(GL_TEXTURE0);
+        }
     gldraw::SetMatrix(s, ShaderIds::ObjectToWorld(), model);
     gldraw::SetMatrix(s, ShaderIds::MatrixVP(), view.viewProjection);
     gldraw::SetVector(s, ShaderIds::CameraPos(), {view.position, 1});

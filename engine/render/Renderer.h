@@ -51,7 +51,9 @@ public:
 
 protected:
     // Binds mat with the camera's uniforms and draws mesh with the given model matrix.
-    static void DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat);
+    // `mainTexGl` (a raw GL texture, e.g. a glyph atlas) replaces "_MainTex" when not 0.
+    static void DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat,
+                         unsigned mainTexGl = 0);
 
 private:
     std::shared_ptr<Material> OwnCopy(size_t slot);

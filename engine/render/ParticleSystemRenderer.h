@@ -1,0 +1,34 @@
+#pragma once
+// Draws the particles of the ParticleSystem on the same object as quads: Billboard faces the
+// camera; Horizontal lies flat in the world x-z plane (facing up), which a camera looking down
+// sees as round marks. Size and alpha follow the system's end multipliers over each life.
+// Without a material it draws with "Particles/Unlit" (round soft discs).
+#include <memory>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class ParticleSystem;
+
+class ParticleSystemRenderer : public Renderer {
+    ENGINE_COMPONENT(ParticleSystemRenderer)
+public:
+    enum class RenderMode { Billboard, Horizontal };
+    RenderMode renderMode = RenderMode::Billboard;
+
+    ParticleSystemRenderer();
+    void Awake() override;
+    void PrepareDraw(const RenderView& view) override;
+    void Draw(const RenderView& view, size_t slot, Material& mat) override;
+    const Mesh& mesh() const { return *mesh_; }
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::ParticleSystemRenderer::RenderMode, {"Billboard", 0}, {"Horizontal", 1},
+                  {"HorizontalBillboard", 1})

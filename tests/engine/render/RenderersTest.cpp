@@ -1,0 +1,202 @@
+#include "GlFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WorldText.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+class RenderersTest : public GlFixture {
+protected:
+    void SetUp() override {
+        GlFixture::SetUp();
+        target = std::make_shared<RenderTexture>(64, 64, 24, RenderTextureFormat::ARGB32);
+        auto* o = ctx.scene().CreateObject("Cam");
+        o->transform().SetPosition({0, 0, -10});
+        cam = o->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 5;  // the target spans -5..5 in x and y
+        cam->targetTexture = target;
+        cam->backgroundColor = Color(0, 0, 0, 0);
+    }
+    Color Pixel(float worldX, float worldY) {
+        Vector3 s = cam->WorldToScreenPoint({worldX, worldY, 0});
+        return ReadBack(*target)[static_cast<size_t>(int(s.y) * 64 + int(s.x))];
+    }
+    int CountLit() {
+        int n = 0;
+        for (auto& c : ReadBack(*target)) n += c.a > 0.1f;
+        return n;
+    }
+    std::shared_ptr<RenderTexture> target;
+    Camera* cam = nullptr;
+};
+}  // namespace
+
+TEST_F(RenderersTest, LineShowsItsVertexColoursAlongItsLength) {
+    auto* o = ctx.scene().CreateObject("Line");
+    auto* line = o->AddComponent<LineRenderer>();
+    line->sharedMaterials = {std::make_shared<Material>(Shader::Find("Unlit/Color"))};
+    line->startColor = Color::red();
+    line->endColor = Color::blue();
+    line->startWidth = line->endWidth = 1;
+    line->SetPositionCount(2);
+    line->SetPosition(0, {-4, 0, 0});
+    line->SetPosition(1, {4, 0, 0});
+    loop.RunFrame(1.0f / 60);
+    Color left = Pixel(-3.8f, 0), right = Pixel(3.8f, 0);
+    EXPECT_GT(left.r, 0.85f);
+    EXPECT_LT(left.b, 0.15f);
+    EXPECT_GT(right.b, 0.85f);
+    EXPECT_EQ(Pixel(0, 2).a, 0);  // off the line
+    EXPECT_EQ(line->positionCount(), 2);
+    // A loop of three points closes the triangle: its third side shows too.
+    line->loop = true;
+    line->SetPositionCount(3);
+    line->SetPosition(2, {0, 4, 0});
+    loop.RunFrame(1.0f / 60);
+    EXPECT_GT(Pixel(-2, 2).a, 0.5f);
+}
+
+TEST_F(RenderersTest, WorldTextDrawsGlyphsIncludingSymbols) {
+    auto* o = ctx.scene().CreateObject("Label");
+    auto* text = o->AddComponent<WorldText>();
+    text->text = "×";
+    text->fontSize = 40;  // an em of 4 world units
+    text->color = Color::white();
+    loop.RunFrame(1.0f / 60);
+    int cross = CountLit();
+    EXPECT_GT(cross, 20);
+    EXPECT_GT(text->size().x, 1.0f);
+    // The centre of the cross is inked, its corners' midpoints are not.
+    EXPECT_GT(Pixel(0, 0).a, 0.5f);
+    text->text = "÷★";
+    loop.RunFrame(1.0f / 60);
+    EXPECT_GT(CountLit(), cross);
+    text->text = "";
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(CountLit(), 0);
+}
+
+TEST_F(RenderersTest, ParticlesDrawAsRoundPremultipliedMarks) {
+    auto* o = ctx.scene().CreateObject("Fx");
+    auto* ps = o->AddComponent<ParticleSystem>();
+    o->AddComponent<ParticleSystemRenderer>();
+    ps->emission.rateOverTime = 0;
+    ps->shape.kind = ParticleSystem::ShapeModule::Kind::Point;
+    ps->main.startSpeed = 0;
+    ps->main.startSize = 4;
+    ps->main.startColor = Color(0, 1, 0, 1);
+    ps->Emit(1);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_TRUE(Near(Pixel(0, 0), Color(0, 1, 0, 1), 0.02f));
+    EXPECT_EQ(Pixel(1.9f, 1.9f).a, 0);  // the square's corner is outside the disc
+    EXPECT_EQ(Pixel(3, 0).a, 0);
+}
+
+TEST_F(RenderersTest, GroundShowsTheMaskAtTheArenaPositionItsRectMapsTo) {
+    // Camera looking down at the ground; the mask covers x, z in [-4, 4] through "_PaintRect".
+    cam->transform().SetPosition({0, 10, 0});
+    cam->transform().SetEulerAngles({90, 0, 0});
+    auto* g = ctx.scene().CreateObject("Ground");
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Primitive("plane");
+    std::string why;
+    auto ground = ctx.resources().LoadAsset<Material>("Materials/Ground", &why);
+    ASSERT_NE(ground, nullptr) << why;
+    r->sharedMaterials = {ground};
+    auto mat = r->material();
+    mat->SetColor(Color::white());
+    mat->SetVector("_PaintRect", {-4, -4, 8, 8});
+    // The mask's left-bottom quarter (x < 0, z < 0) is painted red, the rest is clear.
+    Texture2D maskSrc(2, 2);
+    maskSrc.SetPixel(0, 0, Color::red());
+    maskSrc.SetFilterMode(FilterMode::Point);
+    maskSrc.Apply();
+    auto mask = std::make_shared<RenderTexture>(32, 32, 0, RenderTextureFormat::ARGBHalf);
+    mask->SetFilterMode(FilterMode::Point);
+    Graphics::Blit(&maskSrc, mask.get());
+    mat->SetTexture("_MaskTex", mask);
+    loop.RunFrame(1.0f / 60);
+    auto at = [&](float x, float z) {
+        Vector3 s = cam->WorldToScreenPoint({x, 0, z});
+        return ReadBack(*target)[static_cast<size_t>(int(s.y) * 64 + int(s.x))];
+    };
+    Color painted = at(-2, -2), unpainted = at(2, 2), offMask = at(-4.6f, -2), otherQuarter = at(-2, 2);
+    EXPECT_GT(painted.r, 0.5f);
+    EXPECT_LT(painted.g, 0.1f);
+    EXPECT_GT(unpainted.g, 0.5f);  // the white ground, lit
+    EXPECT_NEAR(unpainted.r, unpainted.g, 0.02f);
+    EXPECT_GT(offMask.g, 0.5f);
+    EXPECT_GT(otherQuarter.g, 0.5f);
+    Material::Destroy(mat);
+}
+
+TEST_F(RenderersTest, TransparentQueueBlendsOverOpaqueBackToFront) {
+    auto makeQuad = [&](float z, Color c, int queue) {
+        auto* o = ctx.scene().CreateObject("Quad");
+        o->transform().SetPosition({0, 0, z});
+        o->transform().SetLocalScale({8, 8, 1});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Primitive("quad");
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+        m->SetColor(c);
+        m->SetRenderQueue(queue);
+        r->sharedMaterials = {m};
+    };
+    // Added front first: the sort must still draw the far one first.
+    makeQuad(1, Color(1, 0, 0, 0.5f), 3000);
+    makeQuad(2, Color(0, 0, 1, 0.5f), 3000);
+    makeQuad(3, Color(1, 1, 1, 1), 2000);
+    loop.RunFrame(1.0f / 60);
+    Color c = Pixel(0, 0);
+    // white, then blue at half, then red at half: r = 0.75, g = 0.25, b = 0.5
+    EXPECT_TRUE(Near(c, Color(0.75f, 0.25f, 0.5f, c.a), 0.02f)) << c;
+}
+
+TEST_F(RenderersTest, AssetLoadersMakeMeshesMaterialsAndExplainFailures) {
+    auto& res = ctx.resources();
+    EXPECT_EQ(res.LoadAsset<Mesh>("builtin:sphere"), Mesh::Primitive("sphere"));
+    EXPECT_NE(res.LoadAsset<Mesh>("cylinder"), nullptr);
+    std::string why;
+    EXPECT_EQ(res.LoadAsset<Mesh>("builtin:torus", &why), nullptr);
+    EXPECT_NE(why.find("torus"), std::string::npos);
+    auto gauge = res.LoadAsset<Material>("Materials/GaugeFill", &why);
+    ASSERT_NE(gauge, nullptr) << why;
+    EXPECT_EQ(gauge->shader()->name(), "App/Gauge");
+    EXPECT_EQ(gauge->renderQueue(), 3001);
+    EXPECT_FLOAT_EQ(gauge->GetFloat("_Value"), 0);
+    EXPECT_EQ(res.LoadAsset<Material>("Materials/Nothing", &why), nullptr);
+    EXPECT_NE(why.find("Materials/Nothing"), std::string::npos);
+    EXPECT_EQ(res.LoadAsset<Material>("../x", &why), nullptr);
+    EXPECT_NE(res.LoadAsset<Texture>("builtin:white"), nullptr);
+    auto rt = res.LoadAsset<RenderTexture>("builtin:512x256:half");
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->width(), 512);
+    EXPECT_EQ(rt->format(), RenderTextureFormat::ARGBHalf);
+}
+
+TEST_F(RenderersTest, GaugeFillsTheFractionGivenByValue) {
+    auto* o = ctx.scene().CreateObject("Gauge");
+    o->transform().SetLocalScale({10, 10, 1});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Primitive("quad");
+    r->sharedMaterials = {ctx.resources().LoadAsset<Material>("Materials/GaugeFill")};
+    auto m = r->material();
+    m->SetColor("_Color", Color::green());
+    m->SetFloat("_Value", 0.25f);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_GT(Pixel(-4, 0).g, 0.9f);   // u < 0.25
+    EXPECT_EQ(Pixel(-1, 0).a, 0);      // u = 0.4
+    m->SetFloat("_Value", 0);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(Pixel(-4.8f, 0).a, 0);
+    Material::Destroy(m);
+}
