@@ -123,10 +123,9 @@ std::vector<Color> Texture2D::GetPixels() const {
     return out;
 }
 
-void Texture2D::Apply() {
-    dirty_ = true;
-    if (gl::HasContext()) glHandle();
-}
+// The upload happens when the texture is first drawn with, so a texture that is only read
+// back on the CPU (ReadPixels, GetPixels) never costs a GL upload.
+void Texture2D::Apply() { dirty_ = true; }
 
 void Texture2D::EnsureCreated() const {
     if (!handle_) {
