@@ -136,6 +136,22 @@ void Graphics::Blit(Texture* src, RenderTexture* dst) {
     DrawWith(src, dst, *copy, Rect(0, 0, 1, 1), false);
 }
 
+void Graphics::CopyRect(Texture* src, Rect r, RenderTexture* dst) {
+    if (!src || !gl::HasContext() || static_cast<Texture*>(dst) == src) return;
+    static std::shared_ptr<Material>* part = nullptr;
+    if (!part) {
+        auto s = Shader::Find("Hidden/Blit");
+        if (!s) return;
+        part = new std::shared_ptr<Material>(std::make_shared<Material>(s));
+    }
+    Material& m = **part;
+    float w = static_cast<float>(src->width()), h = static_cast<float>(src->height());
+    m.SetMainTextureScale({r.width / w, r.height / h});
+    m.SetMainTextureOffset({r.x / w, r.y / h});
+    BlitState();
+    DrawWith(src, dst, m, Rect(0, 0, 1, 1), false);
+}
+
 void Graphics::Blit(Texture* src, RenderTexture* dst, Material& mat) { BlitRegion(src, dst, mat, Rect(0, 0, 1, 1)); }
 
 void Graphics::BlitRegion(Texture* src, RenderTexture* dst, Material& mat, Rect uvRect) {

@@ -19,6 +19,9 @@ void Blit(Texture* src, RenderTexture* dst, Material& mat);
 // As Blit with a material, restricted to `uvRect` of dst (0..1 on both axes, origin bottom
 // left): only those texels are drawn, so the cost follows the area, not the target's size.
 void BlitRegion(Texture* src, RenderTexture* dst, Material& mat, Rect uvRect);
+// Copies the texel rectangle srcPixels of src onto all of dst, texel for texel when the sizes
+// match (any formats: a float source can land in an 8-bit target).
+void CopyRect(Texture* src, Rect srcPixels, RenderTexture* dst);
 }  // namespace Graphics
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/GraphicsState.h"
 #include "engine/render/RenderTexture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -123,10 +125,9 @@ std::vector<Color> Texture2D::GetPixels() const {
     return out;
 }
 
-void Texture2D::Apply() {
-    dirty_ = true;
-    if (gl::HasContext()) glHandle();
-}
+// The upload happens when the texture is first drawn with, so a texture that is only read
+// back on the CPU (ReadPixels, GetPixels) never costs a GL upload.
+void Texture2D::Apply() { dirty_ = true; }
 
 void Texture2D::EnsureCreated() const {
     if (!handle_) {
@@ -172,19 +173,19 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     w = std::min({w, srcW - x0, width_ - destX});
     h = std::min({h, srcH - y0, height_ - destY});
     if (w <= 0 || h <= 0) return;
-    RenderTexture::Bind(rt);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::shared_ptr<RenderTexture> bytes;
     if (rt && rt->isFloat()) {
-        std::vector<float> buf(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        glReadPixels(x0, y0, w, h, GL_RGBA, GL_FLOAT, buf.data());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float* s = &buf[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-                unsigned char* d = &pixels_[(static_cast<size_t>(destY + y) * static_cast<size_t>(width_) +
-                                             static_cast<size_t>(destX + x)) * 4];
-                for (int k = 0; k < 4; ++k) d[k] = ToByte(s[k]);
-            }
-    } else if (w == width_ && destX == 0) {
+        // Reading floats back costs the CPU a conversion per channel; an 8-bit copy of the
+        // rectangle converts on the device and reads back as plain bytes.
+        bytes = RenderTexture::GetTemporary(w, h, 0, RenderTextureFormat::ARGB32);
+        Graphics::CopyRect(rt, Rect(float(x0), float(y0), float(w), float(h)), bytes.get());
+        RenderTexture::Bind(bytes.get());
+        x0 = y0 = 0;
+    } else {
+        RenderTexture::Bind(rt);
+    }
+    if (w == width_ && destX == 0) {
         glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &pixels_[static_cast<size_t>(destY) * width_ * 4]);
     } else {
         std::vector<unsigned char> buf(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -195,6 +196,11 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
                                   static_cast<size_t>(destX)) * 4]);
     }
     dirty_ = true;
+    if (bytes) {
+        GraphicsState::Get().active = rt;
+        RenderTexture::ReleaseTemporary(bytes);
+        RenderTexture::SetActive(rt);
+    }
     gl::Check("Texture2D::ReadPixels");
 }
 

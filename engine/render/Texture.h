@@ -63,7 +63,7 @@ public:
     // Raw texels, 4 bytes each, rows from the bottom.
     std::vector<unsigned char>& data() { return pixels_; }
     const std::vector<unsigned char>& data() const { return pixels_; }
-    // Uploads the CPU-side texels.
+    // Marks the CPU-side texels for upload; they reach the GPU before the next draw with it.
     void Apply();
     // Copies a rectangle of the active render target (RenderTexture::active(), null = the
     // screen) into the CPU-side texels at (destX, destY). Parts outside either side are cut off.

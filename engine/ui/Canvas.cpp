@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/EngineContext.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,7 +20,8 @@ void Canvas::DescribeFields(FieldList<Canvas>& f) {
     f.Add("scaleFactor", &Canvas::scaleFactor)
         .Add("sortingOrder", &Canvas::sortingOrder)
         .Add("referenceResolution", &Canvas::referenceResolution)
-        .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Add("worldCamera", &Canvas::worldCamera);
 }
 
 ENGINE_REGISTER_COMPONENT(CanvasGroup)

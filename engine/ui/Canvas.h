@@ -11,9 +11,11 @@
 
 #include "engine/core/Screen.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
+class Camera;
 class Graphic;
 class Scene;
 
@@ -24,6 +26,10 @@ public:
     int sortingOrder = 0;
     Vector2 referenceResolution{0, 0};  // 0: keep scaleFactor as set
     float matchWidthOrHeight = 0;
+    // Optional: the camera that hit tests of collider-shaped targets convert screen points with.
+    Ref<Camera> worldCamera;
+
+    Camera* eventCamera() const { return worldCamera.get(); }
 
     void Awake() override;
 

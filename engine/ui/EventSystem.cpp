@@ -61,7 +61,7 @@ void EventSystem::RaycastGraphics(Vector2 sp, std::vector<UiRaycastResult>& out)
             if (!g->blocksRaycasts || !g->graphic->raycastTarget) continue;
             UiRect* r = g->graphic->rectTransform();
             if (!r || !r->ContainsScreenPoint(sp)) continue;
-            if (!g->graphic->Raycast(sp, nullptr)) continue;
+            if (!g->graphic->Raycast(sp, (*it)->eventCamera())) continue;
             out.push_back({g->graphic, depth++});
         }
     }

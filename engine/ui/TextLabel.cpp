@@ -31,14 +31,27 @@ Vector2 TextLabel::preferredSize() {
     return {t.width, t.height};
 }
 
+const TextLayout& TextLabel::CachedLayout(Font& f, int align) {
+    Cache& c = cache_;
+    if (c.font != &f || c.text != text || c.fontSize != fontSize || c.lineSpacing != lineSpacing || c.align != align ||
+        c.atlasHeight != f.atlasHeight()) {
+        int col = align % 3;
+        Font::Align h = col == 0 ? Font::Align::Left : col == 1 ? Font::Align::Center : Font::Align::Right;
+        c.layout = f.Layout(text, fontSize, h, lineSpacing);
+        // Layout may have grown the atlas, which moves every uv: key on the size after it.
+        c.font = &f, c.text = text, c.fontSize = fontSize, c.lineSpacing = lineSpacing, c.align = align;
+        c.atlasHeight = f.atlasHeight();
+    }
+    return c.layout;
+}
+
 void TextLabel::Populate(UiDrawList& list, float alpha) {
     UiRect* r = rectTransform();
     Font* f = text.empty() ? nullptr : resolvedFont();
     if (!r || !f || fontSize <= 0) return;
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;
-    Font::Align h = col == 0 ? Font::Align::Left : col == 1 ? Font::Align::Center : Font::Align::Right;
-    TextLayout t = f->Layout(text, fontSize, h, lineSpacing);
+    const TextLayout& t = CachedLayout(*f, a);
     Rect rect = r->rect();
     float x = col == 0 ? rect.xMin() : col == 1 ? rect.center().x : rect.xMax();
     float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + t.height * 0.5f : rect.yMin() + t.height;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -34,6 +35,17 @@ public:
     Vector2 preferredSize();
 
     void Populate(UiDrawList& list, float alpha) override;
+
+private:
+    // The last layout, reused while nothing that shapes it changes.
+    struct Cache {
+        std::string text;
+        float fontSize = -1, lineSpacing = 0;
+        int align = -1, atlasHeight = 0;
+        const Font* font = nullptr;
+        TextLayout layout;
+    } cache_;
+    const TextLayout& CachedLayout(Font& f, int align);
 };
 
 }  // namespace engine

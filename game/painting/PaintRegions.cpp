@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "engine/render/GraphicsState.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
@@ -37,6 +40,22 @@ bool WorldBox(Renderer& renderer, Box& box) {
             box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
         return true;
     }
+    if (auto* lr = dynamic_cast<LineRenderer*>(&renderer)) {
+        const float r = 0.5f * std::max(lr->startWidth, lr->endWidth);
+        for (const Vector3& p : lr->positions()) box.Add(lr->useWorldSpace ? p : lr->transform().TransformPoint(p), r);
+        return true;
+    }
+    if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) {
+        auto* ps = renderer.GetComponent<ParticleSystem>();
+        if (!ps) return true;
+        const bool local = ps->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
+        const Vector3 origin = renderer.transform().position();
+        const Quaternion rot = renderer.transform().rotation();
+        // Quads of a particle's size at most (times the growth over its life), any way they face.
+        const float grow = std::max(1.0f, ps->main.endSizeMultiplier) * 0.75f;
+        for (const auto& p : ps->particles()) box.Add(local ? origin + rot * p.position : p.position, p.size * grow);
+        return true;
+    }
     return false;
 }
 
@@ -60,7 +79,7 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
         if (!WorldBox(*r, box)) {
-            _rects.assign(1, Rect(0, 0, 1, 1));
+            SetWhole();
             return;
         }
         if (box.empty()) continue;

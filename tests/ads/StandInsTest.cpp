@@ -9,6 +9,9 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScriptedPointer.h"
 
 using adtest::ScopedAdEnv;
 using Plover::AdManager::AdManager;
@@ -142,4 +145,90 @@ TEST_F(StandInFixture, KeysNeverReachTheLogOrTheScreens) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "SDK key: set"), lines.end());
     for (auto& l : lines) EXPECT_EQ(l.find(kSdkKey), std::string::npos) << l;
+}
+
+namespace {
+
+// A stand-in with keys and unit ids set, its ads loaded and its banner shown.
+struct StandInScreenFixture : StandInFixture {
+    AdManager* manager = nullptr;
+    StandInScreenFixture() {
+        ctx.screen.SetWindowSize(540, 960);
+        ctx.screen.SetResolution(540, 960, false);
+        engine::EventSystem::Get();
+        env.Set("PA_AD_LOAD_DELAY", "0.5");
+        SetKeys();
+        manager = Make();
+        loop.RunSeconds(1.0f);
+    }
+    engine::SceneObject* TopmostAt(engine::Vector2 p) {
+        std::vector<engine::UiRaycastResult> hits;
+        engine::EventSystem::Get().RaycastGraphics(p, hits);
+        return hits.empty() ? nullptr : &hits.front().target->sceneObject();
+    }
+    engine::Vector2 CentreOf(engine::Component& c) const {
+        engine::Vector3 k[4];
+        c.sceneObject().uiRect()->GetWorldCorners(k);
+        return {(k[0].x + k[2].x) / 2, (k[0].y + k[2].y) / 2};
+    }
+    void Tap(engine::Vector2 p) {
+        engine::ScriptedPointer::Get().Tap(ctx.time.frameCount + 1, p, 2);
+        loop.RunFrames(4);
+    }
+};
+
+bool IsUnder(engine::SceneObject* o, const std::string& name) {
+    for (engine::Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (t->sceneObject().name() == name) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(StandInScreenFixture, BannerSitsAtTheBottomCentre) {
+    ASSERT_TRUE(sdk().bannerVisible());
+    EXPECT_TRUE(IsUnder(TopmostAt({270, 10}), "Banner"));
+    EXPECT_FALSE(IsUnder(TopmostAt({270, 200}), "Banner"));
+    EXPECT_FALSE(IsUnder(TopmostAt({5, 10}), "Banner"));
+}
+
+TEST_F(StandInScreenFixture, InterstitialCoversTheScreenUntilItsCloseButtonIsTapped) {
+    ASSERT_TRUE(manager->TryShowInterstitial());
+    EXPECT_TRUE(sdk().screens().adVisible());
+    EXPECT_FALSE(manager->TryShowInterstitial());  // one ad at a time
+    for (engine::Vector2 p : {engine::Vector2{270, 480}, engine::Vector2{270, 10}, engine::Vector2{5, 950}})
+        EXPECT_TRUE(IsUnder(TopmostAt(p), "Ad")) << p.x << "," << p.y;
+
+    engine::Button* close = sdk().screens().adCloseButton();
+    ASSERT_NE(close, nullptr);
+    Tap(CentreOf(*close));
+    EXPECT_FALSE(sdk().screens().adVisible());
+    // Dismissal reloads at once; the next ad is ready after the load delay.
+    EXPECT_EQ(sdk().state(Kind::Interstitial, "inter-unit"), State::Loading);
+    loop.RunSeconds(0.6f);
+    EXPECT_TRUE(manager->TryShowInterstitial());
+}
+
+TEST_F(StandInScreenFixture, RewardedAdClosesLikeAnInterstitial) {
+    ASSERT_TRUE(manager->TryShowRewardedAd());
+    EXPECT_TRUE(sdk().screens().adVisible());
+    EXPECT_FALSE(manager->TryShowInterstitial());
+    Tap(CentreOf(*sdk().screens().adCloseButton()));
+    EXPECT_FALSE(sdk().screens().adVisible());
+    EXPECT_EQ(sdk().state(Kind::Rewarded, "rewarded-unit"), State::Loading);
+}
+
+TEST_F(StandInScreenFixture, MediationDebuggerListsUnitsAndStates) {
+    manager->ShowMediationDebugger();
+    ASSERT_TRUE(sdk().screens().debuggerVisible());
+    auto lines = sdk().screens().debuggerLines();
+    const std::vector<std::string> expected{"Mediation debugger (local stand-in)", "SDK key: set", "SDK: initialised",
+                                            "interstitial inter-unit: ready", "rewarded rewarded-unit: ready",
+                                            "banner banner-unit: shown"};
+    EXPECT_EQ(lines, expected);
+    manager->TryShowInterstitial();
+    sdk().CloseShownAd();
+    EXPECT_EQ(sdk().screens().debuggerLines()[3], "interstitial inter-unit: loading");
+    Tap(CentreOf(*sdk().screens().debuggerCloseButton()));
+    EXPECT_FALSE(sdk().screens().debuggerVisible());
 }

@@ -140,3 +140,36 @@ TEST_F(PhysicsFixture, ColliderOnAChildJoinsTheBodyAndIsReportedAsItself) {
 }
 
 }  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(PhysicsFixture, TriggerChildOfASolidBodySensesWithoutPushing) {
+    BoxCollider* ground = Ground();
+    RigidBody* rb = Ball("ball", {0, 0.5f, 0});
+    SceneObject* sensor = ctx.scene().CreateObject("sensor", &rb->transform());
+    auto* s = sensor->AddComponent<SphereCollider>();
+    s->radius = 1.5f;
+    s->isTrigger = true;
+    Recorder* r = Record(&rb->sceneObject());
+    RunSeconds(1);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);  // rests on its solid sphere
+    EXPECT_EQ(r->Count("TriggerEnter", ground), 1);
+    EXPECT_EQ(r->Count("CollisionEnter", ground), 1);
+    EXPECT_EQ(s->attachedRigidbody(), rb);
+}
+
+TEST_F(PhysicsFixture, CapsuleStandsOnItsEnd) {
+    Ground();
+    SceneObject* o = Make("capsule", {0, 3, 0});
+    auto* c = o->AddComponent<CapsuleCollider>();
+    c->radius = 0.25f;
+    c->height = 2;
+    auto* rb = o->AddComponent<RigidBody>();
+    rb->constraints = FreezeRotation;
+    RunSeconds(2);
+    EXPECT_NEAR(rb->position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(c->bounds().extents.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(c->bounds().extents.x, 0.25f, 1e-4f);
+}
+
+}  // namespace physics_test

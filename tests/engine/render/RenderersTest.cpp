@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Resources.h"
@@ -198,5 +199,22 @@ TEST_F(RenderersTest, GaugeFillsTheFractionGivenByValue) {
     m->SetFloat("_Value", 0);
     loop.RunFrame(1.0f / 60);
     EXPECT_EQ(Pixel(-4.8f, 0).a, 0);
+    Material::Destroy(m);
+}
+
+TEST_F(RenderersTest, PrimitiveSphereOfDiameterOneDrawsLitWithItsOwnColour) {
+    auto* o = Primitives::Create("sphere");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), "Sphere");
+    o->transform().SetLocalScale({4, 4, 4});
+    auto m = o->GetComponent<MeshRenderer>()->material();
+    m->SetColor(Color(1, 0, 0, 1));
+    loop.RunFrame(1.0f / 60);
+    EXPECT_GT(Pixel(0, 0).r, 0.3f);
+    EXPECT_LT(Pixel(0, 0).g, 0.05f);
+    EXPECT_GT(Pixel(0, 1.9f).a, 0.5f);   // inside the radius of 2
+    EXPECT_EQ(Pixel(0, 2.2f).a, 0);      // outside it
+    EXPECT_EQ(Primitives::DefaultMaterial()->color(), Color::white());
+    EXPECT_EQ(Primitives::Create("torus"), nullptr);
     Material::Destroy(m);
 }

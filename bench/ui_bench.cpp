@@ -1,0 +1,94 @@
+// The UI's per-frame work without a GL device: laying out and listing the quads of a play
+// screen (timer, six player labels, a six-plate ranking bar, a six-row result list), and
+// dispatching a held drag through the event system.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/EngineContext.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/PointerQueue.h"
+#include "engine/scene/DataLoader.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "game/views/PlayerInfoView.h"
+#include "game/views/RankingViews.h"
+#include "game/views/ResultView.h"
+#include "game/views/TimerView.h"
+#include "kit/Views/Ui/ScreenInputPoller.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kScreen = R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+  {"name": "DragArea", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "components": [{"type": "Image", "color": [0, 0, 0, 0]}, {"type": "ScreenInputPoller"}]},
+  {"name": "Timer", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [260, 80]},
+   "components": [{"type": "TextLabel", "fontSize": 64}, {"type": "TimerView", "_timerText": {"ref": "Timer"}}]},
+  {"name": "Ranking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
+   "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"}}]},
+  {"name": "Result", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [-40, 600]},
+   "components": [{"type": "ResultView", "_listRoot": {"ref": "Result/List"},
+                   "_playerInfoTemplate": {"template": "Templates/ResultPlayerInfo"}}],
+   "children": [{"name": "List", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                 "components": [{"type": "VerticalLayout", "spacing": 8}]}]}]})";
+
+struct Screen {
+    EngineContext ctx{1};
+    FrameLoop loop{ctx};
+    SceneObject* canvas = nullptr;
+    Screen() {
+        ctx.log.SetMuted(true);
+        canvas = DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "bench.json");
+        std::vector<std::shared_ptr<PlayerData>> players;
+        std::vector<PlayerResultModel> rows;
+        auto* labelTemplate = ctx.resources().Load<PlayerInfoView>("Templates/PlayerInfo");
+        for (int i = 0; i < 6; ++i) {
+            players.push_back(std::make_shared<PlayerData>(ColorModel::Type(i + 1), 200));
+            players.back()->SetName("★Alex★");
+            rows.emplace_back(*players.back(), i + 1, 10 * i, i == 0);
+            auto* label = ctx.scene().Instantiate(*labelTemplate, &canvas->transform());
+            label->Initialize();
+            label->SetNameText(players.back()->name());
+            label->SetValueText(100 + i);
+        }
+        canvas->transform().Find("Timer")->sceneObject().GetComponent<TimerView>()->SetTime(75);
+        canvas->transform().Find("Ranking")->sceneObject().GetComponent<RankingViews>()->Initialize(players);
+        canvas->transform().Find("Result")->sceneObject().GetComponent<ResultView>()->Setup(rows);
+        loop.RunFrames(1);
+    }
+};
+
+void BM_CanvasDrawList(benchmark::State& state) {
+    Screen s;
+    UiDrawList list;
+    for (auto _ : state) {
+        CanvasRenderer::Get().BuildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["quads"] = double(list.quadCount());
+}
+BENCHMARK(BM_CanvasDrawList);
+
+void BM_EventDispatchDuringDrag(benchmark::State& state) {
+    Screen s;
+    auto* poller = s.canvas->transform().Find("DragArea")->sceneObject().GetComponent<Tessel::Scripts::Views::Ui::ScreenInputPoller>();
+    poller->Initialize(Tessel::Scripts::Views::Ui::ScreenInputPoller::NormalizeBase::ScreenWidth);
+    PointerQueue::Get().Push({PointerInput::Type::Down, 0, {200, 200}});
+    EventSystem::Get().DispatchUi();
+    float y = 200;
+    for (auto _ : state) {
+        y = y > 800 ? 200 : y + 3;
+        PointerQueue::Get().Push({PointerInput::Type::Move, 0, {200, y}});
+        EventSystem::Get().DispatchUi();
+        benchmark::DoNotOptimize(poller->dragVector());
+    }
+}
+BENCHMARK(BM_EventDispatchDuringDrag);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+#include "game/actors/ColorlessView.h"
+
+#include "engine/core/EngineContext.h"
+#include "engine/scene/ComponentRegistry.h"
+
+using namespace engine;
+
+ENGINE_REGISTER_COMPONENT(ColorlessView)
+
+void ColorlessView::DescribeFields(FieldList<ColorlessView>& f) {
+    f.Add("_body", &ColorlessView::_body).Add("_value", &ColorlessView::_value);
+}
+
+void ColorlessView::Init(Color defaultColor) {
+    if (!_body) {
+        Ctx().log.Error("ColorlessView '" + name() + "': _body is not set");
+        return;
+    }
+    _body->Init();
+    _body->SetSize(static_cast<float>(value()));
+    _body->SetColor(defaultColor);
+}
+
+void ColorlessView::SetColor(Color color) {
+    if (_body) _body->SetColor(color);
+}

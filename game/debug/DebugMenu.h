@@ -1,0 +1,42 @@
+#pragma once
+// The hidden debug menu: created at start-up, closed at once, and opened when the taps on the
+// screen spell the access code of its HiddenCommand. It has a close button and a button that
+// opens the ad SDK's mediation debugger. The access code is set in the template
+// "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run.
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace Plover::AdManager {
+class AdManager;
+}
+namespace Tessel::Scripts::Views::Ui {
+class ButtonView;
+}
+namespace Marlow {
+class HiddenCommand;
+}
+
+class DebugMenu : public engine::Component {
+    ENGINE_COMPONENT(DebugMenu)
+public:
+    static constexpr const char* kTemplatePath = "Debug/DebugMenu";
+
+    // A copy of the menu template under `parent`, keeping the template's local placement; null
+    // (with the reason in the log) when the template cannot be loaded.
+    static DebugMenu* Instantiate(engine::Transform& parent);
+
+    // Wires the buttons and the detector, then closes the menu.
+    void Initialize(Plover::AdManager::AdManager* adManager);
+
+    bool isOpen() const;
+
+private:
+    void Open();
+    void Close();
+    void ApplyCodeSetting();
+
+    engine::Ref<engine::SceneObject> _root;
+    engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _closeButton;
+    engine::Ref<Marlow::HiddenCommand> _hiddenCommand;
+    engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _mediationDebugButton;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// One brush: a coloured mark source hovering over a moving object, seen from above by the paint
+// camera. Its painting effect leaves the marks; the splash effect is only recoloured here.
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector.h"
+#include "engine/loop/StepRoutine.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "kit/Views/FxView.h"
+
+class BrushView : public engine::Component {
+    ENGINE_COMPONENT(BrushView)
+public:
+    engine::Ref<engine::Renderer> _renderer;
+    engine::Ref<Tessel::Scripts::Views::FxView> _brush;
+    engine::Ref<Tessel::Scripts::Views::FxView> _splashFx;
+
+    void Initialize();
+    void SetColor(engine::Color color);
+    // Restarts the painting effect at the new size after a one-frame gap.
+    void SetSize(float size);
+
+    const std::shared_ptr<engine::Material>& material() const { return _material; }
+    engine::Vector3 baseScale() const { return _baseScale; }
+
+    void OnDestroy() override;
+
+private:
+    engine::StepRoutine CoSetSize(float size);
+
+    std::shared_ptr<engine::Material> _material;
+    engine::Vector3 _baseScale{1, 1, 1};
+};

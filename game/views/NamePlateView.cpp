@@ -1,0 +1,19 @@
+#include "game/views/NamePlateView.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(NamePlateView)
+void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
+    f.Add("_rank", &NamePlateView::_rank).Add("_name", &NamePlateView::_name).Add("_image", &NamePlateView::_image);
+}
+
+void NamePlateView::Initialize(engine::Guid playerGuid, const std::string& playerName, engine::Color color) {
+    _playerGuid = playerGuid;
+    if (auto* t = _name.get()) t->text = playerName;
+    if (auto* i = _image.get()) i->color = color;
+    _rectTransform.Set(sceneObject().uiRect());
+}
+
+void NamePlateView::SetRank(int rank) {
+    if (auto* t = _rank.get()) t->text = std::to_string(rank);
+}

@@ -1,0 +1,34 @@
+#include "game/views/PlayerInfoView.h"
+
+#include <algorithm>
+
+#include "engine/scene/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PlayerInfoView)
+void PlayerInfoView::DescribeFields(engine::FieldList<PlayerInfoView>& f) {
+    f.Add("_nameText", &PlayerInfoView::_nameText)
+        .Add("_valueText", &PlayerInfoView::_valueText)
+        .Add("_minFontSize", &PlayerInfoView::_minFontSize)
+        .Add("_maxFontSize", &PlayerInfoView::_maxFontSize);
+}
+
+void PlayerInfoView::SetNameText(const std::string& name) {
+    if (auto* t = _nameText.get()) t->text = name;
+}
+
+void PlayerInfoView::SetNameColor(engine::Color color) {
+    if (auto* t = _nameText.get()) t->color = color;
+}
+
+void PlayerInfoView::SetValueText(int value) {
+    if (auto* t = _valueText.get()) t->text = std::to_string(value);
+}
+
+void PlayerInfoView::SetValueColor(engine::Color color) {
+    if (auto* t = _valueText.get()) t->color = color;
+}
+
+void PlayerInfoView::SetTextNormalizeSize(float value) {
+    float v = std::clamp(value, 0.0f, 1.0f);
+    if (auto* t = _valueText.get()) t->fontSize = float(_minFontSize) + float(_maxFontSize - _minFontSize) * v;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The live ranking bar: one name plate per player in a staircase (rank 1 at the top left, each
+// lower rank one row further down and a step further right). A reorder glides every plate to
+// its new place at once, each taking |dy| / 100 seconds, while the rank numbers change at once.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Guid.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/tween/Sequence.h"
+#include "game/rules/PlayerData.h"
+#include "game/rules/PlayerResultModel.h"
+#include "game/views/NamePlateView.h"
+
+class RankingViews : public engine::Component {
+    ENGINE_COMPONENT(RankingViews)
+public:
+    // Creates a plate per player (in list order) and lays them out at once in that order.
+    void Initialize(const std::vector<std::shared_ptr<PlayerData>>& ranking);
+    // Starts the reorder animation to the given order (first = rank 1), from where the plates are.
+    void PlaySort(const std::vector<PlayerResultModel>& ranking);
+    // Stops any reorder and destroys every plate.
+    void Dispose();
+    void OnDestroy() override;
+
+    NamePlateView* FindPlate(const engine::Guid& guid) const;
+    size_t plateCount() const { return _namePlates.size(); }
+    float height() const { return _height; }
+    const engine::Sequence& sortAnimation() const { return _sortAnimation; }
+
+private:
+    // The anchored position of the zero-based place `rank` among totalPlayerCount plates.
+    engine::Vector2 GetPosition(int rank, int totalPlayerCount) const;
+    void Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking);
+    engine::Sequence GenerateSortAnimateSequence(const std::vector<PlayerResultModel>& ranking);
+
+    engine::Ref<NamePlateView> _namePlateTemplate;
+    std::vector<std::pair<engine::Guid, engine::Ref<NamePlateView>>> _namePlates;  // in creation order
+    float _maxStepWidth = 100;
+    float _padding = 10;
+    float _height = 0;
+    engine::Sequence _sortAnimation;
+};

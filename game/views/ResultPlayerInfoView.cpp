@@ -1,0 +1,39 @@
+#include "game/views/ResultPlayerInfoView.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(ResultPlayerInfoView)
+void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView>& f) {
+    f.Add("_rank", &ResultPlayerInfoView::_rank)
+        .Add("_name", &ResultPlayerInfoView::_name)
+        .Add("_value", &ResultPlayerInfoView::_value)
+        .Add("_valueMeter", &ResultPlayerInfoView::_valueMeter)
+        .Add("_meterImage", &ResultPlayerInfoView::_meterImage)
+        .Add("_highlight", &ResultPlayerInfoView::_highlight);
+}
+
+std::string ResultPlayerInfoView::ToRankText(int rank) {
+    switch (rank) {
+        case 1: return "1st";
+        case 2: return "2nd";
+        case 3: return "3rd";
+        default: return std::to_string(rank) + "th";
+    }
+}
+
+void ResultPlayerInfoView::Setup(int rank, const std::string& playerName, int value, engine::Color color) {
+    if (auto* t = _rank.get()) t->text = ToRankText(rank);
+    if (auto* t = _name.get()) t->text = playerName;
+    if (auto* t = _value.get()) t->text = std::to_string(value) + "%";
+    if (auto* m = _valueMeter.get()) {
+        m->minValue = 0;
+        m->maxValue = 100;
+        m->SetValue(static_cast<float>(value));
+    }
+    if (auto* i = _meterImage.get()) i->color = color;
+    SetHighlight(false);
+}
+
+void ResultPlayerInfoView::SetHighlight(bool active) {
+    if (auto* h = _highlight.get()) h->SetActive(active);
+}

@@ -1,0 +1,11 @@
+#include "game/views/TimerView.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "kit/Utils/TimeUtil.h"
+
+ENGINE_REGISTER_COMPONENT(TimerView)
+void TimerView::DescribeFields(engine::FieldList<TimerView>& f) { f.Add("_timerText", &TimerView::_timerText); }
+
+void TimerView::SetTime(int time) {
+    if (auto* t = _timerText.get()) t->text = Tessel::Scripts::Utils::TimeUtil::ToTimerText(time);
+}
