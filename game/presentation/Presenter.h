@@ -28,7 +28,10 @@ class GameRule;
 class LevelView;
 class PlayerInfoView;
 class GateSpawner;
+namespace Tessel::Scripts::Presentations {
 class CameraTracker;
+}
+using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
 class PlayerView;
 class PlayerAiManipulator;
 

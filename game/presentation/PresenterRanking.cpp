@@ -5,7 +5,7 @@
 
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "game/painting/PaintCamera.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"

@@ -75,7 +75,9 @@ TEST(Game, TwoSeededLevelsPlayInOrderAndRepeatExactly) {
             names.insert(list[r].name);
             sum += list[r].value;
             users += list[r].user;
-            if (list[r].user) EXPECT_EQ(list[r].name, "You");
+            if (list[r].user) {
+                EXPECT_EQ(list[r].name, "You");
+            }
         }
         EXPECT_EQ(names.size(), list.size()) << "every player once";
         EXPECT_LE(sum, 100);
@@ -83,8 +85,9 @@ TEST(Game, TwoSeededLevelsPlayInOrderAndRepeatExactly) {
     }
     // Balls moved and painted: somebody has ground.
     int painted = 0;
-    for (auto& list : lists)
+    for (auto& list : lists) {
         for (auto& row : list) painted += row.value;
+    }
     EXPECT_GT(painted, 0);
 
     GameRun b;
@@ -105,12 +108,16 @@ TEST(Game, TimerShowsTheWholeTimeUntilPlayAndNeverANegativeNumber) {
         run.loop->RunFrame(1.0f / 60.0f);
         auto* p = run.presenter();
         if (!p) continue;
-        if (p->isSetupLevel() && !p->isStarted()) EXPECT_EQ(label->text, "00:03");
+        if (p->isSetupLevel() && !p->isStarted()) {
+            EXPECT_EQ(label->text, "00:03");
+        }
         if (p->isStarted()) started = true;
         seen.insert(label->text);
     }
     EXPECT_TRUE(started);
-    for (auto& t : seen) EXPECT_EQ(t.find('-'), std::string::npos) << t;
+    for (auto& t : seen) {
+        EXPECT_EQ(t.find('-'), std::string::npos) << t;
+    }
     EXPECT_TRUE(seen.count("00:03") && seen.count("00:02") && seen.count("00:01") && seen.count("00:00"));
 }
 

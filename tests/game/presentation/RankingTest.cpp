@@ -4,7 +4,7 @@
 #include "GameFixture.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "game/painting/PaintCamera.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
@@ -58,11 +58,14 @@ TEST_F(Ranking, SharesAreWholePercentOfAllSamplesRoundedDown) {
         PaintSamples(c.samples, user->color());
         auto rows = run.presenter()->CalcRanking();
         const PlayerResultModel* mine = nullptr;
-        for (auto& r : rows)
+        for (auto& r : rows) {
             if (r.isUser) mine = &r;
+        }
         ASSERT_NE(mine, nullptr);
         EXPECT_EQ(mine->value, c.value) << c.samples << " samples";
-        if (c.value > 0) EXPECT_EQ(mine->rank, 1);
+        if (c.value > 0) {
+            EXPECT_EQ(mine->rank, 1);
+        }
         int sum = 0;
         for (auto& r : rows) sum += r.value;
         EXPECT_LE(sum, 100);
