@@ -27,6 +27,7 @@ int PaintCamera::OverlayTexProperty() {
 }
 
 void PaintCamera::Initialize() {
+    if (_accumulatedTexture) return;  // the paint texture is never replaced: borrowers keep it
     _brushTexture = std::make_shared<RenderTexture>(512, 512, 0, RenderTextureFormat::ARGBHalf);
     _accumulatedTexture = std::make_shared<RenderTexture>(1024, 1024, 0, RenderTextureFormat::ARGBHalf);
     _clearTexture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
@@ -71,8 +72,13 @@ void PaintCamera::Capture() {
 void PaintCamera::LateUpdate() {
     if (!_brushTexture) return;
     // Without a render this frame the brush texture keeps what it held, and so do the regions.
-    if (_camera && _camera->isActiveAndEnabled() && _camera->targetTexture == _brushTexture)
+    if (!_camera || !_camera->isActiveAndEnabled() || _camera->targetTexture != _brushTexture) return;
+    const bool clearsToTransparent =
+        _camera->clearFlags == Camera::ClearFlags::SolidColor && _camera->backgroundColor.a == 0;
+    if (clearsToTransparent)
         _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
+    else
+        _marks.SetWhole();  // the background itself (or an old image) lies everywhere
 }
 
 void PaintCamera::Update() {

@@ -79,7 +79,7 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
         if (!WorldBox(*r, box)) {
-            _rects.assign(1, Rect(0, 0, 1, 1));
+            SetWhole();
             return;
         }
         if (box.empty()) continue;

@@ -14,6 +14,7 @@ public:
     // (viewport units) so that filtering at the edges is covered.
     void Collect(const engine::Camera& camera, float padding);
     void Reset() { _rects.clear(); }
+    void SetWhole() { _rects.assign(1, engine::Rect(0, 0, 1, 1)); }
     const std::vector<engine::Rect>& rects() const { return _rects; }
     // The bounding rectangle of all of them (empty when there are none).
     engine::Rect bounds() const;

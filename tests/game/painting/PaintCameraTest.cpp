@@ -199,6 +199,23 @@ TEST_F(PaintCameraTest, RegionCaptureGivesTheSameTexelsAsAFullTargetBlend) {
     EXPECT_EQ(ReadAccumulated(), Read(reference));
 }
 
+TEST_F(PaintCameraTest, ABrushCameraThatDoesNotClearToTransparentIsLaidDownWhole) {
+    paint->Clear();
+    camera->backgroundColor = Color(0, 0, 1, 1);
+    Mark(Vector3(0, 0, 0), Color::red(), 1);
+    loop.RunFrames(1);
+    paint->Capture();
+    auto pixels = ReadAccumulated();
+    ExpectColor(At(pixels, Vector3(-8, 0, 8)), Color::blue());
+    ExpectColor(At(pixels, Vector3(0, 0, 0)), Color::red());
+}
+
+TEST_F(PaintCameraTest, SecondInitializeKeepsTheTextures) {
+    auto accumulated = paint->texture();
+    paint->Initialize();
+    EXPECT_EQ(paint->texture(), accumulated);
+}
+
 TEST_F(PaintCameraTest, DestructionReleasesEverythingItMade) {
     std::weak_ptr<RenderTexture> accumulated = paint->texture(), brush = paint->brushTexture();
     ctx.scene().Destroy(&paint->sceneObject());
