@@ -106,13 +106,17 @@ int GameApp::Run() {
     s.autoplay = options_.autoplay || s.headless;
     if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
 
+    // The scene is built with its hooks held back so that autoplay is set before the scene
+    // entry wakes and builds the first level.
     engine::DataError error;
+    ctx.scene().SetHooksSuspended(true);
     engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
+    ctx.scene().SetHooksSuspended(false);
     if (!root) {
         ctx.log.Error("The scene could not be loaded: " + error.ToString());
         return 1;
     }
-    s.game = ctx.scene().FindComponent<GameScene>();
+    s.game = root->GetComponentInChildren<GameScene>(true);
     if (!s.game) {
         ctx.log.Error("The scene has no GameScene");
         return 1;
@@ -121,8 +125,9 @@ int GameApp::Run() {
     if (s.autoplay) {
         // Autoplay dismisses each result list with a touch once it may be.
         auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
-        autoPlayer->SetViewController(ctx.scene().FindComponent<ViewController>());
+        autoPlayer->SetViewController(root->GetComponentInChildren<ViewController>(true));
     }
+    ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));

@@ -28,7 +28,7 @@ TEST(MaterialFileTest, EveryAuthoredMaterialLoadsWithItsShaderAndValues) {
     auto ground = ctx.resources().LoadAsset<Material>("Materials/Ground");
     ASSERT_TRUE(ground);
     EXPECT_EQ(ground->shader()->name(), "App/Ground");
-    EXPECT_EQ(ground->GetVector("_PaintRect").z, 80);
+    EXPECT_EQ(ground->GetVector("_PaintRect").z, 48);  // the paint camera sees 48 x 48 units
     EXPECT_EQ(ctx.resources().LoadAsset<Mesh>("builtin:sphere"), Mesh::Primitive("sphere"));
 }
 
