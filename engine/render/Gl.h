@@ -12,6 +12,10 @@ std::string ErrorText();
 // Logs "[GL] <where>: <error>" when an error is pending. Returns true when there was none.
 bool Check(const char* where);
 
+// Compiles a vertex and a fragment shader and links them: the program, or 0 with the
+// compiler's or linker's message in `log`.
+unsigned BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& log);
+
 }  // namespace engine::gl
 
 namespace engine::gl {

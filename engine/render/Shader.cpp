@@ -62,7 +62,7 @@ bool ParseBlend(std::istringstream& in, BlendState& b) {
     return true;
 }
 
-unsigned Compile(GLenum type, const std::string& src, const std::string& name, std::string& log) {
+unsigned Compile(GLenum type, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -72,7 +72,7 @@ unsigned Compile(GLenum type, const std::string& src, const std::string& name, s
     if (!ok) {
         char buf[2048] = {};
         glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = name + (type == GL_VERTEX_SHADER ? ".vert" : ".frag") + ": " + buf;
+        log = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + buf;
         glDeleteShader(s);
         return 0;
     }
@@ -206,28 +206,10 @@ bool Shader::Bind() {
 
 bool Shader::Build() {
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vs_, name_, log);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_, name_, log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    GLuint p = gl::BuildProgram(vs_, fs_, log);
+    if (!p) {
         failed_ = true;
-        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not compile: " + log);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        glDeleteProgram(p);
-        failed_ = true;
-        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not link: " + buf);
+        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not build: " + log);
         return false;
     }
     program_ = p;
@@ -262,5 +244,34 @@ const Shader::Uniform* Shader::FindUniform(int id) const {
     auto it = uniforms_.find(id);
     return it == uniforms_.end() ? nullptr : &it->second;
 }
+
+namespace gl {
+
+unsigned BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& log) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log = std::string("link: ") + buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace gl
 
 }  // namespace engine

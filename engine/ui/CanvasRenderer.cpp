@@ -43,19 +43,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* src) {
-    unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        Ctx().log.Error(std::string("[UI] canvas shader does not compile: ") + buf);
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -95,13 +82,9 @@ void CanvasRenderer::Render() {
 void CanvasRenderer::EnsureGl() {
     if (generation_ == gl::ContextGeneration() && program_) return;
     generation_ = gl::ContextGeneration();
-    unsigned vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    std::string log;
+    program_ = gl::BuildProgram(kVertex, kFragment, log);
+    if (!program_) Ctx().log.Error("[UI] canvas shader does not build: " + log);
     locScreen_ = glGetUniformLocation(program_, "uScreen");
     locTex_ = glGetUniformLocation(program_, "uTex");
     locMode_ = glGetUniformLocation(program_, "uMode");
