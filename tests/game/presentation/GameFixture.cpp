@@ -8,8 +8,8 @@
 #include "game/scene/ViewController.h"
 
 bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
-                    bool autoplay) {
-    backend = engine::Backend::CreateHeadless(540, 960);
+                    bool autoplay, int width, int height) {
+    backend = engine::Backend::CreateHeadless(width, height);
     if (!backend) return false;
     ctx = std::make_unique<engine::EngineContext>(seed);
     ctx->log.SetMuted(true);

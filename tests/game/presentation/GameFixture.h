@@ -24,7 +24,7 @@ struct GameRun {
     // Loads the real scene with the given levels; autoplay plays the user's ball and
     // dismisses the result lists.
     bool Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
-               bool autoplay = true);
+               bool autoplay = true, int width = 540, int height = 960);
     Presenter* presenter() const;
     // Runs frames until `levels` levels have ended or `maxSeconds` of game time have passed.
     bool RunLevels(int levels, float maxSeconds);

@@ -136,3 +136,16 @@ TEST(Game, BadLevelDataIsLoggedAndTheNextLevelPlays) {
     auto lines = PresenterLines(run.Log());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Presenter] Complete Level"), 2);
 }
+
+TEST(Game, SceneEntrySetsTheResolutionTo85PercentOfTheScreen) {
+    struct Case {
+        int w, h, expectW, expectH;
+    };
+    for (Case c : {Case{800, 1600, 680, 1360}, Case{1081, 2341, 918, 1989}}) {
+        GameRun run;
+        ASSERT_TRUE(run.Start(1, {Level("Arena01", 1, true, 30)}, false, c.w, c.h));
+        EXPECT_EQ(run.ctx->screen.width, c.expectW);
+        EXPECT_EQ(run.ctx->screen.height, c.expectH);
+        EXPECT_EQ(run.ctx->time.targetFrameRate, 60);
+    }
+}
