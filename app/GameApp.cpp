@@ -198,9 +198,14 @@ int GameApp::Run() {
                     Percentile(s.frameMs, 50), Percentile(s.frameMs, 90), Percentile(s.frameMs, 99),
                     Percentile(s.frameMs, 100));
         std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
-        if (!s.rssPerLevel.empty())
-            std::printf("benchmark: resident memory after level 1: %.1f MiB, after level %zu: %.1f MiB\n",
-                        s.rssPerLevel.front() / 1024.0, s.rssPerLevel.size(), s.rssPerLevel.back() / 1024.0);
+        // Resident memory after the first level, after ten (more than one pass through the level
+        // list) and after the last: flat from the tenth on means nothing grows level by level.
+        const auto& rss = s.rssPerLevel;
+        if (!rss.empty()) {
+            std::printf("benchmark: resident memory after level 1: %.1f MiB", rss.front() / 1024.0);
+            if (rss.size() >= 10) std::printf(", after level 10: %.1f MiB", rss[9] / 1024.0);
+            std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
+        }
     }
     s.ctx->Shutdown();
     return 0;
