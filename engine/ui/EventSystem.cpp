@@ -59,7 +59,7 @@ void EventSystem::RaycastGraphics(Vector2 sp, std::vector<UiRaycastResult>& out)
         (*it)->Collect(items);
         for (auto g = items.rbegin(); g != items.rend(); ++g) {
             if (!g->blocksRaycasts || !g->graphic->raycastTarget) continue;
-            UiRect* r = g->graphic->rectTransform();
+            UiRect* r = g->graphic->uiRect();
             if (!r || !r->ContainsScreenPoint(sp)) continue;
             if (!g->graphic->Raycast(sp, (*it)->eventCamera())) continue;
             out.push_back({g->graphic, depth++});

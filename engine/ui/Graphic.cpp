@@ -4,14 +4,14 @@
 
 namespace engine {
 
-UiRect* Graphic::rectTransform() const { return sceneObject().uiRect(); }
+UiRect* Graphic::uiRect() const { return sceneObject().uiRect(); }
 
 void Graphic::Populate(UiDrawList&, float) {}
 
 bool Graphic::Raycast(Vector2, Camera*) const { return true; }
 
 bool Graphic::WorldCorners(Vector2 out[4]) const {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     if (!r) return false;
     Vector3 c[4];
     r->GetWorldCorners(c);

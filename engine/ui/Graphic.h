@@ -17,7 +17,7 @@ public:
     bool raycastTarget = true;
 
     // The element's rectangle (null when the object has a plain transform).
-    UiRect* rectTransform() const;
+    UiRect* uiRect() const;
     // Appends this element's quads; `alpha` is the product of the enclosing canvas groups.
     virtual void Populate(UiDrawList& list, float alpha);
     // Hit test for a screen point already inside the rectangle; true by default.

@@ -46,7 +46,7 @@ const TextLayout& TextLabel::CachedLayout(Font& f, int align) {
 }
 
 void TextLabel::Populate(UiDrawList& list, float alpha) {
-    UiRect* r = rectTransform();
+    UiRect* r = uiRect();
     Font* f = text.empty() ? nullptr : resolvedFont();
     if (!r || !f || fontSize <= 0) return;
     int a = static_cast<int>(alignment);
