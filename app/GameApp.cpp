@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,13 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/PointerQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"

@@ -547,6 +547,20 @@ SceneObject* BuildFromText(Scene& scene, Resources& res, const std::string& text
 
 }  // namespace
 
+namespace {
+// Reads a data file; a missing or unreadable one is reported (and logged) as the file's error.
+bool ReadFileOrReport(Resources& res, const std::string& path, const std::string& fileName, std::string& text,
+                      DataError* error) {
+    try {
+        text = ReadFile(res, path);
+        return true;
+    } catch (const Failure& f) {
+        Report(ToError(f, fileName), error);
+        return false;
+    }
+}
+}  // namespace
+
 Resources& DataLoader::CurrentResources() { return Ctx().resources(); }
 
 SceneObject* DataLoader::LoadText(Scene& scene, Resources& res, const std::string& text, const std::string& fileName,
@@ -558,12 +572,7 @@ SceneObject* DataLoader::LoadFile(Scene& scene, Resources& res, const std::strin
                                   DataError* error) {
     std::string fileName = path + ".json";
     std::string text;
-    try {
-        text = ReadFile(res, path);
-    } catch (const Failure& f) {
-        Report(ToError(f, fileName), error);
-        return nullptr;
-    }
+    if (!ReadFileOrReport(res, path, fileName, text, error)) return nullptr;
     return BuildFromText(scene, res, text, fileName, LastSegment(path), parent, error);
 }
 
@@ -606,12 +615,7 @@ bool DataLoader::LoadValue(Resources& res, const std::string& path, const FieldT
                            DataError* error) {
     std::string fileName = path + ".json";
     std::string text;
-    try {
-        text = ReadFile(res, path);
-    } catch (const Failure& f) {
-        Report(ToError(f, fileName), error);
-        return false;
-    }
+    if (!ReadFileOrReport(res, path, fileName, text, error)) return false;
     return LoadValueText(res, text, fileName, type, address, error);
 }
 
