@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -43,12 +42,6 @@ long CurrentRssKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -63,14 +56,19 @@ struct GameApp::State {
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::FrameLoop> loop;
     GameScene* game = nullptr;
+    bool started = false;
+    bool finished = false;
     bool headless = false;
     bool autoplay = false;
     double resultShownAt = -1;
+    double lastWallClock = -1;
+    int lastLevels = 0;
     // screenshots
     double nextShotAt = 2;
     int shotIndex = 0;
     bool resultShot = false;
     // benchmark
+    Clock::time_point wallStart;
     std::vector<double> frameMs;
     std::vector<long> rssPerLevel;
 };
@@ -78,7 +76,7 @@ struct GameApp::State {
 GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
 GameApp::~GameApp() = default;
 
-int GameApp::Run() {
+bool GameApp::Start(std::unique_ptr<engine::Backend> backend) {
     State& s = *state_;
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
@@ -89,19 +87,12 @@ int GameApp::Run() {
     ctx.screen.SetWindowSize(options_.width, options_.height);
     ctx.screen.SetResolution(options_.width, options_.height, options_.fullscreen);
 
-    s.headless = options_.headless || !HasDisplay();
-    if (!s.headless) {
-        s.backend = engine::Backend::CreateDesktop(options_.width, options_.height, options_.fullscreen, "Paint Arena");
-        if (!s.backend) {
-            ctx.log.Info("No window could be opened; running the headless autoplay demo instead");
-            s.headless = true;
-        }
-    }
-    if (s.headless) s.backend = engine::Backend::CreateHeadless(options_.width, options_.height);
+    s.backend = std::move(backend);
     if (!s.backend || !s.backend->Install(ctx)) {
         ctx.log.Error("The graphics device could not be started");
-        return 1;
+        return false;
     }
+    s.headless = s.backend->isHeadless();
     s.autoplay = options_.autoplay || s.headless;
     if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
 
@@ -113,12 +104,12 @@ int GameApp::Run() {
     ctx.scene().SetHooksSuspended(false);
     if (!root) {
         ctx.log.Error("The scene could not be loaded: " + error.ToString());
-        return 1;
+        return false;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
     if (!s.game) {
         ctx.log.Error("The scene has no GameScene");
-        return 1;
+        return false;
     }
     s.game->SetUserAutoplay(s.autoplay);
     if (s.autoplay) {
@@ -130,67 +121,85 @@ int GameApp::Run() {
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+    s.wallStart = Clock::now();
+    s.started = true;
+    return true;
+}
 
+bool GameApp::Frame() {
+    State& s = *state_;
+    if (!s.started || s.finished) return false;
+    if (s.backend->quitRequested()) return false;
+    if (s.backend->isPaused()) {
+        // Nothing runs and the wall clock stands still: no burst of frames on return.
+        s.lastWallClock = -1;
+        return true;
+    }
+    engine::EngineContext& ctx = *s.ctx;
     auto* render = engine::RenderSystem::Get();
     const float fixedFrame = 1.0f / 60.0f;
-    auto wallStart = Clock::now();
-    auto last = wallStart;
-    int lastLevels = 0;
 
-    while (!s.backend->quitRequested()) {
-        Presenter* presenter = s.game->presenter();
-        ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
-        bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+    Presenter* presenter = s.game->presenter();
+    ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
+    bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
 
-        // Headless runs draw the arena and the UI only when a screenshot is due.
-        bool shotDue = false;
-        if (!options_.screenshotDir.empty()) {
-            if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
-            if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
-                shotDue = true;
-        }
-        if (render && s.headless) render->SetScreenDrawEnabled(shotDue);
+    // Headless runs draw the arena and the UI only when a screenshot is due.
+    bool shotDue = false;
+    if (!options_.screenshotDir.empty()) {
+        if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
+        if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
+            shotDue = true;
+    }
+    if (render && s.headless) render->SetScreenDrawEnabled(shotDue);
 
-        auto frameStart = Clock::now();
-        if (s.headless) {
-            s.loop->RunFrame(fixedFrame);
+    auto frameStart = Clock::now();
+    if (s.headless) {
+        s.loop->RunFrame(fixedFrame);
+    } else {
+        double now = s.backend->wallClockSeconds();
+        double dt = s.lastWallClock < 0 ? fixedFrame : now - s.lastWallClock;
+        s.lastWallClock = now;
+        s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
+    }
+    auto frameEnd = Clock::now();
+    if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+
+    if (shotDue && render) {
+        char name[64];
+        if (resultShown) {
+            std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
+            s.resultShot = true;
         } else {
-            double dt = std::chrono::duration<double>(frameStart - last).count();
-            last = frameStart;
-            s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), s.backend->wallClockSeconds());
+            std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
+            s.nextShotAt = ctx.time.time + 5;
         }
-        auto frameEnd = Clock::now();
-        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-
-        if (shotDue && render) {
-            char name[64];
-            if (resultShown) {
-                std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
-                s.resultShot = true;
-            } else {
-                std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
-                s.nextShotAt = ctx.time.time + 5;
-            }
-            if (!render->SaveScreenshot(options_.screenshotDir + name))
-                ctx.log.Error(std::string("Could not write the screenshot ") + name);
-        }
-
-        if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
-        if (!resultShown) {
-            s.resultShownAt = -1;
-            s.resultShot = false;
-        }
-
-        if (presenter && presenter->levelsEnded() != lastLevels) {
-            lastLevels = presenter->levelsEnded();
-            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
-            if (options_.levels > 0 && lastLevels >= options_.levels) break;
-        }
-        if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
+        if (!render->SaveScreenshot(options_.screenshotDir + name))
+            ctx.log.Error(std::string("Could not write the screenshot ") + name);
     }
 
+    if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
+    if (!resultShown) {
+        s.resultShownAt = -1;
+        s.resultShot = false;
+    }
+
+    if (presenter && presenter->levelsEnded() != s.lastLevels) {
+        s.lastLevels = presenter->levelsEnded();
+        if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+        if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
+    }
+    if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
+    return true;
+}
+
+int GameApp::Finish() {
+    State& s = *state_;
+    if (!s.started) return 1;
+    if (s.finished) return 0;
+    s.finished = true;
+    engine::EngineContext& ctx = *s.ctx;
     if (options_.benchmark) {
-        double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        double wall = std::chrono::duration<double>(Clock::now() - s.wallStart).count();
         std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
                     ctx.time.time, wall, wall > 0 ? ctx.time.time / wall : 0.0);
         std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
@@ -206,6 +215,6 @@ int GameApp::Run() {
             std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
         }
     }
-    s.ctx->Shutdown();
+    ctx.Shutdown();
     return 0;
 }

@@ -322,7 +322,7 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const std::string& pt
     Component* c = nullptr;
     if (overrideExisting)
         for (auto& existing : o.components())
-            if (std::type_index(typeid(*existing)) == ct->type) {
+            if (const Component& e = *existing; std::type_index(typeid(e)) == ct->type) {
                 c = existing.get();
                 break;
             }

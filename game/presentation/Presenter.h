@@ -21,7 +21,7 @@
 #include "kit/Utils/StepRoutineDelegator.h"
 
 class ViewController;
-struct DebugParameters;
+class DebugParameters;
 class BrushManipulator;
 class PlayerInfoPositioner;
 class GameRule;
