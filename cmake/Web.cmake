@@ -42,10 +42,11 @@ add_custom_target(pa_web_font DEPENDS "${PA_WEB_FONT}")
 
 find_program(PA_NODE node REQUIRED)
 
-# The page, its script, manifest, icons and service worker sit beside the game's output,
-# with compressed copies of everything for the server.
+# The page, its script, manifest, icons and service worker sit beside the game's output in
+# site/, with compressed copies of everything for the server.
 function(pa_web_app target)
-    set_target_properties(${target} PROPERTIES SUFFIX ".js")
+    # Only what the browser loads goes into site/, the folder that is served.
+    set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
     target_link_options(${target} PRIVATE
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
