@@ -14,6 +14,9 @@ import {
 const FLOOR = { rgb: [219, 224, 229], tolerance: 12 };
 const USER_PAINT = { rgb: [163, 82, 255], tolerance: 40, solid: 3 };
 
+// Every test ends within this, whatever the page does.
+const BOUND = { timeout: 180_000 };
+
 let site;
 let browser;
 
@@ -28,7 +31,7 @@ after(async () => {
     site?.server.close();
 });
 
-test('the page loads with no console error, a WebGL 2 context and the arena drawn', async () => {
+test('the page loads with no console error, a WebGL 2 context and the arena drawn', BOUND, async () => {
     const { page, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5');
     await waitForFrames(page, 90);
@@ -47,7 +50,7 @@ test('the page loads with no console error, a WebGL 2 context and the arena draw
     await page.close();
 });
 
-test('a touch drag flings the user ball (its paint appears), a cancelled one does not', async (t) => {
+test('a touch drag flings the user ball (its paint appears), a cancelled one does not', BOUND, async (t) => {
     const { page, lines, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5');
     await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
@@ -97,7 +100,7 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     await page.close();
 });
 
-test('a seeded autoplay level reaches its result list', async () => {
+test('a seeded autoplay level reaches its result list', BOUND, async () => {
     const { page, lines, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5&levels=1&autoplay');
     await waitFor('the result list', () => lines.filter((l) => l.startsWith('[Result]')).length >= 2, 150_000, 250);
@@ -110,7 +113,7 @@ test('a seeded autoplay level reaches its result list', async () => {
     await page.close();
 });
 
-test('a phone viewport and its rotation resize the canvas', async () => {
+test('a phone viewport and its rotation resize the canvas', BOUND, async () => {
     const { page, errors } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
     await page.goto(site.url + '?seed=5&autoplay');
     await waitForFrames(page, 30);
@@ -129,7 +132,7 @@ test('a phone viewport and its rotation resize the canvas', async () => {
     await page.close();
 });
 
-test('a hidden page stops the timer and resumes it when shown', async () => {
+test('a hidden page stops the timer and resumes it when shown', BOUND, async () => {
     const { page, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5&autoplay');
     await waitForFrames(page, 30);
@@ -153,7 +156,7 @@ test('a hidden page stops the timer and resumes it when shown', async () => {
     await page.close();
 });
 
-test('a page loaded once plays offline', async () => {
+test('a page loaded once plays offline', BOUND, async () => {
     const { page, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5&autoplay');
     await page.evaluate(() => navigator.serviceWorker.ready);
