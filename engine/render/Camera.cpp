@@ -24,7 +24,7 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("depth", &Camera::depth);
 }
 
-void Camera::OnEnable() { GraphicsState::AddUnique(GraphicsState::Get().cameras, this); }
+void Camera::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().cameras, this); }
 void Camera::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->cameras, this);
 }
