@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/presentation/Presenter.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/rules/GameRule.h"
@@ -80,6 +81,7 @@ GameApp::~GameApp() = default;
 
 int GameApp::Run() {
     State& s = *state_;
+    RegisterGameComponents();
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
     engine::EngineContext& ctx = *s.ctx;
