@@ -44,7 +44,7 @@ std::vector<std::string> PlaySeededTwoLevels() {
     GameRun run;
     if (!run.Start(1, {})) return {"the game could not start"};
     // As the headless app plays: the paint camera renders, the screen is not drawn.
-    engine::RenderSystem::Get()->SetScreenDrawEnabled(false);
+    run.ctx->render().SetScreenDrawEnabled(false);
     std::vector<std::string> rankings;
     int framesPlayed = 0;
     const double end = run.ctx->time.time + 300;
