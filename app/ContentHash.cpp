@@ -81,16 +81,18 @@ bool HashContent(const std::string& root, ContentHash& out, std::string& error) 
     return true;
 }
 
-std::string DescribeContentDifference(const std::vector<ContentFile>& recorded, const std::vector<ContentFile>& now,
-                                      size_t limit) {
+std::string DescribeContentDifference(const std::vector<ContentFile>& recorded,
+                                      const std::vector<ContentFile>& now, size_t limit) {
     std::map<std::string, uint64_t> before, after;
     for (auto& f : recorded) before[f.path] = f.hash;
     for (auto& f : now) after[f.path] = f.hash;
     std::vector<std::string> changes;
     for (auto& [path, hash] : before) {
         auto it = after.find(path);
-        if (it == after.end()) changes.push_back(path + " removed");
-        else if (it->second != hash) changes.push_back(path + " changed");
+        if (it == after.end())
+            changes.push_back(path + " removed");
+        else if (it->second != hash)
+            changes.push_back(path + " changed");
     }
     for (auto& [path, hash] : after)
         if (!before.count(path)) changes.push_back(path + " added");

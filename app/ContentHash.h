@@ -12,7 +12,7 @@ struct ContentFile {
 };
 
 struct ContentHash {
-    uint64_t total = 0;  // over every file's path and hash, in path order
+    uint64_t total = 0;              // over every file's path and hash, in path order
     std::vector<ContentFile> files;  // sorted by path
 };
 
@@ -21,7 +21,7 @@ bool HashContent(const std::string& root, ContentHash& out, std::string& error);
 // The total over a list of files (sorted by path), as HashContent computes it.
 uint64_t CombineContentHash(const std::vector<ContentFile>& files);
 // "LevelViews/Arena01.json changed, Templates/New.json added, …" (at most `limit` names).
-std::string DescribeContentDifference(const std::vector<ContentFile>& recorded, const std::vector<ContentFile>& now,
-                                      size_t limit = 8);
+std::string DescribeContentDifference(const std::vector<ContentFile>& recorded,
+                                      const std::vector<ContentFile>& now, size_t limit = 8);
 std::string HashToHex(uint64_t hash);
 bool HexToHash(const std::string& text, uint64_t& out);

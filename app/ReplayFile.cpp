@@ -71,7 +71,7 @@ bool ToFloat(const std::string& s, float& out) {
 
 // Walks the text line by line and keeps the place for messages.
 class Reader {
-public:
+  public:
     Reader(const std::string& text, const std::string& name) : text_(text), name_(name) {}
 
     // False at the end of the text. A last line without its newline is reported as truncated.
@@ -96,12 +96,14 @@ public:
     // "FILE: line 12 (byte offset 345): what" or with the frame for frame lines.
     std::string At(const std::string& what, int frame = 0) const {
         std::string where = name_ + ": line " + std::to_string(lineNo_);
-        if (frame > 0) where += " (frame " + std::to_string(frame) + ", byte offset " + std::to_string(lineStart_) + ")";
-        else where += " (byte offset " + std::to_string(lineStart_) + ")";
+        if (frame > 0)
+            where += " (frame " + std::to_string(frame) + ", byte offset " + std::to_string(lineStart_) + ")";
+        else
+            where += " (byte offset " + std::to_string(lineStart_) + ")";
         return where + ": " + what;
     }
 
-private:
+  private:
     const std::string& text_;
     const std::string& name_;
     size_t pos_ = 0, lineStart_ = 0;
@@ -113,7 +115,8 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
     if (f.size() < 3) return why = "a frame line needs its time step and wall clock", false;
     if (!ToFloat(f[1], frame.deltaTime) || frame.deltaTime < 0 || frame.deltaTime > 10)
         return why = "bad time step '" + f[1] + "' (seconds from 0 to 10)", false;
-    if (!ToDouble(f[2], frame.realtime) || frame.realtime < 0) return why = "bad wall clock '" + f[2] + "'", false;
+    if (!ToDouble(f[2], frame.realtime) || frame.realtime < 0)
+        return why = "bad wall clock '" + f[2] + "'", false;
     size_t i = 3;
     while (i < f.size()) {
         if (f[i].size() != 1) return why = "unknown event '" + f[i] + "'", false;
@@ -122,9 +125,12 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
         e.kind = kind;
         if (IsPointer(kind)) {
             long long id = 0;
-            if (i + 3 >= f.size()) return why = std::string("event '") + f[i] + "' needs a pointer id, x and y", false;
-            if (!ToLong(f[i + 1], -1, 0x7fffffff, id)) return why = "bad pointer id '" + f[i + 1] + "'", false;
-            if (!ToDouble(f[i + 2], e.x) || !ToDouble(f[i + 3], e.y) || std::fabs(e.x) > 100 || std::fabs(e.y) > 100)
+            if (i + 3 >= f.size())
+                return why = std::string("event '") + f[i] + "' needs a pointer id, x and y", false;
+            if (!ToLong(f[i + 1], -1, 0x7fffffff, id))
+                return why = "bad pointer id '" + f[i + 1] + "'", false;
+            if (!ToDouble(f[i + 2], e.x) || !ToDouble(f[i + 3], e.y) || std::fabs(e.x) > 100 ||
+                std::fabs(e.y) > 100)
                 return why = "bad pointer position '" + f[i + 2] + " " + f[i + 3] + "'", false;
             e.pointerId = static_cast<int>(id);
             i += 4;
@@ -168,7 +174,8 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& h, std::str
     std::fprintf(file_, "levels %d\n", h.levels);
     std::fprintf(file_, "level %d\n", h.level);
     std::fprintf(file_, "content %s %zu\n", HashToHex(h.content.total).c_str(), h.content.files.size());
-    for (const auto& f : h.content.files) std::fprintf(file_, "asset %s %s\n", HashToHex(f.hash).c_str(), f.path.c_str());
+    for (const auto& f : h.content.files)
+        std::fprintf(file_, "asset %s %s\n", HashToHex(f.hash).c_str(), f.path.c_str());
     std::fprintf(file_, "frames\n");
     return true;
 }
@@ -220,14 +227,14 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         return false;
     }
     long long version = 0;
-    if (!ToLong(line.substr(std::string(kMagic).size() + (line.size() > std::string(kMagic).size() ? 1 : 0)), 1,
-                1000000, version)) {
+    if (!ToLong(line.substr(std::string(kMagic).size() + (line.size() > std::string(kMagic).size() ? 1 : 0)),
+                1, 1000000, version)) {
         error = r.At("bad format version in \"" + line + "\"");
         return false;
     }
     if (version != kReplayFormatVersion) {
-        error = name + ": replay format version " + std::to_string(version) + ", but this paint-arena reads version " +
-                std::to_string(kReplayFormatVersion) + " only";
+        error = name + ": replay format version " + std::to_string(version) +
+                ", but this paint-arena reads version " + std::to_string(kReplayFormatVersion) + " only";
         return false;
     }
     ReplayHeader& h = out.header;
@@ -290,8 +297,8 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         return false;
     }
     if (!sawContent || h.content.files.size() != assetsExpected) {
-        error = name + ": the header's content list is incomplete (" + std::to_string(h.content.files.size()) + " of " +
-                std::to_string(assetsExpected) + " assets)";
+        error = name + ": the header's content list is incomplete (" +
+                std::to_string(h.content.files.size()) + " of " + std::to_string(assetsExpected) + " assets)";
         return false;
     }
     if (CombineContentHash(h.content.files) != h.content.total) {
@@ -326,7 +333,9 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             return true;
         }
         if (f[0] != "f") {
-            error = r.At("expected a frame line (\"f …\") or the end line, found \"" + line.substr(0, 40) + "\"", frameNo);
+            error =
+                r.At("expected a frame line (\"f …\") or the end line, found \"" + line.substr(0, 40) + "\"",
+                     frameNo);
             return false;
         }
         ReplayFrame frame;
@@ -342,7 +351,8 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
     return false;
 }
 
-bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name, std::string& error) {
+bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name,
+                        std::string& error) {
     if (replay.header.content.total == now.total) return true;
     std::string diff = DescribeContentDifference(replay.header.content.files, now.files);
     error = name + ": recorded with other content under assets/ (content hash " +

@@ -15,7 +15,15 @@ constexpr int kReplayFormatVersion = 1;
 struct ReplayEvent {
     // Pointer down, move, up and cancel; the app going to the background and back; a new
     // window size (x and y then hold its width and height in pixels).
-    enum class Kind : char { Down = 'd', Move = 'm', Up = 'u', Cancel = 'c', Pause = 'p', Resume = 'r', Window = 'w' };
+    enum class Kind : char {
+        Down = 'd',
+        Move = 'm',
+        Up = 'u',
+        Cancel = 'c',
+        Pause = 'p',
+        Resume = 'r',
+        Window = 'w'
+    };
     Kind kind = Kind::Down;
     int pointerId = 0;
     double x = 0, y = 0;
@@ -48,7 +56,7 @@ struct Replay {
 // Writes a replay as the game is played: the header at Open, a line per frame, the end line
 // at Close. A file left without its end line (the game was killed) is reported as truncated.
 class ReplayWriter {
-public:
+  public:
     ~ReplayWriter();
     bool Open(const std::string& path, const ReplayHeader& header, std::string& error);
     void WriteFrame(const ReplayFrame& frame);
@@ -56,7 +64,7 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     int frames() const { return frames_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
     int frames_ = 0;
@@ -68,4 +76,5 @@ private:
 bool ReadReplay(const std::string& path, Replay& out, std::string& error);
 bool ParseReplay(const std::string& text, const std::string& name, Replay& out, std::string& error);
 // Refuses a replay recorded with other content, naming the files that differ.
-bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name, std::string& error);
+bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name,
+                        std::string& error);

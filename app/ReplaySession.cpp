@@ -13,10 +13,14 @@ ReplayEvent::Kind ToKind(engine::PointerInput::Type t) {
     using T = engine::PointerInput::Type;
     using K = ReplayEvent::Kind;
     switch (t) {
-        case T::Down: return K::Down;
-        case T::Move: return K::Move;
-        case T::Up: return K::Up;
-        default: return K::Cancel;
+        case T::Down:
+            return K::Down;
+        case T::Move:
+            return K::Move;
+        case T::Up:
+            return K::Up;
+        default:
+            return K::Cancel;
     }
 }
 
@@ -24,10 +28,14 @@ engine::PointerInput::Type ToType(ReplayEvent::Kind k) {
     using T = engine::PointerInput::Type;
     using K = ReplayEvent::Kind;
     switch (k) {
-        case K::Down: return T::Down;
-        case K::Move: return T::Move;
-        case K::Up: return T::Up;
-        default: return T::Cancel;
+        case K::Down:
+            return T::Down;
+        case K::Move:
+            return T::Move;
+        case K::Up:
+            return T::Up;
+        default:
+            return T::Cancel;
     }
 }
 
@@ -37,23 +45,21 @@ bool HashAssets(ContentHash& out, std::string& error) {
 
 }  // namespace
 
-// Last in the event phase, after the backend has polled: everything the UI will dispatch this
-// frame is in the pointer queue.
+// Attached after the backend's event reader, so it runs after it in the event phase: everything
+// the UI will dispatch this frame is then in the pointer queue.
 class ReplaySession::EventSystem final : public engine::EngineSystem {
-public:
+  public:
     explicit EventSystem(ReplaySession& s) : s_(s) {
         // The handler may outlive this system inside the context's own teardown.
-        engine::AppEvents::Get().SubscribePause([this, alive = alive_](bool paused) {
+        engine::Ctx().appEvents().SubscribePause([this, alive = alive_](bool paused) {
             if (!*alive || feeding_) return;
             pending_.push_back({paused ? ReplayEvent::Kind::Pause : ReplayEvent::Kind::Resume, 0, 0, 0});
         });
     }
     ~EventSystem() override { *alive_ = false; }
-    int order() const override { return 1000; }
-
     void PollEvents() override {
         engine::EngineContext& ctx = engine::Ctx();
-        auto& queue = engine::PointerQueue::Get();
+        auto& queue = ctx.input();
         const double w = ctx.screen.width, h = ctx.screen.height;
         if (s_.playing_) {
             queue.Drain();  // live input has no say in a replay
@@ -64,7 +70,7 @@ public:
                     case ReplayEvent::Kind::Pause:
                     case ReplayEvent::Kind::Resume:
                         feeding_ = true;
-                        engine::AppEvents::Get().NotifyPause(e.kind == ReplayEvent::Kind::Pause);
+                        engine::Ctx().appEvents().NotifyPause(e.kind == ReplayEvent::Kind::Pause);
                         feeding_ = false;
                         break;
                     case ReplayEvent::Kind::Window:
@@ -101,7 +107,7 @@ public:
         return out;
     }
 
-private:
+  private:
     ReplaySession& s_;
     std::vector<ReplayEvent> pending_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -152,9 +158,7 @@ std::unique_ptr<ReplaySession> ReplaySession::OpenRecording(const Options& optio
 bool ReplaySession::Start(engine::EngineContext& ctx, uint64_t seed, bool autoplay, std::string& error) {
     engine::EngineContext* before = engine::EngineContext::HasCurrent() ? &engine::Ctx() : nullptr;
     ctx.MakeCurrent();
-    auto sys = std::make_unique<EventSystem>(*this);
-    system_ = sys.get();
-    ctx.AddSystemPtr(std::move(sys));
+    system_ = &ctx.Attach(std::make_unique<EventSystem>(*this));
     if (before) before->MakeCurrent();
     if (playing_) return true;
     ReplayHeader h;
@@ -187,4 +191,6 @@ void ReplaySession::EndFrame(float deltaTime, double realtime) {
     ++frame_;
 }
 
-bool ReplaySession::Finish(std::string& error) { return writer_.Close(error); }
+bool ReplaySession::Finish(std::string& error) {
+    return writer_.Close(error);
+}

@@ -15,7 +15,7 @@ class EngineContext;
 }
 
 class ReplaySession {
-public:
+  public:
     ~ReplaySession();
 
     // --replay FILE: reads and checks the file and takes over the options that shaped the
@@ -36,7 +36,7 @@ public:
     int framesDone() const { return frame_; }
     int frameCount() const { return static_cast<int>(replay_.frames.size()); }
 
-private:
+  private:
     class EventSystem;
     bool playing_ = false;
     Options options_;
