@@ -135,7 +135,7 @@ int GameApp::Run() {
                                               : ", windowed") +
                  (s.autoplay ? ", autoplay" : ""));
 
-    auto* render = engine::RenderSystem::Get();
+    engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;
     auto wallStart = Clock::now();
     auto last = wallStart;
