@@ -135,8 +135,8 @@ TEST(DesktopWindowTest, TheScreenFollowsAResizedWindow) {
     EXPECT_EQ(ctx.screen.windowHeight, 600);
     EXPECT_EQ(ctx.screen.width, 200);
     EXPECT_EQ(ctx.screen.height, 300);
-    EXPECT_EQ(ctx.GetSystem<GlDevice>()->screenWidth(), 200);
-    EXPECT_EQ(ctx.GetSystem<GlDevice>()->screenHeight(), 300);
+    EXPECT_EQ(ctx.device().screenWidth(), 200);
+    EXPECT_EQ(ctx.device().screenHeight(), 300);
 }
 
 TEST(DesktopWindowTest, FullScreenCoversTheDesktop) {
