@@ -152,7 +152,11 @@ int GameApp::Run() {
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
-                 (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+                 (s.headless                  ? ", headless"
+                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) + "x" +
+                                                    std::to_string(ctx.screen.windowHeight)
+                                              : ", windowed") +
+                 (s.autoplay ? ", autoplay" : ""));
 
     engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;
