@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/LevelChoice.h"
+#include "app/ReplaySession.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/presentation/Presenter.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/rules/GameRule.h"
@@ -56,28 +60,43 @@ struct GameApp::State {
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::FrameLoop> loop;
     GameScene* game = nullptr;
-    bool started = false;
-    bool finished = false;
     bool headless = false;
     bool autoplay = false;
     double resultShownAt = -1;
-    double lastWallClock = -1;
-    int lastLevels = 0;
     // screenshots
     double nextShotAt = 2;
     int shotIndex = 0;
     bool resultShot = false;
     // benchmark
-    Clock::time_point wallStart;
     std::vector<double> frameMs;
     std::vector<long> rssPerLevel;
+    std::unique_ptr<ReplaySession> replay;  // --record or --replay
+    bool replaying = false;
+    // the three steps
+    int exitCode = 1;  // until Start succeeds
+    bool started = false;
+    bool finished = false;
+    Clock::time_point wallStart;
+    double lastWallClock = -1;
+    int lastLevels = 0;
 };
 
 GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
 GameApp::~GameApp() = default;
 
-bool GameApp::Start(std::unique_ptr<engine::Backend> backend) {
+bool GameApp::Start(const BackendFactory& makeBackend) {
     State& s = *state_;
+    RegisterGameComponents();
+    std::string replayError;
+    if (!options_.replayFile.empty()) s.replay = ReplaySession::OpenPlayback(options_, replayError);
+    else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
+    if (!replayError.empty()) {
+        std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        s.exitCode = 2;
+        return false;
+    }
+    s.replaying = s.replay && s.replay->playing();
+    const bool replaying = s.replaying;
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
     engine::EngineContext& ctx = *s.ctx;
@@ -87,13 +106,18 @@ bool GameApp::Start(std::unique_ptr<engine::Backend> backend) {
     ctx.screen.SetWindowSize(options_.width, options_.height);
     ctx.screen.SetResolution(options_.width, options_.height, options_.fullscreen);
 
-    s.backend = std::move(backend);
+    s.backend = makeBackend();
     if (!s.backend || !s.backend->Install(ctx)) {
         ctx.log.Error("The graphics device could not be started");
         return false;
     }
     s.headless = s.backend->isHeadless();
-    s.autoplay = options_.autoplay || s.headless;
+    s.autoplay = replaying ? options_.autoplay : options_.autoplay || s.headless;
+    if (s.replay && !s.replay->Start(ctx, seed, s.autoplay, replayError)) {
+        std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        s.exitCode = 2;
+        return false;
+    }
     if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
@@ -111,8 +135,14 @@ bool GameApp::Start(std::unique_ptr<engine::Backend> backend) {
         ctx.log.Error("The scene has no GameScene");
         return false;
     }
+    if (options_.level > 0 && !ChooseLevel(*s.game, options_.level, replayError)) {
+        ctx.log.Error(replayError);
+        s.exitCode = 2;
+        return false;
+    }
     s.game->SetUserAutoplay(s.autoplay);
-    if (s.autoplay) {
+    // A replay's touches, the scripted ones of autoplay among them, come from its file.
+    if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.
         auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
         autoPlayer->SetViewController(root->GetComponentInChildren<ViewController>(true));
@@ -120,84 +150,100 @@ bool GameApp::Start(std::unique_ptr<engine::Backend> backend) {
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
-                 (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+                 (s.headless                  ? ", headless"
+                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) + "x" +
+                                                    std::to_string(ctx.screen.windowHeight)
+                                              : ", windowed") +
+                 (s.autoplay ? ", autoplay" : ""));
+
     s.wallStart = Clock::now();
     s.started = true;
+    s.exitCode = 0;
     return true;
 }
 
 bool GameApp::Frame() {
     State& s = *state_;
-    if (!s.started || s.finished) return false;
-    if (s.backend->quitRequested()) return false;
+    if (!s.started || s.finished || s.backend->quitRequested()) return false;
     if (s.backend->isPaused()) {
         // Nothing runs and the wall clock stands still: no burst of frames on return.
         s.lastWallClock = -1;
         return true;
     }
     engine::EngineContext& ctx = *s.ctx;
-    auto* render = engine::RenderSystem::Get();
+    engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;
+    const bool replaying = s.replaying;
+    {
+        Presenter* presenter = s.game->presenter();
+        ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
+        bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
 
-    Presenter* presenter = s.game->presenter();
-    ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
-    bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
-
-    // Headless runs draw the arena and the UI only when a screenshot is due.
-    bool shotDue = false;
-    if (!options_.screenshotDir.empty()) {
-        if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
-        if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
-            shotDue = true;
-    }
-    if (render && s.headless) render->SetScreenDrawEnabled(shotDue);
-
-    auto frameStart = Clock::now();
-    if (s.headless) {
-        s.loop->RunFrame(fixedFrame);
-    } else {
-        double now = s.backend->wallClockSeconds();
-        double dt = s.lastWallClock < 0 ? fixedFrame : now - s.lastWallClock;
-        s.lastWallClock = now;
-        s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
-    }
-    auto frameEnd = Clock::now();
-    if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-
-    if (shotDue && render) {
-        char name[64];
-        if (resultShown) {
-            std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
-            s.resultShot = true;
-        } else {
-            std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
-            s.nextShotAt = ctx.time.time + 5;
+        // Headless runs draw the arena and the UI only when a screenshot is due.
+        bool shotDue = false;
+        if (!options_.screenshotDir.empty()) {
+            if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
+            if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
+                shotDue = true;
         }
-        if (!render->SaveScreenshot(options_.screenshotDir + name))
-            ctx.log.Error(std::string("Could not write the screenshot ") + name);
-    }
+        const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
+        if (render && s.headless) render->SetScreenDrawEnabled(shotDue || hookScreen);
 
-    if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
-    if (!resultShown) {
-        s.resultShownAt = -1;
-        s.resultShot = false;
-    }
+        auto frameStart = Clock::now();
+        float replayDt = 0;
+        double replayClock = 0;
+        if (replaying) {
+            if (!s.replay->NextFrame(replayDt, replayClock)) return false;
+            s.loop->RunFrame(replayDt, replayClock);
+        } else if (s.headless) {
+            s.loop->RunFrame(fixedFrame);
+        } else {
+            double now = s.backend->wallClockSeconds();
+            double dt = s.lastWallClock < 0 ? fixedFrame : now - s.lastWallClock;
+            s.lastWallClock = now;
+            s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
+        }
+        if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
+                                                       ctx.time.realtimeSinceStartup);
+        if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
+        auto frameEnd = Clock::now();
+        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
 
-    if (presenter && presenter->levelsEnded() != s.lastLevels) {
-        s.lastLevels = presenter->levelsEnded();
-        if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
-        if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
+        if (shotDue && render) {
+            char name[64];
+            if (resultShown) {
+                std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
+                s.resultShot = true;
+            } else {
+                std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
+                s.nextShotAt = ctx.time.time + 5;
+            }
+            if (!render->SaveScreenshot(options_.screenshotDir + name))
+                ctx.log.Error(std::string("Could not write the screenshot ") + name);
+        }
+
+        if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
+        if (!resultShown) {
+            s.resultShownAt = -1;
+            s.resultShot = false;
+        }
+
+        if (presenter && presenter->levelsEnded() != s.lastLevels) {
+            s.lastLevels = presenter->levelsEnded();
+            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+            if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
+        }
+        if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
     }
-    if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
     return true;
 }
 
 int GameApp::Finish() {
     State& s = *state_;
-    if (!s.started) return 1;
-    if (s.finished) return 0;
+    if (!s.started || s.finished) return s.exitCode;
     s.finished = true;
     engine::EngineContext& ctx = *s.ctx;
+    std::string replayError;
     if (options_.benchmark) {
         double wall = std::chrono::duration<double>(Clock::now() - s.wallStart).count();
         std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
@@ -215,6 +261,7 @@ int GameApp::Finish() {
             std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
         }
     }
-    ctx.Shutdown();
-    return 0;
+    if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+    s.ctx->Shutdown();
+    return s.exitCode;
 }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_app = std::make_unique<GameApp>(options);
-    if (!g_app->Start(engine::Backend::CreateWeb())) {
+    if (!g_app->Start([] { return engine::Backend::CreateWeb(); })) {
         ReportOnPage("start-failed", "");
         return g_app->Finish();
     }

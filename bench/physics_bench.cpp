@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
@@ -68,7 +69,7 @@ struct Arena {
 
 void BM_PhysicsStep(benchmark::State& state) {
     Arena arena;
-    PhysicsWorld& world = PhysicsWorld::Get();
+    PhysicsWorld& world = Ctx().physics();
     long step = 0;
     for (auto _ : state) {
         // Keep the balls going, as players do.
@@ -87,4 +88,10 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

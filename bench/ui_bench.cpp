@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "game/GameComponents.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
@@ -66,7 +67,7 @@ void BM_CanvasDrawList(benchmark::State& state) {
     Screen s;
     UiDrawList list;
     for (auto _ : state) {
-        CanvasRenderer::Get().BuildDrawList(list);
+        Ctx().canvas().BuildDrawList(list);
         benchmark::DoNotOptimize(list.vertices().data());
     }
     state.counters["quads"] = double(list.quadCount());
@@ -77,13 +78,13 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
     Screen s;
     auto* poller = s.canvas->transform().Find("DragArea")->sceneObject().GetComponent<Tessel::Scripts::Views::Ui::ScreenInputPoller>();
     poller->Initialize(Tessel::Scripts::Views::Ui::ScreenInputPoller::NormalizeBase::ScreenWidth);
-    PointerQueue::Get().Push({PointerInput::Type::Down, 0, {200, 200}});
-    EventSystem::Get().DispatchUi();
+    Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
+    Ctx().ui().DispatchUi();
     float y = 200;
     for (auto _ : state) {
         y = y > 800 ? 200 : y + 3;
-        PointerQueue::Get().Push({PointerInput::Type::Move, 0, {200, y}});
-        EventSystem::Get().DispatchUi();
+        Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
+        Ctx().ui().DispatchUi();
         benchmark::DoNotOptimize(poller->dragVector());
     }
 }
@@ -91,4 +92,10 @@ BENCHMARK(BM_EventDispatchDuringDrag);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,12 +1,12 @@
 #pragma once
 // Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
-// no display, fixed frame time, scripted pointer input (push into PointerQueue). Desktop = an
+// no display, fixed frame time, scripted pointer input (Ctx().scriptedPointer()). Desktop = an
 // SDL2 window with a GL ES 3 context; the mouse and every touch become pointers. Web (Emscripten
 // builds only) = a WebGL 2 context on the page's #canvas; the browser drives the frames.
 //
 //   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
 //   engine::EngineContext ctx{seed};
-//   backend->Install(ctx);          // GL device, render system, pointer queue; sets ctx.screen
+//   backend->Install(ctx);          // graphics device and render system, event reader; sets ctx.screen
 //
 // Keep the backend alive at least as long as the contexts it is installed in.
 #include <memory>
@@ -26,7 +26,7 @@ public:
     // Web builds only. Null (with the reason on stderr and on the page) without WebGL 2.
     static std::unique_ptr<Backend> CreateWeb();
 
-    // Adds its systems (GL device, render system, pointer queue, event polling) to ctx.
+    // Makes the context's graphics device and render system and attaches its event reader.
     virtual bool Install(EngineContext& ctx) = 0;
     // The window was closed (desktop) or Quit was asked for.
     virtual bool quitRequested() const = 0;
@@ -38,6 +38,8 @@ public:
     virtual void SetTargetFrameRate(int) {}
     // The window has focus (always true headless).
     virtual bool hasFocus() const { return true; }
+    // The window covers the desktop (never headless).
+    virtual bool isFullScreen() const { return false; }
     // The app is in the background (a hidden page) or cannot draw: frames are skipped, and
     // the wall clock stands still meanwhile.
     virtual bool isPaused() const { return false; }

@@ -103,7 +103,7 @@ void ReportOnPage(const char* what) {
 }
 
 void NotifyPause(bool paused) {
-    if (EngineContext::HasCurrent()) AppEvents::Get().NotifyPause(paused);
+    if (EngineContext::HasCurrent() && Ctx().hasSystems()) Ctx().appEvents().NotifyPause(paused);
 }
 
 // Browser callbacks. They only record what happened; the frame reads it.
@@ -150,7 +150,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
             s.Queue(kind, kTouchPointer, t.clientX, t.clientY);
         }
     }
-    return EM_TRUE;  // no page scroll, zoom or emulated mouse events
+    // No page scroll, zoom or emulated mouse events; a cancel cannot be prevented (and the
+    // browser complains on the console when asked to).
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
@@ -199,7 +201,6 @@ EM_BOOL OnContextLost(int, const void*, void* user) {
 class WebEvents final : public EngineSystem {
 public:
     explicit WebEvents(WebState& s) : s_(s) {}
-    int order() const override { return -200; }
 
     void PollEvents() override {
         EngineContext& ctx = Ctx();
@@ -212,7 +213,7 @@ public:
         }
         if (s_.pending.empty()) return;
         const Screen& screen = ctx.screen;
-        auto& queue = PointerQueue::Get();
+        auto& queue = ctx.input();
         for (const auto& p : s_.pending) {
             Vector2 pos{float(p.x / s_.cssWidth * screen.width), float((1.0 - p.y / s_.cssHeight) * screen.height)};
             queue.Push({p.type, p.pointerId, pos});
@@ -257,14 +258,8 @@ public:
         ctx.screen.windowHeight = s_->canvasHeight;
         ctx.screen.SetResolution(s_->canvasWidth, s_->canvasHeight, true);
         WebState* state = s_.get();
-        if (!ctx.GetSystem<GlDevice>())
-            ctx.AddSystem<GlDevice>("web", [state](GlDevice& dev) { Present(*state, dev); });
-        if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
-        ctx.AddSystem<WebEvents>(*s_);
-        EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
-        ctx.MakeCurrent();
-        PointerQueue::Get();
-        if (before) before->MakeCurrent();
+        if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("web", [state](GlDevice& dev) { Present(*state, dev); });
+        ctx.Attach(std::make_unique<WebEvents>(*s_));
         return true;
     }
     bool quitRequested() const override { return s_->quit; }

@@ -15,7 +15,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Canvas)
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
     f.Add("scaleFactor", &Canvas::scaleFactor)
         .Add("sortingOrder", &Canvas::sortingOrder)
@@ -24,15 +23,14 @@ void Canvas::DescribeFields(FieldList<Canvas>& f) {
         .Add("worldCamera", &Canvas::worldCamera);
 }
 
-ENGINE_REGISTER_COMPONENT(CanvasGroup)
 void CanvasGroup::DescribeFields(FieldList<CanvasGroup>& f) {
     f.Add("alpha", &CanvasGroup::alpha).Add("blocksRaycasts", &CanvasGroup::blocksRaycasts).Add("interactable", &CanvasGroup::interactable);
 }
 
 void Canvas::Awake() {
     // A scene with a canvas gets pointer dispatch and the canvas pass.
-    EventSystem::Get();
-    CanvasRenderer::Get();
+    Ctx().ui();
+    Ctx().canvas();
 }
 
 namespace {

@@ -13,7 +13,6 @@ using Tessel::Scripts::Views::CollisionHandler;
 using Tessel::Scripts::Views::ComponentTypeId;
 using Tessel::Scripts::Views::TriggerHandler;
 
-ENGINE_REGISTER_COMPONENT(PlayerView)
 void PlayerView::DescribeFields(FieldList<PlayerView>& f) {
     f.Add("_body", &PlayerView::_body);
     f.Add("_rigidbody", &PlayerView::_rigidbody);
@@ -99,7 +98,7 @@ float PlayerView::UnobstructedFraction(Vector3 offset) const {
             // its body on a layer of its own).
             if (int layer = sphere->sceneObject().layer(); layer != 0) mask = ~(1 << layer);
         }
-    auto& world = PhysicsWorld::Get();
+    auto& world = Ctx().physics();
     bool hitTriggers = world.queriesHitTriggers;
     world.queriesHitTriggers = false;
     RaycastHit hit;

@@ -61,24 +61,34 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
         const t0 = await gameTime(page);
         await waitFor(`${seconds} s of play`, async () => (await gameTime(page)) > t0 + seconds, 30_000);
     };
-    // Pulls back towards the bottom of the screen; `end` finishes the touch (every finger).
+    // Pulls to the right, so that the ball flies off to the left, across the floor and away
+    // from where the opponent's first shots go; `end` finishes the touch (every finger).
     // With `secondFinger`, another finger comes down in the middle of the drag and wanders off:
     // it is ignored, so the drag stays the first finger's.
     const pull = async (end, secondFinger = false) => {
-        await touch('touchStart', [finger(270, 600)]);
+        await touch('touchStart', [finger(200, 600)]);
         for (let i = 1; i <= 10; ++i) {
-            const points = [finger(270, 600 + i * 22)];
+            const points = [finger(200 + i * 22, 600)];
             if (secondFinger && i >= 4) points.push(finger(100 + i * 30, 200 + i * 10, 1));
             await touch(secondFinger && i === 4 ? 'touchStart' : 'touchMove', points);
             await sleep(30);
         }
         await touch(end, []);
     };
-    const freshPaint = async (beforeShot, afterShot) => {
+    // How far new paint in the user's colour reaches across the screen: the columns it
+    // covers. A flung ball leaves a long band; a pull that is cancelled leaves at most the
+    // short band of the pulled ball going back. (The paint map in the bottom left corner is
+    // left out.)
+    const freshPaintColumns = async (beforeShot, afterShot) => {
         const [[before], [after]] = await Promise.all([
             colourShares(browser, beforeShot, [USER_PAINT]), colourShares(browser, afterShot, [USER_PAINT])]);
         const old = new Set(before.hits);
-        return after.hits.filter((i) => !old.has(i)).length / (540 * 960);
+        const columns = new Set();
+        for (const i of after.hits) {
+            const x = i % 540, y = Math.floor(i / 540);
+            if (!old.has(i) && !(x < 160 && y > 760)) columns.add(x);
+        }
+        return columns.size;
     };
 
     await playFor(1.5);
@@ -90,12 +100,12 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     await playFor(1.5);
     const flung = await screenshot(page, 'fling-2-released');
 
-    const afterCancel = await freshPaint(start, cancelled);
-    const afterFling = await freshPaint(cancelled, flung);
-    t.diagnostic(`new paint in the user's colour: ${(afterCancel * 100).toFixed(2)} % after the cancelled drag, ` +
-        `${(afterFling * 100).toFixed(2)} % after the released one`);
-    assert.ok(afterCancel < 0.002, `a cancelled drag flung the ball: ${(afterCancel * 100).toFixed(2)} % new paint`);
-    assert.ok(afterFling > 0.0025, `the released drag left ${(afterFling * 100).toFixed(2)} % new paint`);
+    const afterCancel = await freshPaintColumns(start, cancelled);
+    const afterFling = await freshPaintColumns(cancelled, flung);
+    t.diagnostic(`new paint in the user's colour over ${afterCancel} columns after the cancelled drag, ` +
+        `${afterFling} after the released one`);
+    assert.ok(afterCancel < 180, `a cancelled drag flung the ball: new paint over ${afterCancel} columns`);
+    assert.ok(afterFling > 220, `the released drag left new paint over only ${afterFling} columns`);
     assert.deepEqual(errors, []);
     await page.close();
 });
