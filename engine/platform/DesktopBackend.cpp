@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
@@ -138,6 +139,7 @@ public:
             ctx.AddSystem<GlDevice>("desktop", [state](GlDevice& dev) { Present(*state, dev); });
         if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
         ctx.AddSystem<DesktopEvents>(s_);
+        if (!ctx.GetSystem<AudioSystem>()) AudioSystem::Install(ctx, MakeSdlAudioOutput());
         EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
         ctx.MakeCurrent();
         PointerQueue::Get();

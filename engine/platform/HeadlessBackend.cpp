@@ -1,8 +1,11 @@
 // The headless backend: the process-wide EGL surfaceless context, a screen target of the given
-// size, no window. Pointer input is scripted by pushing into PointerQueue.
+// size, no window. Pointer input is scripted by pushing into PointerQueue; sound goes to a
+// recording output that keeps what was mixed.
 #include <chrono>
 #include <cstdio>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingOutput.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeadlessGl.h"
 #include "engine/platform/PointerQueue.h"
@@ -27,6 +30,7 @@ public:
         ctx.screen.SetResolution(w_, h_, false);
         if (!ctx.GetSystem<GlDevice>()) ctx.AddSystem<GlDevice>("headless");
         if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
+        if (!ctx.GetSystem<AudioSystem>()) AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
         EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
         ctx.MakeCurrent();
         PointerQueue::Get();
