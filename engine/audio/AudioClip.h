@@ -24,8 +24,8 @@ struct AudioClip {
     double seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
     // The level of the clip from a sample position on (0 past the end).
     float LevelAt(double position) const {
-        size_t b = position <= 0 ? 0 : static_cast<size_t>(position) / kLevelBlock;
-        return b < blockPeaks.size() ? blockPeaks[b] : 0.0f;
+        if (position >= static_cast<double>(samples.size())) return 0.0f;
+        return blockPeaks[position <= 0 ? 0 : static_cast<size_t>(position) / kLevelBlock];
     }
 };
 

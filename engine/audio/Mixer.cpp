@@ -79,7 +79,7 @@ void Mixer::Start(const Command& c, MixObserver* observer) {
     if (sameClip >= clip->maxVoices || !slot) {
         const bool ownLimit = sameClip >= clip->maxVoices;
         Voice* quietest = Quietest(ownLimit ? c.clip : -1);
-        if (!quietest || quietest->loudness() >= loudness) return drop(ownLimit ? VoiceDrop::VoiceLimit : VoiceDrop::NoVoice);
+        if (!quietest || quietest->loudness() > loudness) return drop(ownLimit ? VoiceDrop::VoiceLimit : VoiceDrop::NoVoice);
         if (observer) observer->OnVoiceDropped(quietest->clipIndex, VoiceDrop::Stolen, frame_);
         slot = quietest;
     }

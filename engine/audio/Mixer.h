@@ -11,7 +11,7 @@
 // Each voice has its own gain and pitch (a playback-rate factor); the sum is scaled by the
 // master gain and passed through a peak limiter, so the output never leaves [-ceiling, ceiling]
 // however many voices overlap. When every voice is busy a new sound takes the place of the
-// quietest voice, or is dropped when it would itself be the quietest. A clip's own limits apply
+// quietest voice, or is dropped when it would be quieter than every voice playing. A clip's own limits apply
 // too: at most maxVoices of it at once, and no new start sooner than minInterval after the last.
 #include <array>
 #include <atomic>
