@@ -121,6 +121,7 @@ int GameApp::Run() {
         return 1;
     }
     s.game->SetUserAutoplay(s.autoplay);
+    s.game->SetMutedForRun(options_.mute);
     if (s.autoplay) {
         // Autoplay dismisses each result list with a touch once it may be.
         auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();

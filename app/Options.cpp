@@ -31,7 +31,8 @@ std::string UsageText() {
            "  --autoplay         the computer plays your ball and dismisses each result list\n"
            "  --screenshot DIR   write PNGs of the play field every few seconds and of each result list\n"
            "  --log LEVEL        info, error or none (default info)\n"
-           "  --benchmark        print frame-time percentiles, speed and peak memory at the end\n";
+           "  --benchmark        print frame-time percentiles, speed and peak memory at the end\n"
+           "  --mute             no sound for this run\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -82,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.logLevel = v;
         } else if (a == "--benchmark") {
             o.benchmark = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else {
             error = "unknown option " + a;
             return false;

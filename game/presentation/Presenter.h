@@ -34,6 +34,7 @@ class CameraTracker;
 using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
 class PlayerView;
 class PlayerAiManipulator;
+class GameSounds;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
 public:
@@ -79,10 +80,13 @@ public:
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    GameSounds& sounds() { return *_sounds; }
 
 private:
     engine::StepRoutine CoShowResult();
     bool IsUser(const PlayerResultModel& model) const;
+    // The user's rank in a ranking, 0 when he has no row.
+    int UserRank(const std::vector<PlayerResultModel>& ranking) const;
 
     ViewController* _vc;
     StepRoutineDelegator _coDelegator;
@@ -106,4 +110,6 @@ private:
     float _judgeTime = 0;
     int _levelsEnded = 0;
     bool _userAutoplay = false;
+    std::unique_ptr<GameSounds> _sounds;
+    int _userRank = 0;  // in the last live ranking of this level, 0 before the first
 };

@@ -13,6 +13,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/GameSounds.h"
 #include "game/views/CameraTracker.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/PlayerInfoView.h"
@@ -39,7 +40,11 @@ void Presenter::ManualUpdate(float deltaTime) {
             _judgeTime -= deltaTime;
             if (_judgeTime <= 0) {
                 _judgeTime = _judgeInterval;
-                _vc->uiViews().ranking()->PlaySort(CalcRanking());
+                std::vector<PlayerResultModel> ranking = CalcRanking();
+                const int rank = UserRank(ranking);
+                _sounds->RankingSorted(_userRank, rank);
+                _userRank = rank;
+                _vc->uiViews().ranking()->PlaySort(ranking);
             }
         }
     }
@@ -55,15 +60,22 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     if (_started && _rule->isPlayingLevel()) {
         _timer -= fixedDeltaTime;
         uiViews.timer()->SetTime(GetTime());
+        _sounds->TimerShows(GetTime());
         if (_timer <= 0) _rule->CompleteLevel();
-        if (input->beginDrag()) _userPlayerView->StartDrag();
+        if (input->beginDrag()) {
+            _userPlayerView->StartDrag();
+            _sounds->StartPull();
+        }
         if (input->drag()) {
             engine::Vector2 n = input->normalizedDragVector();
             _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * 10.0f);
+            _sounds->Pull(n.magnitude() * 10.0f);
         }
         if (input->endDrag()) {
             engine::Vector2 d = input->dragVector();
             _userPlayerView->EndDrag(engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f));
+            // Half the screen's width is the hardest fling the sound tells apart.
+            _sounds->Fling(input->normalizedDragVector().magnitude() * 2.0f);
         }
     }
 
@@ -71,10 +83,12 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         PlayerView* ball = ballRef.get();
         if (!ball) continue;
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
+        const bool byUser = ball == _userPlayerView.get();
         for (auto& gateRef : ball->enteredGatesOnFrame()) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
+            _sounds->GatePassed(gate->operation(), byUser);
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
             _brushManipulator->SetSize(&ball->transform(), scale);
@@ -91,9 +105,13 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             ColorlessView* neutral = neutralRef.get();
             if (!neutral) continue;
             neutral->SetColor(player->color());
+            _sounds->Recolored(byUser);
             _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
         }
     }
+    for (auto& ball : _allPlayerViews)
+        if (ball)
+            for (float impact : ball->ballImpactsOnFrame()) _sounds->BallsCollided(impact);
     input->ClearInput();
     for (auto& ball : _allPlayerViews)
         if (ball) ball->ManualLateUpdate();
