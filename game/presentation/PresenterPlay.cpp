@@ -75,7 +75,8 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             engine::Vector2 d = input->dragVector();
             _userPlayerView->EndDrag(engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f));
             // Half the screen's width is the hardest fling the sound tells apart.
-            _sounds->Fling(input->normalizedDragVector().magnitude() * 2.0f);
+            const float width = static_cast<float>(std::max(1, engine::Ctx().screen.width));
+            _sounds->Fling(d.magnitude() / width * 2.0f);
         }
     }
 
