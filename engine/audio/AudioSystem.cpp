@@ -3,29 +3,30 @@
 #include <algorithm>
 
 #include "engine/audio/RecordingOutput.h"
+#include "engine/core/EngineContext.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, MixerDef def)
-    : mixer_(def), output_(output ? std::move(output) : std::make_unique<SilentOutput>()) {}
+AudioSystem::AudioSystem(MixerDef def) : mixer_(def), output_(std::make_unique<SilentOutput>()) {
+    std::string unused;
+    output_->Start(mixer_, unused);
+}
 
 AudioSystem::~AudioSystem() { output_->Stop(); }
 
-AudioSystem& AudioSystem::Install(EngineContext& ctx, std::unique_ptr<AudioOutput> output, MixerDef def) {
-    auto& audio = ctx.AddSystem<AudioSystem>(std::move(output), def);
+void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output, Log& log) {
+    output_->Stop();
+    output_ = output ? std::move(output) : std::make_unique<SilentOutput>();
     std::string error;
-    if (!audio.output_->Start(audio.mixer_, error)) {
-        ctx.log.Info("[Audio] No audio device (" + (error.empty() ? std::string("unknown reason") : error) +
-                     "): running silent");
-        audio.output_ = std::make_unique<SilentOutput>();
-        audio.output_->Start(audio.mixer_, error);
+    if (!output_->Start(mixer_, error)) {
+        log.Info("[Audio] No audio device (" + (error.empty() ? std::string("unknown reason") : error) +
+                 "): running silent");
+        output_ = std::make_unique<SilentOutput>();
+        output_->Start(mixer_, error);
     }
-    return audio;
 }
-
-AudioSystem* AudioSystem::Get() { return EngineContext::HasCurrent() ? Ctx().GetSystem<AudioSystem>() : nullptr; }
 
 int AudioSystem::Load(const std::string& path, DataError* error) {
     if (auto it = loaded_.find(path); it != loaded_.end()) return it->second;
@@ -68,7 +69,5 @@ void AudioSystem::SetVolume(float volume) {
 void AudioSystem::ApplyMaster() { mixer_.SetMasterGain(muted_ ? 0.0f : volume_); }
 
 RecordingOutput* AudioSystem::recording() { return dynamic_cast<RecordingOutput*>(output_.get()); }
-
-void AudioSystem::EndFrame() { output_->Advance(Ctx().time.unscaledDeltaTime); }
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 // files under assets/Audio/ (see ClipDesc.h), loaded by resource path and rendered once;
 // playing one only queues a command for the mixer and returns at once.
 //
-//   auto& audio = AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
-//   int fling = audio.Load("Audio/Fling");   // -1 (the reason logged) when the file is bad
-//   audio.Play(fling, 0.7f, 1.1f);
+// Every context has one, Ctx().audio(), silent until a backend gives it an output:
+//   ctx.audio().SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
+//   int fling = Ctx().audio().Load("Audio/Fling");   // -1 (the reason logged) when the file is bad
+//   Ctx().audio().Play(fling, 0.7f, 1.1f);
 //
 // Muted, nothing new starts and the output fades to silence; the volume is the master gain.
 #include <map>
@@ -14,23 +15,23 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/Mixer.h"
-#include "engine/core/EngineContext.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 struct DataError;
 class RecordingOutput;
 
-class AudioSystem : public EngineSystem {
+class AudioSystem {
 public:
-    AudioSystem(std::unique_ptr<AudioOutput> output, MixerDef def = {});
-    ~AudioSystem() override;
+    explicit AudioSystem(MixerDef def = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // Adds an audio system to ctx and starts its output; an output that cannot start (no
-    // device) is replaced by the silent one, with one log line.
-    static AudioSystem& Install(EngineContext& ctx, std::unique_ptr<AudioOutput> output, MixerDef def = {});
-    // The audio system of the current context, or null.
-    static AudioSystem* Get();
+    // Stops the current output and starts this one; an output that cannot start (no device) is
+    // replaced by the silent one, with one line in the log.
+    void SetOutput(std::unique_ptr<AudioOutput> output, Log& log);
 
     // Loads and renders the effect at a resource path once; later calls return the same index.
     // -1 when the file is missing or bad (logged once, with the file and the place).
@@ -49,7 +50,8 @@ public:
     // The recording output, when that is the one in use.
     RecordingOutput* recording();
 
-    void EndFrame() override;
+    // The end of a frame that lasted this long in real time: a recording output mixes it.
+    void EndFrame(double realSeconds) { output_->Advance(realSeconds); }
 
 private:
     void ApplyMaster();

@@ -8,9 +8,6 @@
 #include "engine/audio/RecordingOutput.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeadlessGl.h"
-#include "engine/platform/PointerQueue.h"
-#include "engine/render/GlDevice.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -28,13 +25,8 @@ public:
         ctx.screen.windowWidth = w_;
         ctx.screen.windowHeight = h_;
         ctx.screen.SetResolution(w_, h_, false);
-        if (!ctx.GetSystem<GlDevice>()) ctx.AddSystem<GlDevice>("headless");
-        if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
-        if (!ctx.GetSystem<AudioSystem>()) AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
-        EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
-        ctx.MakeCurrent();
-        PointerQueue::Get();
-        if (before) before->MakeCurrent();
+        if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
+        ctx.audio().SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return quit_; }

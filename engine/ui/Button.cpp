@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IClickTarget.h"
@@ -37,8 +38,7 @@ void Button::Click() {
         for (auto& r : receivers)
             if (Component* c = r.get(); c && c->enabled()) dynamic_cast<IClickTarget*>(c)->OnButtonClick();
     }
-    if (!sound.empty())
-        if (auto* audio = AudioSystem::Get()) audio->Play(sound);
+    if (!sound.empty()) Ctx().audio().Play(sound);
 }
 
 }  // namespace engine

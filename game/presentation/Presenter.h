@@ -14,6 +14,7 @@
 #include "engine/core/Vector.h"
 #include "engine/loop/StepRoutine.h"
 #include "engine/scene/Ref.h"
+#include "game/presentation/LevelStats.h"
 #include "game/rules/PlayerResultModel.h"
 #include "kit/GameCycles/IGameRule.h"
 #include "kit/GameCycles/IPresenter.h"
@@ -81,12 +82,18 @@ public:
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
     GameSounds& sounds() { return *_sounds; }
+    // The current level's players, gates, neutral objects and territory over time.
+    const LevelStats& levelStats() const { return _levelStats; }
+    // The same of the level that ended last (kept when the next level is set up).
+    const LevelStats& endedLevelStats() const { return _endedLevelStats; }
 
 private:
     engine::StepRoutine CoShowResult();
     bool IsUser(const PlayerResultModel& model) const;
     // The user's rank in a ranking, 0 when he has no row.
     int UserRank(const std::vector<PlayerResultModel>& ranking) const;
+    // Seconds of play since the level started, from the level timer.
+    float PlayedTime() const;
 
     ViewController* _vc;
     StepRoutineDelegator _coDelegator;
@@ -112,4 +119,6 @@ private:
     bool _userAutoplay = false;
     std::unique_ptr<GameSounds> _sounds;
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first
+    LevelStats _levelStats;
+    LevelStats _endedLevelStats;
 };

@@ -21,6 +21,11 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
+float Presenter::PlayedTime() const {
+    const float total = _rule ? static_cast<float>(_rule->gameTime()) : 0.0f;
+    return std::clamp(total - _timer, 0.0f, total);
+}
+
 int Presenter::GetTime() const { return std::max(0, static_cast<int>(std::ceil(_timer))); }
 
 float Presenter::CalcBallScale(int value) {
@@ -41,6 +46,7 @@ void Presenter::ManualUpdate(float deltaTime) {
             if (_judgeTime <= 0) {
                 _judgeTime = _judgeInterval;
                 std::vector<PlayerResultModel> ranking = CalcRanking();
+                _levelStats.AddSample(PlayedTime(), ranking);
                 const int rank = UserRank(ranking);
                 _sounds->RankingSorted(_userRank, rank);
                 _userRank = rank;
@@ -89,6 +95,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
+            _levelStats.CountGate(player->guid(), gate->operation());
             _sounds->GatePassed(gate->operation(), byUser);
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
@@ -106,6 +113,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             ColorlessView* neutral = neutralRef.get();
             if (!neutral) continue;
             neutral->SetColor(player->color());
+            _levelStats.CountNeutral(player->guid());
             _sounds->Recolored(byUser);
             _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
         }

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Vibration.h"
 
 using engine::AudioSystem;
 using Operation = ArithmeticRule::Operation;
 
 GameSounds::GameSounds() {
-    AudioSystem* audio = AudioSystem::Get();
-    if (!audio) return;
+    AudioSystem* audio = &engine::Ctx().audio();
     _pull = audio->Load("Audio/Pull");
     _fling = audio->Load("Audio/Fling");
     _gateUp = audio->Load("Audio/GateUp");
@@ -25,7 +25,7 @@ GameSounds::GameSounds() {
 }
 
 void GameSounds::Play(int effect, float gain, float pitch) {
-    if (AudioSystem* audio = AudioSystem::Get()) audio->Play(effect, gain, pitch);
+    engine::Ctx().audio().Play(effect, gain, pitch);
 }
 
 void GameSounds::StartPull() { _lastPullSound = 0; }

@@ -1,14 +1,9 @@
 #pragma once
-// The game's sound effects and vibrations, one call per game event. The effects are the data
-// files under assets/Audio/; without an audio system (a tool, a unit test) every call does
-// nothing. Loudness follows the event: a harder fling, a harder bump, the user's own gates and
+// The game's sound effects and vibrations, one call per game event, played on the current
+// context's audio system. The effects are the data files under assets/Audio/. Loudness follows the event: a harder fling, a harder bump, the user's own gates and
 // recolourings are louder than the opponents'. Each effect's own voice limit and minimum interval
 // (in its data file) keep a burst of events from piling up.
 #include "game/rules/ArithmeticRule.h"
-
-namespace engine {
-class AudioSystem;
-}
 
 class GameSounds {
 public:

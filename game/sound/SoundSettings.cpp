@@ -55,10 +55,8 @@ void SoundSettings::MuteForRun() {
 }
 
 void SoundSettings::Apply() const {
-    if (auto* audio = engine::AudioSystem::Get()) {
-        audio->SetMuted(muted());
-        audio->SetVolume(_values.volume);
-    }
+    Ctx().audio().SetMuted(muted());
+    Ctx().audio().SetVolume(_values.volume);
     if (onChanged) onChanged();
 }
 

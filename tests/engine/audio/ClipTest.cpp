@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
+#include "engine/core/EngineContext.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Resources.h"
 
@@ -126,7 +127,8 @@ TEST(ClipTest, AudioSystemLoadsEffectsOnceAndReportsBadFilesWithTheirPlace) {
     ctx.MakeCurrent();
     ctx.log.SetMuted(true);
     ctx.resources().SetAssetRoot(root.string());
-    auto& audio = AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
+    auto& audio = ctx.audio();
+    audio.SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
     int good = audio.Load("Audio/Good");
     ASSERT_GE(good, 0);
     EXPECT_EQ(audio.Load("Audio/Good"), good);
@@ -161,7 +163,8 @@ TEST(ClipTest, AudioSystemLoadsEffectsOnceAndReportsBadFilesWithTheirPlace) {
 TEST(ClipTest, EveryShippedEffectLoads) {
     EngineContext ctx;
     ctx.MakeCurrent();
-    auto& audio = AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
+    auto& audio = ctx.audio();
+    audio.SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
     int n = 0;
     for (auto& entry : std::filesystem::directory_iterator(ctx.resources().assetRoot() + "/Audio")) {
         std::string path = "Audio/" + entry.path().stem().string();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/RecordingOutput.h"
+#include "engine/core/EngineContext.h"
 
 using namespace engine;
 
@@ -148,7 +149,8 @@ TEST(MixerTest, PitchChangesPlaybackRateAndMasterGainFadesToSilence) {
 TEST(MixerTest, MutedAudioSystemStartsNothingAndRecordsSilence) {
     EngineContext ctx;
     ctx.MakeCurrent();
-    auto& audio = AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
+    auto& audio = ctx.audio();
+    audio.SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
     auto* rec = audio.recording();
     ASSERT_NE(rec, nullptr);
     int tone = audio.mixer().AddClip(Tone("tone", Waveform::Saw, 0.9f, 0.3f));
@@ -189,7 +191,8 @@ TEST(MixerTest, WithoutADeviceTheGameRunsSilentWithOneLogLine) {
     EngineContext ctx;
     ctx.MakeCurrent();
     ctx.log.SetMuted(true);
-    auto& audio = AudioSystem::Install(ctx, std::make_unique<NoDevice>());
+    auto& audio = ctx.audio();
+    audio.SetOutput(std::make_unique<NoDevice>(), ctx.log);
     EXPECT_EQ(audio.output().name(), "silent");
     ASSERT_EQ(ctx.log.lines().size(), 1u);
     EXPECT_EQ(ctx.log.lines()[0].text, "[Audio] No audio device (no such device): running silent");

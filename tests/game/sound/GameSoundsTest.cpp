@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
+#include "engine/core/EngineContext.h"
 #include "game/sound/GameSounds.h"
 
 using namespace engine;
@@ -18,7 +19,8 @@ struct GameSoundsTest : ::testing::Test {
 
     GameSoundsTest() {
         ctx.MakeCurrent();
-        audio = &AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
+        audio = &ctx.audio();
+        audio->SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
         rec = audio->recording();
         sounds = std::make_unique<GameSounds>();
     }
@@ -117,18 +119,4 @@ TEST_F(GameSoundsTest, RankingTimerResultAndBumps) {
     sounds->BallsCollided(30);
     EXPECT_EQ(Started(), (Names{"Audio/Win", "Audio/Lose", "Audio/Bump", "Audio/Bump"}));
     EXPECT_LT(rec->events()[2].gain, rec->events()[3].gain);
-}
-
-TEST(GameSoundsNoAudio, EveryCallIsHarmlessWithoutAnAudioSystem) {
-    EngineContext ctx{1};
-    ctx.MakeCurrent();
-    ASSERT_EQ(AudioSystem::Get(), nullptr);
-    GameSounds sounds;  // loads nothing
-    sounds.StartPull();
-    sounds.Pull(3);
-    sounds.Fling(1);
-    sounds.GatePassed(Op::Addition, true);
-    sounds.Result(true);
-    sounds.Click();
-    EXPECT_EQ(AudioSystem::Get(), nullptr);
 }

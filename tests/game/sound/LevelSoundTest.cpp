@@ -41,8 +41,7 @@ Vector2 Centre(const UiRect& r) {
 TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     GameRun run;
     ASSERT_TRUE(run.Start(11, {Level("Arena01", 3, false, 8)}, /*autoplay=*/false));
-    auto* audio = AudioSystem::Get();
-    ASSERT_NE(audio, nullptr);
+    AudioSystem* audio = &run.ctx->audio();
     RecordingOutput* rec = audio->recording();
     ASSERT_NE(rec, nullptr);
     auto frame = [&] { run.loop->RunFrame(1.0f / 60.0f); };
@@ -51,7 +50,7 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
 
     // The user pulls down by a growing amount over twelve frames and lets go.
     const float w = static_cast<float>(run.ctx->screen.width), h = static_cast<float>(run.ctx->screen.height);
-    auto& pointer = PointerQueue::Get();
+    auto& pointer = run.ctx->input();
     pointer.Push({PointerInput::Type::Down, 0, {w * 0.5f, h * 0.5f}});
     frame();
     for (int i = 1; i <= 12; ++i) {

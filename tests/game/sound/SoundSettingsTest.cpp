@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
+#include "engine/core/EngineContext.h"
 #include "game/sound/SoundSettings.h"
 
 using namespace engine;
@@ -23,7 +24,8 @@ struct SoundSettingsTest : ::testing::Test {
         fs::remove_all(dir);
         ctx.MakeCurrent();
         ctx.log.SetMuted(true);
-        audio = &AudioSystem::Install(ctx, std::make_unique<RecordingOutput>());
+        audio = &ctx.audio();
+        audio->SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
     }
     ~SoundSettingsTest() override { fs::remove_all(dir); }
     std::string Read(const fs::path& p) const {
