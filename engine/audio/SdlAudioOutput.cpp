@@ -2,6 +2,7 @@
 // what the device takes), the mixer running in SDL's callback thread.
 #ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/Mixer.h"
@@ -10,11 +11,29 @@ namespace engine {
 
 namespace {
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound prints its own errors to stderr while SDL looks for a sound card; on a machine with
+// none that is a screenful on every start. They go nowhere: the one log line says what matters.
+// The library stays loaded, so that SDL's later load of it shares the handler.
+void QuietAlsa() {
+    static const bool done = [] {
+        if (void* lib = dlopen("libasound.so.2", RTLD_LAZY)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+                set(&IgnoreAlsaError);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 class SdlAudioOutput final : public AudioOutput {
 public:
     ~SdlAudioOutput() override { Stop(); }
 
     bool Start(Mixer& mixer, std::string& error) override {
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
