@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/UiRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/sound/SoundSettings.h"
 
-ENGINE_REGISTER_COMPONENT(VolumeSliderView)
 void VolumeSliderView::DescribeFields(engine::FieldList<VolumeSliderView>& f) {
     f.Add("_slider", &VolumeSliderView::_slider);
     f.Add("_label", &VolumeSliderView::_label);

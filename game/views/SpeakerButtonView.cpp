@@ -1,11 +1,9 @@
 #include "game/views/SpeakerButtonView.h"
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/sound/SoundSettings.h"
 
-ENGINE_REGISTER_COMPONENT(SpeakerButtonView)
 void SpeakerButtonView::DescribeFields(engine::FieldList<SpeakerButtonView>& f) {
     f.Add("_button", &SpeakerButtonView::_button);
     f.Add("_icon", &SpeakerButtonView::_icon);
