@@ -13,7 +13,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer)
 
 void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
     DescribeRendererFields(f);
