@@ -1,17 +1,15 @@
 #include "app/GameApp.h"
 
-#include "app/LevelChoice.h"
-#include "app/ReplaySession.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <vector>
+
+#include "app/BenchmarkReport.h"
+#include "app/LevelChoice.h"
+#include "app/ReplaySession.h"
+#include "app/Screenshots.h"
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -20,38 +18,12 @@
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
-#include "game/presentation/Presenter.h"
 #include "game/scene/AutoPlayer.h"
-#include "game/rules/GameRule.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/ViewController.h"
-#include "game/views/ResultView.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-long CurrentRssKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p / 100.0 * (v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 }  // namespace
 
@@ -62,21 +34,14 @@ struct GameApp::State {
     GameScene* game = nullptr;
     bool headless = false;
     bool autoplay = false;
-    double resultShownAt = -1;
-    // screenshots
-    double nextShotAt = 2;
-    int shotIndex = 0;
-    bool resultShot = false;
-    // benchmark
-    std::vector<double> frameMs;
-    std::vector<long> rssPerLevel;
+    std::unique_ptr<Screenshots> shots;
+    BenchmarkReport bench;
     std::unique_ptr<ReplaySession> replay;  // --record or --replay
     bool replaying = false;
     // the three steps
     int exitCode = 1;  // until Start succeeds
     bool started = false;
     bool finished = false;
-    Clock::time_point wallStart;
     double lastWallClock = -1;
     int lastLevels = 0;
 };
@@ -119,6 +84,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         return false;
     }
     if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+    s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
     // entry wakes and builds the first level.
@@ -141,11 +107,11 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         return false;
     }
     s.game->SetUserAutoplay(s.autoplay);
+    s.game->SetMutedForRun(options_.mute);
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
     if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.
-        auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
-        autoPlayer->SetViewController(root->GetComponentInChildren<ViewController>(true));
+        s.game->sceneObject().AddComponent<AutoPlayer>()->SetGame(s.game);
     }
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
@@ -156,7 +122,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
                                               : ", windowed") +
                  (s.autoplay ? ", autoplay" : ""));
 
-    s.wallStart = Clock::now();
+    s.bench.Start();
     s.started = true;
     s.exitCode = 0;
     return true;
@@ -171,23 +137,15 @@ bool GameApp::Frame() {
         return true;
     }
     engine::EngineContext& ctx = *s.ctx;
-    engine::RenderSystem* render = &ctx.render();
+    engine::RenderSystem& render = ctx.render();
+    const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
     const bool replaying = s.replaying;
     {
-        Presenter* presenter = s.game->presenter();
-        ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
-        bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
-
         // Headless runs draw the arena and the UI only when a screenshot is due.
-        bool shotDue = false;
-        if (!options_.screenshotDir.empty()) {
-            if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
-            if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
-                shotDue = true;
-        }
+        const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
-        if (render && s.headless) render->SetScreenDrawEnabled(shotDue || hookScreen);
+        if (s.headless) render.SetScreenDrawEnabled(shotDue || hookScreen);
 
         auto frameStart = Clock::now();
         float replayDt = 0;
@@ -207,33 +165,16 @@ bool GameApp::Frame() {
                                                        ctx.time.realtimeSinceStartup);
         if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
         auto frameEnd = Clock::now();
-        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (options_.benchmark) s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
 
-        if (shotDue && render) {
-            char name[64];
-            if (resultShown) {
-                std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
-                s.resultShot = true;
-            } else {
-                std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
-                s.nextShotAt = ctx.time.time + 5;
-            }
-            if (!render->SaveScreenshot(options_.screenshotDir + name))
-                ctx.log.Error(std::string("Could not write the screenshot ") + name);
-        }
+        s.shots->EndFrame(render, ctx.log, ctx.time.time);
 
-        if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
-        if (!resultShown) {
-            s.resultShownAt = -1;
-            s.resultShot = false;
-        }
-
-        if (presenter && presenter->levelsEnded() != s.lastLevels) {
-            s.lastLevels = presenter->levelsEnded();
-            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+        if (status.levelsEnded() != s.lastLevels) {
+            s.lastLevels = status.levelsEnded();
+            if (options_.benchmark) s.bench.LevelEnded();
             if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
         }
-        if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
+        if (!s.headless) s.backend->SetTargetFrameRate(status.targetFrameRate());
     }
     return true;
 }
@@ -244,23 +185,7 @@ int GameApp::Finish() {
     s.finished = true;
     engine::EngineContext& ctx = *s.ctx;
     std::string replayError;
-    if (options_.benchmark) {
-        double wall = std::chrono::duration<double>(Clock::now() - s.wallStart).count();
-        std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
-                    ctx.time.time, wall, wall > 0 ? ctx.time.time / wall : 0.0);
-        std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                    Percentile(s.frameMs, 50), Percentile(s.frameMs, 90), Percentile(s.frameMs, 99),
-                    Percentile(s.frameMs, 100));
-        std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
-        // Resident memory after the first level, after ten (more than one pass through the level
-        // list) and after the last: flat from the tenth on means nothing grows level by level.
-        const auto& rss = s.rssPerLevel;
-        if (!rss.empty()) {
-            std::printf("benchmark: resident memory after level 1: %.1f MiB", rss.front() / 1024.0);
-            if (rss.size() >= 10) std::printf(", after level 10: %.1f MiB", rss[9] / 1024.0);
-            std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
-        }
-    }
+    if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
     return s.exitCode;
