@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "game/debug/DebugLevelView.h"
 #include "kit/Views/Ui/ButtonView.h"
 
 ENGINE_REGISTER_COMPONENT(DebugMenu)
@@ -16,6 +17,7 @@ void DebugMenu::DescribeFields(engine::FieldList<DebugMenu>& f) {
     f.Add("_closeButton", &DebugMenu::_closeButton);
     f.Add("_hiddenCommand", &DebugMenu::_hiddenCommand);
     f.Add("_mediationDebugButton", &DebugMenu::_mediationDebugButton);
+    f.Add("_levelViewButton", &DebugMenu::_levelViewButton);
 }
 
 DebugMenu* DebugMenu::Instantiate(engine::Transform& parent) {
@@ -37,12 +39,18 @@ void DebugMenu::Initialize(Plover::AdManager::AdManager* adManager) {
             if (auto* m = ads.get()) m->ShowMediationDebugger();
         });
     }
+    if (_levelViewButton)
+        _levelViewButton->Initialize([this] {
+            if (DebugLevelView* v = _levelView.get()) v->SetEnabledDebug(!v->enabledDebug());
+        });
     if (_hiddenCommand) {
         ApplyCodeSetting();
         _hiddenCommand->SetOnMatch([this] { Open(); });
     }
     Close();
 }
+
+void DebugMenu::SetLevelView(DebugLevelView* levelView) { _levelView = levelView; }
 
 bool DebugMenu::isOpen() const { return _root && _root->activeSelf(); }
 

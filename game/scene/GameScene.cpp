@@ -43,7 +43,10 @@ void GameScene::Awake() {
     }
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
-    if (menu) menu->Initialize(_adManager.get());
+    if (menu) {
+        menu->Initialize(_adManager.get());
+        menu->SetLevelView(_viewController->gameViews().debugLevelView());
+    }
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
                              true);

@@ -9,6 +9,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "game/views/NamePlateView.h"
 #include "game/views/RankingViews.h"
 
 using namespace engine;
@@ -29,6 +30,9 @@ struct RankingViewsTest : ::testing::Test {
 
     RankingViewsTest() {
         ctx.log.SetMuted(true);
+        // The worked example's plates are 60 units high (the game's own are smaller).
+        if (auto* plate = ctx.resources().Load<NamePlateView>("Templates/NamePlate"))
+            plate->sceneObject().uiRect()->SetSizeDelta({230, 60});
         auto* canvas = ctx.scene().CreateObject("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
         const char* json = R"({"name": "Ranking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
