@@ -25,7 +25,7 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("fixedAspect", &Camera::fixedAspect);
 }
 
-void Camera::OnEnable() { GraphicsState::AddUnique(GraphicsState::Get().cameras, this); }
+void Camera::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().cameras, this); }
 void Camera::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->cameras, this);
 }

@@ -169,6 +169,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     }
     if (_userAutoplay) _enemyAi->GenerateAi(_rule->player(), userView);
 
+    _levelStats.Begin(*_rule);
     // Start positions.
     const int playerCount = levelModel->playerCount();
     std::vector<engine::Vector3> spawns = _level->GetPlayerSpawnPositions();
@@ -181,9 +182,13 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         for (size_t i = 0; i < pairs; ++i) {
             PlayerView* ball = _allPlayerViews[i].get();
             engine::Vector3 pos = shuffled[i];
-            if (ball == _userPlayerView.get() && !levelModel->enableRandomPlaceUser())
+            int spawn = static_cast<int>(std::find(firstN.begin(), firstN.end(), pos) - firstN.begin());
+            if (ball == _userPlayerView.get() && !levelModel->enableRandomPlaceUser()) {
                 pos = _level->GetUserPlayerSpawnPosition();
+                spawn = -1;
+            }
             ball->transform().SetPosition(pos);
+            _levelStats.SetSpawn(ball->playerGuid(), spawn);
         }
     }
 
