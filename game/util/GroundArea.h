@@ -13,6 +13,8 @@ namespace GroundArea {
 engine::Rect Of(const engine::MeshRenderer& renderer);
 // The smallest area holding both; an empty one adds nothing.
 engine::Rect Union(const engine::Rect& a, const engine::Rect& b);
-inline bool IsEmpty(const engine::Rect& r) { return r.width <= 0 || r.height <= 0; }
+inline bool IsEmpty(const engine::Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
 
 }  // namespace GroundArea

@@ -14,7 +14,9 @@ namespace {
 // A row near the horizon sees the ground very far away; never farther than this per unit of height.
 constexpr float kMinDown = 0.02f;
 
-float ClampRange(float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; }
+float ClampRange(float v, float lo, float hi) {
+    return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f;
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ CameraFraming::CameraFraming(const Camera& camera, const Setup& setup)
     if (widthPerHeight > 0) height = std::max(height, wallToWall / widthPerHeight);
 
     const Vector2 v(0.5f, _aimRow);
-    const Vector3 d = _rotation * Vector3((2 * v.x - 1) * _tanHalfFov * _aspect, (2 * v.y - 1) * _tanHalfFov, 1);
+    const Vector3 d =
+        _rotation * Vector3((2 * v.x - 1) * _tanHalfFov * _aspect, (2 * v.y - 1) * _tanHalfFov, 1);
     const float aboveBall = height - setup.targetY;
     const float down = std::max(-d.y, kMinDown);
     _offset = d * (-aboveBall / down);
@@ -50,7 +53,8 @@ CameraFraming::CameraFraming(const Camera& camera, const Setup& setup)
             (gap > 0 ? lo : hi) = z;
         }
         _fittedZ = (lo + hi) * 0.5f;
-        _fitsInDepth = RowOf(nearEdge, _fittedZ, height) >= 0 && RowOf(farEdge, _fittedZ, height) <= setup.freeTop;
+        _fitsInDepth =
+            RowOf(nearEdge, _fittedZ, height) >= 0 && RowOf(farEdge, _fittedZ, height) <= setup.freeTop;
     }
 }
 
@@ -75,8 +79,10 @@ Vector3 CameraFraming::ClampGoal(Vector3 rig) const {
 
     // Sideways, along the row the ball is aimed at.
     const float left = h * GroundPerHeight({0, _aimRow}).x, right = h * GroundPerHeight({1, _aimRow}).x;
-    if (right - left >= a.width + 2 * m) rig.x = a.center().x - (left + right) * 0.5f;
-    else rig.x = ClampRange(rig.x, a.xMin() - m - left, a.xMax() + m - right);
+    if (right - left >= a.width + 2 * m)
+        rig.x = a.center().x - (left + right) * 0.5f;
+    else
+        rig.x = ClampRange(rig.x, a.xMin() - m - left, a.xMax() + m - right);
 
     // In depth, from the bottom of the screen to its top.
     if (_fitsInDepth) {
@@ -84,17 +90,21 @@ Vector3 CameraFraming::ClampGoal(Vector3 rig) const {
         return rig;
     }
     const float nearZ = h * GroundPerHeight({0.5f, 0}).y, farZ = h * GroundPerHeight({0.5f, 1}).y;
-    if (farZ - nearZ >= a.height + 2 * m) rig.z = a.center().y - (nearZ + farZ) * 0.5f;
-    else rig.z = ClampRange(rig.z, a.yMin() - m - nearZ, a.yMax() + m - farZ);
+    if (farZ - nearZ >= a.height + 2 * m)
+        rig.z = a.center().y - (nearZ + farZ) * 0.5f;
+    else
+        rig.z = ClampRange(rig.z, a.yMin() - m - nearZ, a.yMax() + m - farZ);
     return rig;
 }
 
 Vector3 CameraFraming::KeepInView(Vector3 rig, Vector3 target) const {
     const float h = rig.y - target.y;
     if (h <= 0) return rig;
-    const float lowZ = h * GroundPerHeight({0.5f, _ballLow}).y, highZ = h * GroundPerHeight({0.5f, _ballHigh}).y;
+    const float lowZ = h * GroundPerHeight({0.5f, _ballLow}).y,
+                highZ = h * GroundPerHeight({0.5f, _ballHigh}).y;
     rig.z = ClampRange(rig.z, target.z - highZ, target.z - lowZ);
-    const float leftX = h * GroundPerHeight({0.06f, _aimRow}).x, rightX = h * GroundPerHeight({0.94f, _aimRow}).x;
+    const float leftX = h * GroundPerHeight({0.06f, _aimRow}).x,
+                rightX = h * GroundPerHeight({0.94f, _aimRow}).x;
     rig.x = ClampRange(rig.x, target.x - rightX, target.x - leftX);
     return rig;
 }

@@ -19,15 +19,15 @@ class Camera;
 }
 
 class CameraFraming {
-public:
+  public:
     struct Setup {
-        engine::Rect floor;        // x-z: x = min x, y = min z, width along x, height along z
-        engine::Rect arena;        // x-z bounds of everything the layout shows (walls included)
-        float freeTop = 1;         // viewport y (0 bottom, 1 top) where the top UI begins
-        float labelHeight = 0;     // share of the screen's height the ball's label takes above it
-        float minHeight = 0;       // the rig's height above the ball at the least
-        float groundY = 0;         // height of the floor
-        float targetY = 0.5f;      // height of the followed ball above the floor
+        engine::Rect floor;     // x-z: x = min x, y = min z, width along x, height along z
+        engine::Rect arena;     // x-z bounds of everything the layout shows (walls included)
+        float freeTop = 1;      // viewport y (0 bottom, 1 top) where the top UI begins
+        float labelHeight = 0;  // share of the screen's height the ball's label takes above it
+        float minHeight = 0;    // the rig's height above the ball at the least
+        float groundY = 0;      // height of the floor
+        float targetY = 0.5f;   // height of the followed ball above the floor
     };
 
     CameraFraming() = default;
@@ -58,7 +58,7 @@ public:
     static constexpr float kMargin = 1.0f;      // world units of space allowed beyond the walls
     static constexpr float kSideMargin = 0.5f;  // world units of wall shown beside the floor
 
-private:
+  private:
     engine::Quaternion _rotation;
     float _tanHalfFov = 0.5f;
     float _aspect = 1;

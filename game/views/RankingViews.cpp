@@ -12,7 +12,8 @@ ENGINE_REGISTER_COMPONENT(RankingViews)
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)
-        .Add("_padding", &RankingViews::_padding);
+        .Add("_padding", &RankingViews::_padding)
+        .Add("_sideStep", &RankingViews::_sideStep);
 }
 
 engine::Vector2 RankingViews::GetPosition(int rank, int totalPlayerCount) const {
@@ -69,10 +70,49 @@ void RankingViews::PlaySort(const std::vector<PlayerResultModel>& ranking) {
     _sortAnimation = GenerateSortAnimateSequence(ranking);
 }
 
+namespace {
+
+struct PlateMove {
+    engine::UiRect* rect;
+    engine::Vector2 from, to;
+    float aside;  // how far beside the staircase the plate is now (0: in it)
+    int lane = 0;
+};
+
+// Two plates pass each other when their order from top to bottom changes.
+bool Cross(const PlateMove& a, const PlateMove& b) {
+    return (a.from.y - b.from.y) * (a.to.y - b.to.y) < 0 || (a.to.y == b.to.y && a.from.y != b.from.y);
+}
+
+// Lane 0 is the staircase, lane 1 the one beside it. Plates keep to the staircase unless they
+// would pass one that is already there; a plate standing aside stays aside.
+void AssignLanes(std::vector<PlateMove>& moves) {
+    std::vector<size_t> order(moves.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::abs(moves[a].to.y - moves[a].from.y) < std::abs(moves[b].to.y - moves[b].from.y);
+    });
+    for (size_t i : order) {
+        PlateMove& m = moves[i];
+        m.lane = m.aside > 0.5f ? 1 : 0;
+        if (m.lane == 0)
+            for (size_t j : order) {
+                if (&moves[j] == &m) break;
+                if (moves[j].lane == 0 && Cross(m, moves[j])) {
+                    m.lane = 1;
+                    break;
+                }
+            }
+    }
+}
+
+}  // namespace
+
 engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<PlayerResultModel>& ranking) {
     engine::Sequence seq = engine::Tweens::NewSequence();
     seq.Append(engine::Tweens::Float(0, 0, 0, [](float) {}));
     int n = static_cast<int>(ranking.size());
+    std::vector<PlateMove> moves;
     for (int i = 0; i < n; ++i) {
         NamePlateView* plate = FindPlate(ranking[i].playerGuid);
         if (!plate) {
@@ -82,13 +122,55 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         plate->SetRank(i + 1);
         engine::UiRect* rect = plate->rectTransform();
         if (!rect) continue;
-        engine::Vector2 from = rect->anchoredPosition();
-        engine::Vector2 to = GetPosition(i, n);
-        float duration = std::abs(to.y - from.y) / 100.0f;
-        engine::Ref<engine::UiRect> target(rect);
-        seq.Join(engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
-            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
+        const engine::Vector2 from = rect->anchoredPosition();
+        // The staircase's x at the plate's current height, for a plate caught standing aside.
+        const float row = _height + _padding > 0 ? -from.y / (_height + _padding) : 0;
+        const float stairX = n > 0 ? row / static_cast<float>(n) * _maxStepWidth : 0;
+        moves.push_back({rect, from, GetPosition(i, n), _sideStep ? std::max(0.0f, from.x - stairX) : 0});
+    }
+    if (_sideStep) AssignLanes(moves);
+
+    bool anyAside = false;
+    float longest = 0;
+    for (const PlateMove& m : moves) {
+        anyAside |= m.lane > 0;
+        longest = std::max(longest, std::abs(m.to.y - m.from.y) / 100.0f);
+    }
+    const float slide = anyAside ? kSideStepSeconds : 0;
+    for (const PlateMove& m : moves) {
+        const float duration = std::abs(m.to.y - m.from.y) / 100.0f;
+        engine::Ref<engine::UiRect> target(m.rect);
+        if (m.lane == 0) {
+            const engine::Vector2 from = m.from, to = m.to;
+            seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
+                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
+            }));
+            continue;
+        }
+        // Beside the staircase: out, along, back in; the three parts share the plate's place.
+        struct Place {
+            engine::Vector2 stair;  // where it would be in the staircase
+            float aside;
+        };
+        auto place = std::make_shared<Place>(Place{{m.from.x - m.aside, m.from.y}, m.aside});
+        const float lane = m.rect->sizeDelta().x + _padding + _maxStepWidth;  // clear of the whole staircase
+        auto apply = [target, place] {
+            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(place->stair + engine::Vector2(place->aside, 0));
+        };
+        const float out0 = m.aside;
+        seq.Insert(0, engine::Tweens::Float(0, 1, slide, [place, apply, out0, lane](float v) {
+                          place->aside = out0 + (lane - out0) * std::clamp(v, 0.0f, 1.0f);
+                          apply();
+                      }).SetEase(engine::Ease::InOutQuad));
+        const engine::Vector2 from = place->stair, to = m.to;
+        seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [place, apply, from, to](float v) {
+            place->stair = from + (to - from) * std::clamp(v, 0.0f, 1.0f);
+            apply();
         }));
+        seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [place, apply, lane](float v) {
+                                        place->aside = lane * (1 - std::clamp(v, 0.0f, 1.0f));
+                                        apply();
+                                    }).SetEase(engine::Ease::InOutQuad));
     }
     return seq;
 }

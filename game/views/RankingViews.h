@@ -2,6 +2,9 @@
 // The live ranking bar: one name plate per player in a staircase (rank 1 at the top left, each
 // lower rank one row further down and a step further right). A reorder glides every plate to
 // its new place at once, each taking |dy| / 100 seconds, while the rank numbers change at once.
+// With _sideStep, plates that would pass over others step aside first: they slide out to a
+// lane beside the staircase, climb or fall there while the others move, and slide back in once
+// every plate has arrived, so that no two plates overlap on the way.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,5 +44,9 @@ private:
     float _maxStepWidth = 100;
     float _padding = 10;
     float _height = 0;
+    bool _sideStep = false;
     engine::Sequence _sortAnimation;
+
+public:
+    static constexpr float kSideStepSeconds = 0.2f;  // each slide out of and back into the staircase
 };

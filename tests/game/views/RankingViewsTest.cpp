@@ -167,3 +167,54 @@ TEST_F(RankingViewsTest, EmptyListsAndBadRowsAreHandled) {
     bar->PlaySort(rows);
     EXPECT_TRUE(ctx.log.Contains("[RankingViews] no name plate for player " + stranger.guid().ToString()));
 }
+
+// With the side step, a plate that would pass over others goes round them beside the
+// staircase: at no frame of a reorder do two plates overlap, and each ends in its place. (There
+// is one side lane: plates that pass each other inside it, as in a reversal of three or more,
+// still cross.)
+TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
+    const char* json = R"({"name": "SideStepRanking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
+        "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"},
+                        "_maxStepWidth": 100, "_padding": 10, "_sideStep": true}]})";
+    DataError error;
+    SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "SideStep.json",
+                                            &bar->sceneObject().transform().parent()->sceneObject().transform(), &error);
+    ASSERT_TRUE(obj) << error.ToString();
+    bar->Dispose();
+    bar = obj->GetComponent<RankingViews>();
+    bar->Initialize(players);
+
+    auto overlapping = [&] {
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) {
+                Vector2 pa = Pos(a), pb = Pos(b), size = Rect(a)->sizeDelta();
+                if (std::abs(pa.x - pb.x) < size.x - 0.01f && std::abs(pa.y - pb.y) < size.y - 0.01f) return true;
+            }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> order;
+        int interruptAfterFrames;  // 0: played to its end
+    };
+    const Case cases[] = {
+        {"the last overtakes everyone", {3, 0, 1, 2}, 0},
+        {"two pairs swap", {3, 0, 1, 2}, 0},  // from the previous order: {0,3} and {1,2} swap back
+        {"the first falls to the bottom", {0, 3, 1, 2}, 0},
+        {"a reorder interrupted half way", {2, 0, 3, 1}, 40},
+        {"the same reorder again from where they stand", {2, 0, 3, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->PlaySort(Order(c.order));
+        const int frames = c.interruptAfterFrames ? c.interruptAfterFrames : 240;
+        for (int f = 0; f < frames; ++f) {
+            loop.RunFrames(1);
+            ASSERT_FALSE(overlapping()) << "frame " << f;
+        }
+        if (c.interruptAfterFrames) continue;
+        EXPECT_TRUE(bar->sortAnimation().IsComplete());
+        for (size_t r = 0; r < c.order.size(); ++r)
+            EXPECT_EQ(Pos(c.order[r]), Vector2(25.0f * r, -70.0f * r)) << "place " << r;
+    }
+}
