@@ -221,14 +221,14 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     uiViews.ranking()->Initialize(_rule->allPlayers());
 
     _camera = std::make_unique<CameraTracker>(gameViews.camera(), _userPlayerView->GetBodyTransform());
-    // The view fits the screen's shape: the scene's placement of the rig sets the least
-    // distance, the floor's width and the UI along the top the rest.
+    // The view fits the screen's shape: the floor's width sets the distance (never nearer than
+    // a third of the scene's placement of the rig), the UI along the top the free rows.
     CameraFraming::Setup framing;
     framing.floor = FloorArea(grounds);
     framing.arena = ShownArea(_level->sceneObject());
     framing.freeTop = TopUiBottom(*_vc);
     framing.labelHeight = LabelHeight(*_vc, *_playerInfoViews[_rule->player()->guid()]);
-    framing.minHeight = _cameraPositionAtStart.y;
+    framing.minHeight = _cameraPositionAtStart.y / 3;
     framing.groundY = _level->transform().position().y;
     framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
     CameraFraming fit(*gameViews.camera()->main(), framing);

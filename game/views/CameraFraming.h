@@ -1,8 +1,9 @@
 #pragma once
 // How the follow camera frames one level on the current screen. The camera keeps its rotation
 // and lens; what adapts to the screen's shape is its distance and where it may go:
-//   - its height is at least the scene's, and enough that the floor's whole width fits the
-//     bottom row of the screen (so portrait screens see wall to wall);
+//   - its height is what fits the floor's whole width into the bottom row of the screen, so that
+//     portrait screens see wall to wall and wide ones little beyond the side walls (but never
+//     closer than a least height);
 //   - the ball sits in the middle of the part of the screen that the top UI leaves free;
 //   - the rig's goal is kept where the view stays inside the arena (the walls' outer edges plus
 //     a thin margin); when the whole arena fits below the top UI it stays put, with the arena

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 
 ENGINE_REGISTER_COMPONENT(RankingViews)
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
@@ -14,6 +15,11 @@ void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)
         .Add("_padding", &RankingViews::_padding)
         .Add("_sideStep", &RankingViews::_sideStep);
+}
+
+float RankingViews::SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const {
+    const float lastStep = GetPosition(std::max(0, totalPlayerCount - 1), std::max(1, totalPlayerCount)).x;
+    return lastStep + (plate ? plate->sizeDelta().x : 0) + _padding;
 }
 
 engine::Vector2 RankingViews::GetPosition(int rank, int totalPlayerCount) const {
@@ -75,8 +81,10 @@ namespace {
 struct PlateMove {
     engine::UiRect* rect;
     engine::Vector2 from, to;
-    float aside;  // how far beside the staircase the plate is now (0: in it)
-    int lane = 0;
+    float stairX;  // the staircase's x at the plate's current height
+    float aside;   // how far out towards the side lane the plate is now (0: in the staircase, 1: in the lane)
+    engine::CanvasGroup* fade;  // the plate's own fade, if it has one
+    int lane = 0;               // 0: the staircase, 1: the side lane, 2: fades out and in again at its place
 };
 
 // Two plates pass each other when their order from top to bottom changes.
@@ -85,7 +93,9 @@ bool Cross(const PlateMove& a, const PlateMove& b) {
 }
 
 // Lane 0 is the staircase, lane 1 the one beside it. Plates keep to the staircase unless they
-// would pass one that is already there; a plate standing aside stays aside.
+// would pass one that is already there, and to the side lane unless they would pass one there
+// too; those left over fade out where they are and in again at their new place. A plate caught
+// standing aside stays aside, one caught fading fades.
 void AssignLanes(std::vector<PlateMove>& moves) {
     std::vector<size_t> order(moves.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -94,15 +104,16 @@ void AssignLanes(std::vector<PlateMove>& moves) {
     });
     for (size_t i : order) {
         PlateMove& m = moves[i];
-        m.lane = m.aside > 0.5f ? 1 : 0;
-        if (m.lane == 0)
+        m.lane = m.fade && m.fade->alpha < 0.99f ? 2 : m.aside > 0.01f ? 1 : 0;
+        for (int lane = m.lane; lane < 2 && m.lane == lane; ++lane)
             for (size_t j : order) {
                 if (&moves[j] == &m) break;
-                if (moves[j].lane == 0 && Cross(m, moves[j])) {
-                    m.lane = 1;
+                if (moves[j].lane == lane && Cross(m, moves[j])) {
+                    m.lane = lane + 1;
                     break;
                 }
             }
+        if (m.lane == 2 && !m.fade) m.lane = 1;  // nothing to fade with: pass in the side lane
     }
 }
 
@@ -126,7 +137,9 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         // The staircase's x at the plate's current height, for a plate caught standing aside.
         const float row = _height + _padding > 0 ? -from.y / (_height + _padding) : 0;
         const float stairX = n > 0 ? row / static_cast<float>(n) * _maxStepWidth : 0;
-        moves.push_back({rect, from, GetPosition(i, n), _sideStep ? std::max(0.0f, from.x - stairX) : 0});
+        const float laneX = SideLaneX(rect, n);
+        const float aside = _sideStep && laneX > stairX ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f) : 0;
+        moves.push_back({rect, from, GetPosition(i, n), stairX, aside, rect->sceneObject().GetComponent<engine::CanvasGroup>()});
     }
     if (_sideStep) AssignLanes(moves);
 
@@ -134,12 +147,27 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
     float longest = 0;
     for (const PlateMove& m : moves) {
         anyAside |= m.lane > 0;
-        longest = std::max(longest, std::abs(m.to.y - m.from.y) / 100.0f);
+        if (m.lane < 2) longest = std::max(longest, std::abs(m.to.y - m.from.y) / 100.0f);
     }
     const float slide = anyAside ? kSideStepSeconds : 0;
     for (const PlateMove& m : moves) {
         const float duration = std::abs(m.to.y - m.from.y) / 100.0f;
         engine::Ref<engine::UiRect> target(m.rect);
+        if (m.lane == 2) {
+            engine::Ref<engine::CanvasGroup> fade(m.fade);
+            const float alpha0 = m.fade->alpha;
+            const engine::Vector2 to = m.to;
+            seq.Insert(0, engine::Tweens::Float(alpha0, 0, slide, [fade](float a) {
+                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+            }));
+            seq.Insert(slide, engine::Tweens::Float(0, 1, 0, [target, to](float) {
+                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(to);
+            }));
+            seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [fade](float a) {
+                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+            }));
+            continue;
+        }
         if (m.lane == 0) {
             const engine::Vector2 from = m.from, to = m.to;
             seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
@@ -150,16 +178,17 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         // Beside the staircase: out, along, back in; the three parts share the plate's place.
         struct Place {
             engine::Vector2 stair;  // where it would be in the staircase
-            float aside;
+            float aside;            // 0: there, 1: in the side lane
         };
-        auto place = std::make_shared<Place>(Place{{m.from.x - m.aside, m.from.y}, m.aside});
-        const float lane = m.rect->sizeDelta().x + _padding + _maxStepWidth;  // clear of the whole staircase
-        auto apply = [target, place] {
-            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(place->stair + engine::Vector2(place->aside, 0));
+        auto place = std::make_shared<Place>(Place{{m.stairX, m.from.y}, m.aside});
+        const float laneX = SideLaneX(m.rect, n);
+        auto apply = [target, place, laneX] {
+            const engine::Vector2 p = place->stair;
+            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition({p.x + (laneX - p.x) * place->aside, p.y});
         };
         const float out0 = m.aside;
-        seq.Insert(0, engine::Tweens::Float(0, 1, slide, [place, apply, out0, lane](float v) {
-                          place->aside = out0 + (lane - out0) * std::clamp(v, 0.0f, 1.0f);
+        seq.Insert(0, engine::Tweens::Float(0, 1, slide, [place, apply, out0](float v) {
+                          place->aside = out0 + (1 - out0) * std::clamp(v, 0.0f, 1.0f);
                           apply();
                       }).SetEase(engine::Ease::InOutQuad));
         const engine::Vector2 from = place->stair, to = m.to;
@@ -167,8 +196,8 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
             place->stair = from + (to - from) * std::clamp(v, 0.0f, 1.0f);
             apply();
         }));
-        seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [place, apply, lane](float v) {
-                                        place->aside = lane * (1 - std::clamp(v, 0.0f, 1.0f));
+        seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [place, apply](float v) {
+                                        place->aside = 1 - std::clamp(v, 0.0f, 1.0f);
                                         apply();
                                     }).SetEase(engine::Ease::InOutQuad));
     }

@@ -4,7 +4,8 @@
 // its new place at once, each taking |dy| / 100 seconds, while the rank numbers change at once.
 // With _sideStep, plates that would pass over others step aside first: they slide out to a
 // lane beside the staircase, climb or fall there while the others move, and slide back in once
-// every plate has arrived, so that no two plates overlap on the way.
+// every plate has arrived, so that no two plates overlap on the way; a plate that would pass
+// another in the side lane too fades out where it is and in again at its place.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 private:
     // The anchored position of the zero-based place `rank` among totalPlayerCount plates.
     engine::Vector2 GetPosition(int rank, int totalPlayerCount) const;
+    // The x of the lane beside the staircase, clear of every plate in it.
+    float SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const;
     void Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking);
     engine::Sequence GenerateSortAnimateSequence(const std::vector<PlayerResultModel>& ranking);
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/views/NamePlateView.h"
 #include "game/views/RankingViews.h"
 
@@ -169,9 +170,8 @@ TEST_F(RankingViewsTest, EmptyListsAndBadRowsAreHandled) {
 }
 
 // With the side step, a plate that would pass over others goes round them beside the
-// staircase: at no frame of a reorder do two plates overlap, and each ends in its place. (There
-// is one side lane: plates that pass each other inside it, as in a reversal of three or more,
-// still cross.)
+// staircase, or fades out and in again at its place when it would pass another there too: at no
+// frame of a reorder do two visible plates overlap, and each ends in its place, shown.
 TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
     const char* json = R"({"name": "SideStepRanking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
         "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"},
@@ -184,9 +184,11 @@ TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
     bar = obj->GetComponent<RankingViews>();
     bar->Initialize(players);
 
+    auto visible = [&](int p) { return Rect(p)->sceneObject().GetComponent<CanvasGroup>()->alpha > 0.01f; };
     auto overlapping = [&] {
         for (int a = 0; a < 4; ++a)
             for (int b = a + 1; b < 4; ++b) {
+                if (!visible(a) || !visible(b)) continue;
                 Vector2 pa = Pos(a), pb = Pos(b), size = Rect(a)->sizeDelta();
                 if (std::abs(pa.x - pb.x) < size.x - 0.01f && std::abs(pa.y - pb.y) < size.y - 0.01f) return true;
             }
@@ -203,6 +205,9 @@ TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
         {"the first falls to the bottom", {0, 3, 1, 2}, 0},
         {"a reorder interrupted half way", {2, 0, 3, 1}, 40},
         {"the same reorder again from where they stand", {2, 0, 3, 1}, 0},
+        {"a reversal", {1, 3, 0, 2}, 0},
+        {"a reversal interrupted", {2, 0, 3, 1}, 30},
+        {"and reversed again", {1, 3, 0, 2}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,7 +219,9 @@ TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
         }
         if (c.interruptAfterFrames) continue;
         EXPECT_TRUE(bar->sortAnimation().IsComplete());
-        for (size_t r = 0; r < c.order.size(); ++r)
+        for (size_t r = 0; r < c.order.size(); ++r) {
             EXPECT_EQ(Pos(c.order[r]), Vector2(25.0f * r, -70.0f * r)) << "place " << r;
+            EXPECT_TRUE(visible(c.order[r])) << "place " << r;
+        }
     }
 }
