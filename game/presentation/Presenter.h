@@ -87,6 +87,8 @@ public:
 
 private:
     engine::StepRoutine CoShowResult();
+    // Frames the follow camera for the current screen and level (again after a resize).
+    void FitCameraToScreen();
     bool IsUser(const PlayerResultModel& model) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
@@ -112,6 +114,7 @@ private:
     static constexpr float _judgeInterval = 3.0f;
     float _judgeTime = 0;
     int _levelsEnded = 0;
+    int _framedScreenVersion = -1;
     bool _userAutoplay = false;
     LevelStats _levelStats;
     LevelStats _endedLevelStats;

@@ -221,19 +221,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     uiViews.ranking()->Initialize(_rule->allPlayers());
 
     _camera = std::make_unique<CameraTracker>(gameViews.camera(), _userPlayerView->GetBodyTransform());
-    // The view fits the screen's shape: the floor's width sets the distance (never nearer than
-    // a third of the scene's placement of the rig), the UI along the top the free rows.
-    CameraFraming::Setup framing;
-    framing.floor = FloorArea(grounds);
-    framing.arena = ShownArea(_level->sceneObject());
-    framing.freeTop = TopUiBottom(*_vc);
-    framing.labelHeight = LabelHeight(*_vc, *_playerInfoViews[_rule->player()->guid()]);
-    framing.minHeight = _cameraPositionAtStart.y / 3;
-    framing.groundY = _level->transform().position().y;
-    framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
-    CameraFraming fit(*gameViews.camera()->main(), framing);
-    _camera->SetFraming(fit);
-    _camera->SetupPosition(fit.offset());
+    FitCameraToScreen();
     _camera->SetOffset(engine::Vector3::zero());
     _camera->SetSpeed(3);
     _camera->FocusImmediately();
@@ -255,6 +243,26 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
     co_await engine::WaitSeconds{1};
     _gateSpawner->Start();
     _enemyAi->Start();
+}
+
+// The view fits the screen's shape: the floor's width sets the distance (never nearer than a
+// third of the scene's placement of the rig), the UI along the top the rows kept free.
+void Presenter::FitCameraToScreen() {
+    if (!_camera || !_level || !_userPlayerView) return;
+    auto& gameViews = _vc->gameViews();
+    CameraFraming::Setup framing;
+    framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
+    framing.arena = ShownArea(_level->sceneObject());
+    framing.freeTop = TopUiBottom(*_vc);
+    if (auto it = _playerInfoViews.find(_rule->player()->guid()); it != _playerInfoViews.end() && it->second)
+        framing.labelHeight = LabelHeight(*_vc, *it->second);
+    framing.minHeight = _cameraPositionAtStart.y / 3;
+    framing.groundY = _level->transform().position().y;
+    framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
+    CameraFraming fit(*gameViews.camera()->main(), framing);
+    _camera->SetFraming(fit);
+    _camera->SetupPosition(fit.offset());
+    _framedScreenVersion = Ctx().screen.resolutionVersion;
 }
 
 void Presenter::DisposeLevel() {

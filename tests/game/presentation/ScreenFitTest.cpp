@@ -157,3 +157,20 @@ TEST(ScreenFit, LongArenaInPortraitAndLandscape) {
     CheckScreen("Arena02", {540, 960}, 0.34f);
     CheckScreen("Arena02", {960, 540}, 0.03f);
 }
+
+// A screen turned from landscape to portrait in the middle of a level is framed anew.
+TEST(ScreenFit, TurnedScreenIsFramedAgain) {
+    GameRun run;
+    ASSERT_TRUE(run.Start(7, {Level("Arena05", 2, false, 30)}, /*autoplay=*/true, 960, 540));
+    for (int i = 0; i < 300 && !(run.presenter() && run.presenter()->isStarted()); ++i)
+        run.loop->RunFrame(1.0f / 60.0f);
+    ASSERT_TRUE(run.presenter()->isStarted());
+    run.ctx->screen.SetWindowSize(540, 960);
+    for (int i = 0; i < 120; ++i) run.loop->RunFrame(1.0f / 60.0f);
+    Camera* camera = run.vc->gameViews().camera()->main();
+    const Rect floor =
+        run.presenter()->level()->sceneObject().GetComponentInChildren<PaintableGround>()->worldArea();
+    const float z = run.presenter()->allPlayerViews().front()->GetBodyTransform()->position().z;
+    EXPECT_GE(camera->WorldToScreenPoint({floor.xMin(), 0, z}).x, 0);
+    EXPECT_LE(camera->WorldToScreenPoint({floor.xMax(), 0, z}).x, run.ctx->screen.width);
+}
