@@ -3,7 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 
-ENGINE_REGISTER_COMPONENT(DebugLevelView)
 void DebugLevelView::DescribeFields(engine::FieldList<DebugLevelView>& f) {
     f.Add("_enabledDebug", &DebugLevelView::_enabledDebug).Add("_debugViews", &DebugLevelView::_debugViews);
 }

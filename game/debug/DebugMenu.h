@@ -1,9 +1,9 @@
 #pragma once
 // The hidden debug menu: created at start-up, closed at once, and opened when the taps on the
 // screen spell the access code of its HiddenCommand. It has a close button and a button that
-// opens the ad SDK's mediation debugger. The access code is set in the template
-// "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run. A third button switches the debug
-// level view (and with it the paint thumbnail) on and off.
+// opens the ad SDK's mediation debugger, and the sound volume. The access code is set in the
+// template "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run. A third button switches the
+// debug level view (and with it the paint thumbnail) on and off.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -18,6 +18,8 @@ class ButtonView;
 namespace Marlow {
 class HiddenCommand;
 }
+class SoundSettings;
+class VolumeSliderView;
 
 class DebugMenu : public engine::Component {
     ENGINE_COMPONENT(DebugMenu)
@@ -33,6 +35,8 @@ public:
 
     // The debug level view that the level view button switches (none: the button does nothing).
     void SetLevelView(DebugLevelView* levelView);
+    // The volume slider works on these settings.
+    void SetSoundSettings(SoundSettings* settings);
 
     bool isOpen() const;
 
@@ -47,4 +51,5 @@ private:
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _mediationDebugButton;
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _levelViewButton;
     engine::Ref<DebugLevelView> _levelView;
+    engine::Ref<VolumeSliderView> _volumeSlider;
 };

@@ -4,18 +4,21 @@
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataLoader.h"
+#include "engine/scene/Scene.h"
 #include "game/debug/DebugMenu.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/SoundSettings.h"
+#include "game/views/SpeakerButtonView.h"
+#include "game/views/ResultView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
 using engine::Ctx;
 
-ENGINE_REGISTER_COMPONENT(GameScene)
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
     f.Add("_viewController", &GameScene::_viewController);
@@ -32,6 +35,15 @@ void GameScene::SetUserAutoplay(bool on) {
     if (_presenter) _presenter->SetUserAutoplay(on);
 }
 
+bool GameScene::resultListShown() const {
+    ViewController* vc = _viewController.get();
+    return _presenter && vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+}
+
+bool GameScene::isPlayingLevel() const { return _rule && _rule->isPlayingLevel(); }
+int GameScene::levelsEnded() const { return _presenter ? _presenter->levelsEnded() : 0; }
+int GameScene::targetFrameRate() const { return Ctx().time.targetFrameRate; }
+
 void GameScene::Awake() {
     auto& ctx = Ctx();
     if (!_hasOverride) {
@@ -42,10 +54,16 @@ void GameScene::Awake() {
         for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
     }
 
+    _soundSettings = std::make_unique<SoundSettings>();
+    _soundSettings->Load();
+    if (_mutedForRun) _soundSettings->MuteForRun();
+    if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
+
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) {
         menu->Initialize(_adManager.get());
         menu->SetLevelView(_viewController->gameViews().debugLevelView());
+        menu->SetSoundSettings(_soundSettings.get());
     }
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),

@@ -9,7 +9,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 
-ENGINE_REGISTER_COMPONENT(RankingViews)
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)
