@@ -62,8 +62,8 @@ float LabelHeight(ViewController& vc, PlayerInfoView& label) {
     return (r->sizeDelta().y * canvas->scaleFactor + 30) / height;
 }
 
-// The lowest screen row (viewport y) that the UI along the top edge reaches: the ranking
-// plates and the timer.
+// The lowest screen row (viewport y) that the UI along the top edge reaches: whatever the
+// canvas anchors to its top edge (the timer, buttons), the ranking by its plates.
 float TopUiBottom(ViewController& vc) {
     auto& ui = vc.uiViews();
     const float height = static_cast<float>(Ctx().screen.height);
@@ -77,7 +77,11 @@ float TopUiBottom(ViewController& vc) {
         lowest = std::min({lowest, c[0].y, c[1].y, c[2].y, c[3].y});
     };
     for (engine::Transform* plate : ui.ranking()->transform().children()) lowerEdge(plate->asUiRect());
-    lowerEdge(ui.timer()->sceneObject().uiRect());
+    for (engine::Transform* child : ui.canvasRoot()->children()) {
+        engine::UiRect* r = child->asUiRect();
+        if (!r || !child->sceneObject().activeSelf() || &child->sceneObject() == &ui.ranking()->sceneObject()) continue;
+        if (r->anchorMin().y == 1 && r->anchorMax().y == 1) lowerEdge(r);
+    }
     return lowest / height;
 }
 

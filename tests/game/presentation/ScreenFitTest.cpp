@@ -94,13 +94,23 @@ void CheckScreen(const char* layout, Size size, float maxClearShare) {
         // keeps off the middle of the field, and all of it stays on the screen.
         const Box timer = ScreenBox(ui.timer()->sceneObject());
         float topUi = timer.y0;
+        std::vector<Box> topAnchored;  // the timer, buttons: whatever keeps to the top edge
+        for (Transform* t : ui.canvasRoot()->children()) {
+            UiRect* r = t->asUiRect();
+            if (r && t->sceneObject().activeSelf() && r->anchorMin().y == 1 && r->anchorMax().y == 1 &&
+                &t->sceneObject() != &ui.ranking()->sceneObject()) {
+                topAnchored.push_back(ScreenBox(t->sceneObject()));
+                topUi = std::min(topUi, topAnchored.back().y0);
+            }
+        }
         std::vector<Box> plates;
         for (Transform* t : ui.ranking()->transform().children()) {
             auto* fade = t->sceneObject().GetComponent<CanvasGroup>();
             if (!fade || fade->alpha > 0.01f) plates.push_back(ScreenBox(t->sceneObject()));  // visible ones
         }
         for (size_t i = 0; i < plates.size(); ++i) {
-            ASSERT_FALSE(plates[i].Overlaps(timer)) << "plate " << i << " under the timer, frame " << f;
+            for (const Box& other : topAnchored)
+                ASSERT_FALSE(plates[i].Overlaps(other)) << "plate " << i << " under the timer or a button, frame " << f;
             ASSERT_FALSE(plates[i].Overlaps(middle)) << "plate " << i << " over the middle, frame " << f;
             ASSERT_TRUE(plates[i].Inside(whole)) << "plate " << i << " off the screen, frame " << f;
             for (size_t j = i + 1; j < plates.size(); ++j)
