@@ -188,7 +188,7 @@ int GameApp::Run() {
         }
         if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
                                                        ctx.time.realtimeSinceStartup);
-        if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
+        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
         auto frameEnd = Clock::now();
         if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
 

@@ -82,7 +82,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
-            _levelStats.CountGate(player->guid(), gate->operation());
+            _levelStats.CountGate(player->guid(), gate->operation(), player->value());
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
             _brushManipulator->SetSize(&ball->transform(), scale);
