@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/presentation/Presenter.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/rules/GameRule.h"
@@ -84,6 +85,7 @@ GameApp::~GameApp() = default;
 
 int GameApp::Run() {
     State& s = *state_;
+    RegisterGameComponents();
     std::string replayError;
     if (!options_.replayFile.empty()) s.replay = ReplaySession::OpenPlayback(options_, replayError);
     else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
@@ -150,7 +152,11 @@ int GameApp::Run() {
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
-                 (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+                 (s.headless                  ? ", headless"
+                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) + "x" +
+                                                    std::to_string(ctx.screen.windowHeight)
+                                              : ", windowed") +
+                 (s.autoplay ? ", autoplay" : ""));
 
     engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;

@@ -619,12 +619,6 @@ bool DataLoader::LoadValue(Resources& res, const std::string& path, const FieldT
     return LoadValueText(res, text, fileName, type, address, error);
 }
 
-namespace {
-// Installed before main: every new Resources loads its templates from data files.
-const bool installed = [] {
-    Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile);
-    return true;
-}();
-}  // namespace
+void DataLoader::InstallAsTemplateLoader() { Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile); }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Button)
 void Button::DescribeFields(FieldList<Button>& f) {
     f.Add("interactable", &Button::interactable).Add("onClickTargets", &Button::onClickTargets);
 }

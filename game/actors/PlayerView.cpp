@@ -13,7 +13,6 @@ using Tessel::Scripts::Views::CollisionHandler;
 using Tessel::Scripts::Views::ComponentTypeId;
 using Tessel::Scripts::Views::TriggerHandler;
 
-ENGINE_REGISTER_COMPONENT(PlayerView)
 void PlayerView::DescribeFields(FieldList<PlayerView>& f) {
     f.Add("_body", &PlayerView::_body);
     f.Add("_rigidbody", &PlayerView::_rigidbody);

@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "kit/Views/Ui/ButtonView.h"
 
-ENGINE_REGISTER_COMPONENT(DebugMenu)
 void DebugMenu::DescribeFields(engine::FieldList<DebugMenu>& f) {
     f.Add("_root", &DebugMenu::_root);
     f.Add("_closeButton", &DebugMenu::_closeButton);

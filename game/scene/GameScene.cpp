@@ -15,7 +15,6 @@
 
 using engine::Ctx;
 
-ENGINE_REGISTER_COMPONENT(GameScene)
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
     f.Add("_viewController", &GameScene::_viewController);
