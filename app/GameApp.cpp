@@ -143,6 +143,7 @@ int GameApp::Run() {
         return 2;
     }
     s.game->SetUserAutoplay(s.autoplay);
+    s.game->SetMutedForRun(options_.mute);
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
     if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.

@@ -10,6 +10,7 @@
 #include "game/actors/PlayerView.h"
 #include "game/debug/DebugLevelView.h"
 #include "game/debug/DebugMenu.h"
+#include "game/debug/VolumeSliderView.h"
 #include "game/painting/BrushView.h"
 #include "game/painting/PaintCamera.h"
 #include "game/painting/PaintableGround.h"
@@ -21,6 +22,7 @@
 #include "game/views/RankingViews.h"
 #include "game/views/ResultPlayerInfoView.h"
 #include "game/views/ResultView.h"
+#include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "game/views/TimerView.h"
 #include "kit/KitComponents.h"
@@ -37,6 +39,7 @@ void RegisterGameComponents() {
     registry.Register<PlayerView>("PlayerView");
     registry.Register<DebugLevelView>("DebugLevelView");
     registry.Register<DebugMenu>("DebugMenu");
+    registry.Register<VolumeSliderView>("VolumeSliderView");
     registry.Register<BrushView>("BrushView");
     registry.Register<PaintCamera>("PaintCamera");
     registry.Register<PaintableGround>("PaintableGround");
@@ -48,6 +51,7 @@ void RegisterGameComponents() {
     registry.Register<RankingViews>("RankingViews");
     registry.Register<ResultPlayerInfoView>("ResultPlayerInfoView");
     registry.Register<ResultView>("ResultView");
+    registry.Register<SpeakerButtonView>("SpeakerButtonView");
     registry.Register<TerritoryChartView>("TerritoryChartView");
     registry.Register<TimerView>("TimerView");
 }

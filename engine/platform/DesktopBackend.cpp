@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
@@ -159,6 +160,7 @@ public:
         if (!ctx.hasGraphicsDevice())
             ctx.CreateGraphicsDevice("desktop", [state](GlDevice& dev) { Present(*state, dev); });
         ctx.Attach(std::make_unique<DesktopEvents>(s_));
+        ctx.audio().SetOutput(MakeSdlAudioOutput(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return s_->quit; }

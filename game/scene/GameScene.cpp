@@ -4,11 +4,14 @@
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataLoader.h"
+#include "engine/scene/Scene.h"
 #include "game/debug/DebugMenu.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/SoundSettings.h"
+#include "game/views/SpeakerButtonView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
@@ -41,8 +44,16 @@ void GameScene::Awake() {
         for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
     }
 
+    _soundSettings = std::make_unique<SoundSettings>();
+    _soundSettings->Load();
+    if (_mutedForRun) _soundSettings->MuteForRun();
+    if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
+
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
-    if (menu) menu->Initialize(_adManager.get());
+    if (menu) {
+        menu->Initialize(_adManager.get());
+        menu->SetSoundSettings(_soundSettings.get());
+    }
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
                              true);
