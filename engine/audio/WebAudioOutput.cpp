@@ -2,7 +2,8 @@
 // AudioContext at the mixer's rate with a ScriptProcessor node whose callback, on the page's main
 // thread between frames, asks the mixer for a block. Browsers keep a new AudioContext suspended
 // until the user touches the page: the first touch, click or key resumes it. The page can read
-// Module.audioState() ("none", "suspended", "running") and Module.audioFramesMixed().
+// Module.audioState() ("none", "suspended", "running"), Module.audioFramesMixed() and
+// Module.audioVoicesStarted().
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -32,6 +33,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* pa_web_audio_mix(int frames) {
     else
         g_buffer.fill(0.0f);
     return g_buffer.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double pa_web_audio_voices_started() {
+    return engine::g_mixer ? static_cast<double>(engine::g_mixer->voicesStarted()) : 0.0;
 }
 
 // 0 when the browser has no Web Audio; otherwise 1, with the context made and the unlock
@@ -79,9 +84,14 @@ EM_JS(int, pa_web_audio_start, (int sampleRate, int block), {
     };
     Module.audioState = function() { return ctx.state; };
     Module.audioFramesMixed = function() { return mixed; };
+    Module.audioVoicesStarted = function() { return _pa_web_audio_voices_started(); };
     Module.audioContext = ctx;
     Module.audioNode = node;
     return 1;
+});
+
+EM_JS(int, pa_web_audio_running, (), {
+    return Module.audioContext && Module.audioContext.state === 'running' ? 1 : 0;
 });
 
 EM_JS(void, pa_web_audio_stop, (), {
@@ -113,6 +123,11 @@ public:
         if (started_) pa_web_audio_stop();
         started_ = false;
         g_mixer = nullptr;
+    }
+    // Until the first touch the context is suspended and nothing takes the commands: drop them,
+    // so that the first touch does not let out every sound asked for before it.
+    void Advance(double) override {
+        if (started_ && g_mixer && !pa_web_audio_running()) g_mixer->DiscardCommands();
     }
     std::string name() const override { return "Web Audio"; }
 
