@@ -21,10 +21,11 @@ class Backend;
 class GameApp {
 public:
     // Tools that watch a run (balancing runs): `screenWanted` tells before a headless frame
-    // whether it must draw the screen; `afterFrame` sees the game after every frame.
+    // whether it must draw the screen; `afterFrame` sees the game after every frame and ends
+    // the run by returning false.
     struct Hooks {
         std::function<bool(GameScene&)> screenWanted;
-        std::function<void(GameScene&)> afterFrame;
+        std::function<bool(GameScene&)> afterFrame;
     };
 
     using BackendFactory = std::function<std::unique_ptr<engine::Backend>()>;
