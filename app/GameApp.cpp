@@ -163,7 +163,7 @@ bool GameApp::Frame() {
         }
         if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
                                                        ctx.time.realtimeSinceStartup);
-        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
+        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark)
             s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -

@@ -100,12 +100,16 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     await playFor(1.5);
     const flung = await screenshot(page, 'fling-2-released');
 
-    const afterCancel = await freshPaintColumns(start, cancelled);
-    const afterFling = await freshPaintColumns(cancelled, flung);
-    t.diagnostic(`new paint in the user's colour over ${afterCancel} columns after the cancelled drag, ` +
-        `${afterFling} after the released one`);
-    assert.ok(afterCancel < 180, `a cancelled drag flung the ball: new paint over ${afterCancel} columns`);
-    assert.ok(afterFling > 220, `the released drag left new paint over only ${afterFling} columns`);
+    // Measured against the floor's width on the screen, whatever the camera's framing.
+    const [floor] = await colourShares(browser, start, [FLOOR]);
+    const floorColumns = new Set(floor.hits.map((i) => i % 540)).size;
+    const afterCancel = await freshPaintColumns(start, cancelled) / floorColumns;
+    const afterFling = await freshPaintColumns(cancelled, flung) / floorColumns;
+    t.diagnostic(`new paint in the user's colour across ${(afterCancel * 100).toFixed(0)} % of the floor's width ` +
+        `after the cancelled drag, ${(afterFling * 100).toFixed(0)} % after the released one`);
+    assert.ok(afterCancel < 0.27, `a cancelled drag flung the ball: new paint across ${afterCancel} of the floor`);
+    assert.ok(afterFling > 0.33 && afterFling > 1.8 * afterCancel,
+        `the released drag left new paint across only ${afterFling} of the floor`);
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -58,8 +58,8 @@ export async function waitFor(what, fn, timeoutMs, stepMs = 100) {
     }
 }
 
-export const gameTime = (page) => page.evaluate(() => (window.Module?._pa_game_time ? Module._pa_game_time() : -1));
-export const frameCount = (page) => page.evaluate(() => (window.Module?._pa_frame_count ? Module._pa_frame_count() : -1));
+export const gameTime = (page) => page.evaluate(() => (window.Module?.calledRun ? Module._pa_game_time() : -1));
+export const frameCount = (page) => page.evaluate(() => (window.Module?.calledRun ? Module._pa_frame_count() : -1));
 
 // Waits until the game has run `frames` frames.
 export async function waitForFrames(page, frames, timeoutMs = 60_000) {
