@@ -3,10 +3,13 @@
 #include "ads/AdManager.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/DataLoader.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/UiRect.h"
+#include "engine/ui/TextLabel.h"
 #include "game/debug/DebugMenu.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
+#include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
 #include "kit/Debugs/DebugShortcut.h"
@@ -18,7 +21,7 @@ using engine::Ctx;
 ENGINE_REGISTER_COMPONENT(GameScene)
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
-    f.Add("_viewController", &GameScene::_viewController);
+    f.Add("_viewController", &GameScene::_viewController).Required();
     f.Add("_levelList", &GameScene::_levelList);
     f.Add("_adManager", &GameScene::_adManager);
     f.Add("_debugParameters", &GameScene::_debugParameters);
@@ -34,13 +37,7 @@ void GameScene::SetUserAutoplay(bool on) {
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
-    if (!_hasOverride) {
-        engine::DataError error;
-        std::vector<LevelModel> records;
-        if (!engine::DataLoader::LoadRecords<LevelModel>(_levelList, records, &error))
-            ctx.log.Error("[GameScene] the level list could not be read: " + error.ToString());
-        for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
-    }
+    if (!_hasOverride) _levelModels = LevelList::Load(ctx.resources(), _levelList);
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) menu->Initialize(_adManager.get());
@@ -62,10 +59,26 @@ engine::StepRoutine GameScene::CoMain() {
     _cycle->Initialize();
     _debugShortcut = std::make_unique<Debugs::DebugShortcut>(_rule.get());
     _initialized = true;
-    while (true) {
+    while (!_cycle->nothingToPlay()) {
         engine::StepRoutine run = _cycle->CoPlay();
         co_await std::move(run);
     }
+    ShowNothingToPlay();
+}
+
+bool GameScene::nothingToPlay() const { return _cycle && _cycle->nothingToPlay(); }
+
+void GameScene::ShowNothingToPlay() {
+    // The reasons are in the log; the screen says that the game has stopped, and where to look.
+    engine::Transform* canvas = _viewController->uiViews().canvasRoot();
+    engine::SceneObject* o = Ctx().scene().CreateObject("NothingToPlay", canvas, true);
+    auto* rect = o->uiRect();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* label = o->AddComponent<engine::TextLabel>();
+    label->text = "Nothing to play:\nno level of the level list\ncould be set up.\nSee the log for the reasons.";
+    label->fontSize = 28;
+    label->color = engine::Color::white();
 }
 
 void GameScene::Update() {

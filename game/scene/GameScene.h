@@ -45,6 +45,8 @@ public:
     // The presentation, once the main routine has built it (null before).
     Presenter* presenter() const { return _presenter.get(); }
     GameRule* rule() const { return _rule.get(); }
+    // The level loop found nothing it could play and has stopped; the screen says so.
+    bool nothingToPlay() const;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Replaces the level list read from the data files; takes effect when set before the
@@ -56,6 +58,7 @@ public:
 
 private:
     engine::StepRoutine CoMain();
+    void ShowNothingToPlay();
 
     engine::Ref<ViewController> _viewController;
     std::string _levelList = "levels";  // resource path of the level list
