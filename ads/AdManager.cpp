@@ -34,11 +34,11 @@ void AdManager::Awake() {
         _isSdkInit = true;
     }
     if (!_config->attributionApiKey().empty()) attribution().GetInstance(_config->attributionApiKey()).Connect();
-    _pauseToken = engine::AppEvents::Get().SubscribePause(Bind(&AdManager::OnAppPause));
+    _pauseToken = engine::Ctx().appEvents().SubscribePause(Bind(&AdManager::OnAppPause));
 }
 
 void AdManager::OnDestroy() {
-    if (_pauseToken) engine::AppEvents::Get().Unsubscribe(_pauseToken);
+    if (_pauseToken) engine::Ctx().appEvents().Unsubscribe(_pauseToken);
     _pauseToken = 0;
 }
 

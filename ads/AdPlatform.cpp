@@ -6,8 +6,9 @@
 namespace Plover::AdManager {
 
 AdPlatform& AdPlatform::Slot() {
-    auto* p = engine::Ctx().GetSystem<AdPlatform>();
-    return p ? *p : engine::Ctx().AddSystem<AdPlatform>();
+    engine::EngineContext& ctx = engine::Ctx();
+    if (auto* p = ctx.FindAttached<AdPlatform>()) return *p;
+    return ctx.Attach(std::make_unique<AdPlatform>());
 }
 
 AdPlatform& AdPlatform::Get() {

@@ -25,7 +25,7 @@ public:
     IAdSdk& adSdk() const { return *adSdk_; }
     IAttributionSdk& attribution() const { return *attribution_; }
 
-    void AfterTweens(float) override;
+    void AfterTweens(float) override;  // runs the bindings' frame hook
 
 private:
     static AdPlatform& Slot();

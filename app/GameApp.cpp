@@ -131,7 +131,7 @@ int GameApp::Run() {
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
 
-    auto* render = engine::RenderSystem::Get();
+    engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;
     auto wallStart = Clock::now();
     auto last = wallStart;

@@ -68,7 +68,7 @@ struct Arena {
 
 void BM_PhysicsStep(benchmark::State& state) {
     Arena arena;
-    PhysicsWorld& world = PhysicsWorld::Get();
+    PhysicsWorld& world = Ctx().physics();
     long step = 0;
     for (auto _ : state) {
         // Keep the balls going, as players do.

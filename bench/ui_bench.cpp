@@ -66,7 +66,7 @@ void BM_CanvasDrawList(benchmark::State& state) {
     Screen s;
     UiDrawList list;
     for (auto _ : state) {
-        CanvasRenderer::Get().BuildDrawList(list);
+        Ctx().canvas().BuildDrawList(list);
         benchmark::DoNotOptimize(list.vertices().data());
     }
     state.counters["quads"] = double(list.quadCount());
@@ -77,13 +77,13 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
     Screen s;
     auto* poller = s.canvas->transform().Find("DragArea")->sceneObject().GetComponent<Tessel::Scripts::Views::Ui::ScreenInputPoller>();
     poller->Initialize(Tessel::Scripts::Views::Ui::ScreenInputPoller::NormalizeBase::ScreenWidth);
-    PointerQueue::Get().Push({PointerInput::Type::Down, 0, {200, 200}});
-    EventSystem::Get().DispatchUi();
+    Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
+    Ctx().ui().DispatchUi();
     float y = 200;
     for (auto _ : state) {
         y = y > 800 ? 200 : y + 3;
-        PointerQueue::Get().Push({PointerInput::Type::Move, 0, {200, y}});
-        EventSystem::Get().DispatchUi();
+        Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
+        Ctx().ui().DispatchUi();
         benchmark::DoNotOptimize(poller->dragVector());
     }
 }

@@ -47,10 +47,10 @@ int Animator::StringToHash(const std::string& name) {
     return static_cast<int>(h);
 }
 
-void Animator::OnEnable() { AnimatorSystem::Get().Add(this); }
+void Animator::OnEnable() { Ctx().animators().Add(this); }
 
 void Animator::OnDisable() {
-    if (auto* s = Ctx().GetSystem<AnimatorSystem>()) s->Remove(this);
+    Ctx().animators().Remove(this);
 }
 
 const AnimationClip* Animator::FindClip(const std::string& name) const {

@@ -6,12 +6,6 @@
 
 namespace engine {
 
-AnimatorSystem& AnimatorSystem::Get() {
-    EngineContext& ctx = Ctx();
-    if (auto* s = ctx.GetSystem<AnimatorSystem>()) return *s;
-    return ctx.AddSystem<AnimatorSystem>();
-}
-
 void AnimatorSystem::Add(Animator* a) {
     if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }

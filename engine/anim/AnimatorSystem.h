@@ -1,6 +1,6 @@
 #pragma once
 // Advances every enabled animator of the context once per frame, after the tweens, by the
-// frame's game time. Made on first use by the first animator that is enabled.
+// frame's game time. Made by the context.
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -9,12 +9,10 @@ namespace engine {
 
 class Animator;
 
-class AnimatorSystem : public EngineSystem {
+class AnimatorSystem {
 public:
-    static AnimatorSystem& Get();  // of the current context
 
-    void AfterTweens(float deltaTime) override;
-    int order() const override { return 0; }
+    void AfterTweens(float deltaTime);
 
     void Add(Animator* a);
     void Remove(Animator* a);

@@ -1,16 +1,25 @@
 #include "engine/core/EngineContext.h"
 
-#include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Guid.h"
 #include "engine/loop/Scheduler.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AppEvents.h"
+#include "engine/platform/PointerQueue.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/GraphicsState.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/DebugDrawPass.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScriptedPointer.h"
 
 namespace engine {
 
@@ -29,6 +38,31 @@ EngineContext::EngineContext(uint64_t seed) {
     resources_ = std::make_unique<Resources>();
     templates_ = std::make_unique<Scene>(false);
     scene_ = std::make_unique<Scene>(true);
+
+    // The systems that need no platform, in the order they are made (and torn down backwards).
+    graphics_ = std::make_unique<GraphicsState>();
+    input_ = std::make_unique<PointerQueue>();
+    scriptedPointer_ = std::make_unique<ScriptedPointer>();
+    appEvents_ = std::make_unique<AppEvents>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    ui_ = std::make_unique<EventSystem>();
+    animators_ = std::make_unique<AnimatorSystem>();
+    debugDraw_ = std::make_unique<DebugDrawPass>();
+    canvas_ = std::make_unique<CanvasRenderer>();
+}
+
+void EngineContext::CreateGraphicsDevice(std::string backendName, PresentFn present) {
+    ENGINE_ASSERT(!device_, "a context has one graphics device");
+    device_ = std::make_unique<GlDevice>(std::move(backendName), std::move(present));
+    render_ = std::make_unique<RenderSystem>();
+}
+
+void EngineContext::PollAttached() {
+    for (auto& a : attached_) a.system->PollEvents();
+}
+
+void EngineContext::AdvanceAttached(float deltaTime) {
+    for (auto& a : attached_) a.system->AfterTweens(deltaTime);
 }
 
 EngineContext::~EngineContext() {
@@ -46,8 +80,18 @@ void EngineContext::Shutdown() {
     tweens_->KillAll();
     resources_->ClearCache();
     templates_->DestroyAll();
-    orderedSystems_.clear();
-    while (!systems_.empty()) systems_.pop_back();  // last added goes first
+    while (!attached_.empty()) attached_.pop_back();  // last attached goes first
+    render_.reset();
+    device_.reset();
+    canvas_.reset();
+    debugDraw_.reset();
+    animators_.reset();
+    ui_.reset();
+    physics_.reset();
+    appEvents_.reset();
+    scriptedPointer_.reset();
+    input_.reset();
+    graphics_.reset();
     g_current = before == this ? this : before;
 }
 
@@ -65,13 +109,6 @@ void EngineContext::MakeCurrent() { g_current = this; }
 void EngineContext::Seed(uint64_t seed) {
     random.Seed(seed);
     guidRandom.Seed(seed ^ kGuidSeedSalt);
-}
-
-void EngineContext::AddSystemPtr(std::unique_ptr<EngineSystem> sys) {
-    orderedSystems_.push_back(sys.get());
-    systems_.push_back(std::move(sys));
-    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
 Guid Guid::NewGuid() {

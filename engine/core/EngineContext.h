@@ -1,12 +1,27 @@
 #pragma once
 // The engine-wide services in one explicit context: clocks, screen, the shared random
 // generator, the guid generator, the log, the scene, step routines, tweens, resources and the
-// engine systems (physics, rendering, UI, ...). The frame loop owns one and makes it current;
-// a test makes a fresh one so that nothing leaks from one test to the next.
+// engine systems. The frame loop owns one and makes it current; a test makes a fresh one so
+// that nothing leaks from one test to the next.
+//
+// Code reaches the context one way: `Ctx()`, the current context (a component always runs with
+// its own context current). Systems are named members, made in one place:
+//   - the constructor makes the systems that need no platform, in this order: graphics state,
+//     input (the pointer queue), scripted pointer, app events, physics, ui (the event system),
+//     animators, debug draw, canvas (the UI pass);
+//   - a backend's Install makes the graphics device and the render system
+//     (CreateGraphicsDevice) and attaches its event reader;
+//   - a layer above the engine attaches its own per-context systems (Attach).
+// Asking for a system that was not made (the device without a backend, anything after
+// Shutdown) is a programmer error and stops with a message. The frame's phases, and which
+// system runs in each, are listed once, in FrameLoop.
+#include <functional>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -19,19 +34,26 @@ class Scheduler;
 class TweenManager;
 class Resources;
 class ObjectTable;
+class GraphicsState;
+class PointerQueue;
+class ScriptedPointer;
+class AppEvents;
+class PhysicsWorld;
+class EventSystem;
+class AnimatorSystem;
+class DebugDrawPass;
+class CanvasRenderer;
+class GlDevice;
+class RenderSystem;
 
-// A module that takes part in the frame: each hook runs at its place in the frame order.
+// A system of a backend or of a layer above the engine, attached to a context. PollEvents runs
+// first in the platform-event phase, AfterTweens after the animators; attached systems run in
+// the order they were attached.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void PollEvents() {}            // 1. platform events
-    virtual void PhysicsStep(float) {}      // 2. after the components' physics-step callbacks
-    virtual void DispatchUi() {}            // 3. UI event dispatch
-    virtual void AfterTweens(float) {}      // 6. after tweens (animators)
-    virtual void Render() {}                // 8. rendering
-    virtual void EndFrame() {}              // 9. before destroyed objects go away
-    // Lower runs first within a phase.
-    virtual int order() const { return 0; }
+    virtual void PollEvents() {}
+    virtual void AfterTweens(float) {}
 };
 
 class EngineContext {
@@ -62,40 +84,84 @@ public:
     TweenManager& tweens() { return *tweens_; }
     Resources& resources() { return *resources_; }
 
+    // Systems made by the constructor.
+    GraphicsState& graphics() { return Need(graphics_.get(), "graphics state"); }
+    PointerQueue& input() { return Need(input_.get(), "input (pointer queue)"); }
+    ScriptedPointer& scriptedPointer() { return Need(scriptedPointer_.get(), "scripted pointer"); }
+    AppEvents& appEvents() { return Need(appEvents_.get(), "app events"); }
+    PhysicsWorld& physics() { return Need(physics_.get(), "physics world"); }
+    EventSystem& ui() { return Need(ui_.get(), "ui event system"); }
+    AnimatorSystem& animators() { return Need(animators_.get(), "animator system"); }
+    DebugDrawPass& debugDraw() { return Need(debugDraw_.get(), "debug draw pass"); }
+    CanvasRenderer& canvas() { return Need(canvas_.get(), "canvas pass"); }
+    // Whether the systems above exist: from construction until Shutdown.
+    bool hasSystems() const { return physics_ != nullptr; }
+
+    // The graphics device and the render system, made by a backend.
+    using PresentFn = std::function<void(GlDevice&)>;
+    void CreateGraphicsDevice(std::string backendName, PresentFn present = {});
+    bool hasGraphicsDevice() const { return device_ != nullptr; }
+    GlDevice& device() { return Need(device_.get(), "graphics device (install a backend first)"); }
+    RenderSystem& render() { return Need(render_.get(), "render system (install a backend first)"); }
+
+    // Systems of backends and of the layers above the engine.
     template <class T>
-    T* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
-    }
-    template <class T, class... Args>
-    T& AddSystem(Args&&... args) {
-        auto sys = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *sys;
-        AddSystemPtr(std::move(sys));
+    T& Attach(std::unique_ptr<T> system) {
+        T& ref = *system;
+        attached_.push_back({std::type_index(typeid(T)), std::move(system)});
         return ref;
     }
-    void AddSystemPtr(std::unique_ptr<EngineSystem> sys);
-    const std::vector<EngineSystem*>& systems() const { return orderedSystems_; }
+    // The attached system of exactly type T, or null.
+    template <class T>
+    T* FindAttached() const {
+        for (auto& a : attached_)
+            if (a.type == std::type_index(typeid(T))) return static_cast<T*>(a.system.get());
+        return nullptr;
+    }
+    void PollAttached();
+    void AdvanceAttached(float deltaTime);
 
     // Destroys the scene at once (components get their destruction hooks), then routines,
-    // tweens and systems. The destructor calls it; tests may call it earlier.
+    // tweens and systems (the last made goes first). The destructor calls it; tests may call
+    // it earlier.
     void Shutdown();
 
 private:
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<EngineSystem*> orderedSystems_;
+    template <class T>
+    static T& Need(T* system, const char* what) {
+        ENGINE_ASSERT(system, what);
+        return *system;
+    }
+    struct Attached {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+
     std::unique_ptr<ObjectTable> objects_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Scene> templates_;
     std::unique_ptr<Scene> scene_;
+
+    std::unique_ptr<GraphicsState> graphics_;
+    std::unique_ptr<PointerQueue> input_;
+    std::unique_ptr<ScriptedPointer> scriptedPointer_;
+    std::unique_ptr<AppEvents> appEvents_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<EventSystem> ui_;
+    std::unique_ptr<AnimatorSystem> animators_;
+    std::unique_ptr<DebugDrawPass> debugDraw_;
+    std::unique_ptr<CanvasRenderer> canvas_;
+    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<RenderSystem> render_;
+    std::vector<Attached> attached_;
+
     EngineContext* previous_ = nullptr;
     bool shutDown_ = false;
 };
 
-// Shorthand for the current context.
+// The current context.
 inline EngineContext& Ctx() { return EngineContext::Current(); }
 
 }  // namespace engine

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/loop/Scheduler.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/DebugDrawPass.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScriptedPointer.h"
 
 namespace engine {
 
@@ -19,9 +26,12 @@ void FrameLoop::RunFrame(float realDeltaTime, double realtimeSinceStartup) {
     t.realtimeSinceStartup = realtimeSinceStartup >= 0 ? realtimeSinceStartup : t.realtimeSinceStartup + realDeltaTime;
 
     Scene& scene = ctx_.scene();
-    const auto systems = ctx_.systems();
 
-    for (auto* s : systems) s->PollEvents();
+    // 1. platform events
+    ctx_.PollAttached();
+    ctx_.scriptedPointer().PollEvents();
+
+    // 2. physics steps
 
     accumulator_ += t.deltaTime;
     stepsLastFrame_ = 0;
@@ -31,21 +41,31 @@ void FrameLoop::RunFrame(float realDeltaTime, double realtimeSinceStartup) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         scene.CallFixedUpdate();
-        for (auto* s : systems) s->PhysicsStep(t.fixedDeltaTime);
+        ctx_.physics().PhysicsStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         ++stepsLastFrame_;
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
-    for (auto* s : systems) s->DispatchUi();
+    // 3. UI event dispatch
+    ctx_.ui().DispatchUi();
+    // 4. per-frame callbacks
     scene.CallUpdate();
+    // 5. step routines and delayed calls
     ctx_.scheduler().ResumeDue();
     ctx_.scheduler().RunDueInvokes();
+    // 6. tweens, animators, attached systems
     ctx_.tweens().Update(t.deltaTime, t.unscaledDeltaTime);
-    for (auto* s : systems) s->AfterTweens(t.deltaTime);
+    ctx_.animators().AfterTweens(t.deltaTime);
+    ctx_.AdvanceAttached(t.deltaTime);
+    // 7. late callbacks
     scene.CallLateUpdate();
-    for (auto* s : systems) s->Render();
-    for (auto* s : systems) s->EndFrame();
+    // 8. rendering
+    ctx_.debugDraw().Render();
+    if (ctx_.hasGraphicsDevice()) ctx_.render().Render();
+    ctx_.canvas().Render();
+    // 9. end of frame
+    if (ctx_.hasGraphicsDevice()) ctx_.render().EndFrame();
     scene.ProcessDestroyed();
 }
 

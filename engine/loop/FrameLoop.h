@@ -1,15 +1,16 @@
 #pragma once
-// One frame, in this order:
-//   1. platform events           (systems' PollEvents)
+// One frame, in this order (RunFrame lists the same phases, and nothing else orders them):
+//   1. platform events           (attached systems: the backend's event reader; then the
+//                                  scripted pointer)
 //   2. physics steps             (0.02 s each, as many as the accumulated game time allows;
-//                                  each: components' FixedUpdate, then systems' PhysicsStep)
-//   3. UI event dispatch         (systems' DispatchUi)
+//                                  each: components' FixedUpdate, then the physics world's step)
+//   3. UI event dispatch         (the ui event system)
 //   4. per-frame callbacks       (components' Update)
 //   5. step routines and delayed calls
-//   6. tweens, then animators    (systems' AfterTweens)
+//   6. tweens, then animators, then attached systems (the ad bindings)
 //   7. late callbacks            (components' LateUpdate)
-//   8. rendering                 (systems' Render)
-//   9. end of frame              (systems' EndFrame, then destroyed objects go away)
+//   8. rendering                 (debug draw pass, cameras, then the canvas pass)
+//   9. end of frame              (present, then destroyed objects go away)
 #include "engine/core/EngineContext.h"
 
 namespace engine {

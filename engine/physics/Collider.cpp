@@ -18,10 +18,10 @@ RigidBody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().RegisterCollider(this); }
+void Collider::OnEnable() { Ctx().physics().RegisterCollider(this); }
 
 void Collider::OnDisable() {
-    if (auto* w = Ctx().GetSystem<PhysicsWorld>()) w->UnregisterCollider(this);
+    Ctx().physics().UnregisterCollider(this);
 }
 
 Bounds Collider::bounds() const {

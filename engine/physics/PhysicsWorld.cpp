@@ -50,12 +50,6 @@ PhysicsWorld::~PhysicsWorld() {
     bt_.reset();
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    EngineContext& ctx = Ctx();
-    if (auto* w = ctx.GetSystem<PhysicsWorld>()) return *w;
-    return ctx.AddSystem<PhysicsWorld>();
-}
-
 int PhysicsWorld::bodyCount() const { return bt_->world->getNumCollisionObjects(); }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {

@@ -21,13 +21,11 @@ class RigidBody;
 struct PhysicsActor;
 struct BulletParts;
 
-class PhysicsWorld : public EngineSystem {
+class PhysicsWorld {
 public:
     PhysicsWorld();
-    ~PhysicsWorld() override;
+    ~PhysicsWorld();
 
-    // The world of the current context, made on first use.
-    static PhysicsWorld& Get();
 
     Vector3 gravity{0, -9.81f, 0};
     // Whether ray casts and overlap queries report trigger colliders.
@@ -42,7 +40,7 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool GetLayerCollision(int layerA, int layerB) const;
 
-    void PhysicsStep(float dt) override;
+    void PhysicsStep(float dt);
     // Brings Bullet in line with the scene without stepping (queries do this themselves).
     void SyncScene();
 

@@ -17,14 +17,13 @@ void RigidBody::DescribeFields(FieldList<RigidBody>& f) {
 }
 
 RigidBody::~RigidBody() {
-    if (actor_ && EngineContext::HasCurrent())
-        if (auto* w = Ctx().GetSystem<PhysicsWorld>()) w->UnregisterBody(this);
+    if (actor_ && EngineContext::HasCurrent() && Ctx().hasSystems()) Ctx().physics().UnregisterBody(this);
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Get().RegisterBody(this); }
+void RigidBody::OnEnable() { Ctx().physics().RegisterBody(this); }
 
 void RigidBody::OnDisable() {
-    if (auto* w = Ctx().GetSystem<PhysicsWorld>()) w->UnregisterBody(this);
+    Ctx().physics().UnregisterBody(this);
 }
 
 void RigidBody::SetMass(float m) { mass_ = m > 0 ? m : 1e-7f; }
@@ -33,7 +32,7 @@ void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
     if (kinematic) pendingVelocity_ = pendingAngularVelocity_ = Vector3{};
     isKinematic_ = kinematic;
-    if (actor_) Ctx().GetSystem<PhysicsWorld>()->OnKinematicChanged(this);
+    if (actor_) Ctx().physics().OnKinematicChanged(this);
 }
 
 // A kinematic body keeps velocities given to it for when it turns dynamic again.

@@ -10,15 +10,10 @@
 
 namespace engine {
 
-class AppEvents : public EngineSystem {
+class AppEvents {
 public:
     using PauseHandler = std::function<void(bool paused)>;
 
-    // The events of the current context, created on first use.
-    static AppEvents& Get() {
-        auto* e = Ctx().GetSystem<AppEvents>();
-        return e ? *e : Ctx().AddSystem<AppEvents>();
-    }
 
     // Returns a token for Unsubscribe (never 0).
     int SubscribePause(PauseHandler handler) {

@@ -1,11 +1,11 @@
 #pragma once
 // Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
-// no display, fixed frame time, scripted pointer input (push into PointerQueue). Desktop = an
+// no display, fixed frame time, scripted pointer input (Ctx().scriptedPointer()). Desktop = an
 // SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
 //
 //   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
 //   engine::EngineContext ctx{seed};
-//   backend->Install(ctx);          // GL device, render system, pointer queue; sets ctx.screen
+//   backend->Install(ctx);          // graphics device and render system, event reader; sets ctx.screen
 //
 // Keep the backend alive at least as long as the contexts it is installed in.
 #include <memory>
@@ -23,7 +23,7 @@ public:
     // Null (with the reason on stderr) when there is no display or no GL ES 3 context.
     static std::unique_ptr<Backend> CreateDesktop(int w, int h, bool fullscreen, const std::string& title);
 
-    // Adds its systems (GL device, render system, pointer queue, event polling) to ctx.
+    // Makes the context's graphics device and render system and attaches its event reader.
     virtual bool Install(EngineContext& ctx) = 0;
     // The window was closed (desktop) or Quit was asked for.
     virtual bool quitRequested() const = 0;

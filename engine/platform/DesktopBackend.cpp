@@ -35,7 +35,6 @@ struct DesktopState {
 class DesktopEvents final : public EngineSystem {
 public:
     explicit DesktopEvents(std::shared_ptr<DesktopState> s) : s_(std::move(s)) {}
-    int order() const override { return -200; }
 
     void PollEvents() override {
         if (!s_->window) return;
@@ -99,12 +98,12 @@ private:
         SDL_GetWindowSize(s_->window, &ww, &wh);
         return {(x + 0.5f) * s.width / float(ww), (wh - y - 0.5f) * s.height / float(wh)};
     }
-    void Push(PointerInput::Type t, int id, Vector2 p) { PointerQueue::Get().Push({t, id, p}); }
+    void Push(PointerInput::Type t, int id, Vector2 p) { Ctx().input().Push({t, id, p}); }
     // Tells the app's components once per change of the pause state.
     void SetPaused(bool paused) {
         if (s_->paused == paused) return;
         s_->paused = paused;
-        AppEvents::Get().NotifyPause(paused);
+        Ctx().appEvents().NotifyPause(paused);
     }
 
     void CancelMouse() {
@@ -134,14 +133,9 @@ public:
         ctx.screen.windowHeight = h;
         ctx.screen.SetResolution(w, h, ctx.screen.fullScreen);
         auto state = s_;
-        if (!ctx.GetSystem<GlDevice>())
-            ctx.AddSystem<GlDevice>("desktop", [state](GlDevice& dev) { Present(*state, dev); });
-        if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
-        ctx.AddSystem<DesktopEvents>(s_);
-        EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
-        ctx.MakeCurrent();
-        PointerQueue::Get();
-        if (before) before->MakeCurrent();
+        if (!ctx.hasGraphicsDevice())
+            ctx.CreateGraphicsDevice("desktop", [state](GlDevice& dev) { Present(*state, dev); });
+        ctx.Attach(std::make_unique<DesktopEvents>(s_));
         return true;
     }
     bool quitRequested() const override { return s_->quit; }

@@ -5,9 +5,6 @@
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeadlessGl.h"
-#include "engine/platform/PointerQueue.h"
-#include "engine/render/GlDevice.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -25,12 +22,7 @@ public:
         ctx.screen.windowWidth = w_;
         ctx.screen.windowHeight = h_;
         ctx.screen.SetResolution(w_, h_, false);
-        if (!ctx.GetSystem<GlDevice>()) ctx.AddSystem<GlDevice>("headless");
-        if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
-        EngineContext* before = EngineContext::HasCurrent() ? &Ctx() : nullptr;
-        ctx.MakeCurrent();
-        PointerQueue::Get();
-        if (before) before->MakeCurrent();
+        if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
         return true;
     }
     bool quitRequested() const override { return quit_; }

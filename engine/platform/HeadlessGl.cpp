@@ -6,8 +6,6 @@
 #include <string>
 
 #include "engine/render/Gl.h"
-#include "engine/render/GlDevice.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -88,8 +86,7 @@ bool EnsureHeadlessGl(EngineContext& ctx) {
         ctx.log.Error("[Headless] no GL device: " + error);
         return false;
     }
-    if (!ctx.GetSystem<GlDevice>()) ctx.AddSystem<GlDevice>("headless");
-    if (!ctx.GetSystem<RenderSystem>()) ctx.AddSystem<RenderSystem>();
+    if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
     return true;
 }
 

@@ -17,13 +17,8 @@ struct PointerInput {
     Vector2 position;
 };
 
-class PointerQueue : public EngineSystem {
+class PointerQueue {
 public:
-    // The queue of the current context, created on first use.
-    static PointerQueue& Get() {
-        auto* q = Ctx().GetSystem<PointerQueue>();
-        return q ? *q : Ctx().AddSystem<PointerQueue>();
-    }
     void Push(const PointerInput& e) { events_.push_back(e); }
     std::vector<PointerInput> Drain() {
         std::vector<PointerInput> out;
@@ -31,7 +26,6 @@ public:
         return out;
     }
     bool empty() const { return events_.empty(); }
-    int order() const override { return -100; }
 
 private:
     std::vector<PointerInput> events_;

@@ -22,9 +22,10 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("cullingMask", &Camera::cullingMask);
     f.Add("targetTexture", &Camera::targetTexture);
     f.Add("depth", &Camera::depth);
+    f.Add("fixedAspect", &Camera::fixedAspect);
 }
 
-void Camera::OnEnable() { GraphicsState::AddUnique(GraphicsState::Get().cameras, this); }
+void Camera::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().cameras, this); }
 void Camera::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->cameras, this);
 }
@@ -46,7 +47,10 @@ int Camera::pixelHeight() const {
     if (targetTexture) return targetTexture->height();
     return Ctx().screen.height;
 }
-float Camera::aspect() const { return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f; }
+float Camera::aspect() const {
+    if (fixedAspect > 0) return fixedAspect;
+    return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f;
+}
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (orthographic) {

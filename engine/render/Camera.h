@@ -32,6 +32,9 @@ public:
     int cullingMask = ~0;
     std::shared_ptr<RenderTexture> targetTexture;
     float depth = 0;  // lower renders first
+    // Width / height of the view when above 0 (a non-square area drawn into a square texture);
+    // otherwise the target's own.
+    float fixedAspect = 0;
 
     // The first enabled camera whose object is tagged "MainCamera", or null.
     static Camera* main();

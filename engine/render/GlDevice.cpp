@@ -44,8 +44,6 @@ GlDevice::GlDevice(std::string backendName, PresentFn present)
 
 GlDevice::~GlDevice() { Release(); }
 
-GlDevice* GlDevice::Get() { return EngineContext::HasCurrent() ? Ctx().GetSystem<GlDevice>() : nullptr; }
-
 unsigned GlDevice::screenFramebuffer() {
     int w = EngineContext::HasCurrent() ? Ctx().screen.width : width_;
     int h = EngineContext::HasCurrent() ? Ctx().screen.height : height_;

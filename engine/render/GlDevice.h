@@ -11,14 +11,12 @@
 
 namespace engine {
 
-class GlDevice : public EngineSystem {
+class GlDevice {
 public:
     using PresentFn = std::function<void(GlDevice&)>;
     explicit GlDevice(std::string backendName, PresentFn present = {});
-    ~GlDevice() override;
+    ~GlDevice();
 
-    // The device of the current context, or null when no backend installed one.
-    static GlDevice* Get();
 
     // Makes sure the screen target matches the render resolution and returns its framebuffer.
     unsigned screenFramebuffer();
@@ -31,7 +29,6 @@ public:
     const std::string& backendName() const { return backendName_; }
     // "OpenGL ES 3.2 Mesa ..." as the driver reports it.
     static std::string VersionString();
-    int order() const override { return 90; }
 
 private:
     void Recreate(int w, int h);

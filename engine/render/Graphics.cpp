@@ -64,7 +64,7 @@ void BindTarget(RenderTexture* dst) { RenderTexture::SetActive(dst); }
 void TargetSize(RenderTexture* dst, int& w, int& h) {
     if (dst) {
         w = dst->width(), h = dst->height();
-    } else if (auto* dev = GlDevice::Get()) {
+    } else if (GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr) {
         dev->screenFramebuffer();
         w = dev->screenWidth(), h = dev->screenHeight();
     } else {
@@ -115,7 +115,7 @@ bool FramebufferBlit(RenderTexture* src, RenderTexture* dst) {
     if (src->isFloat() != dstFloat) return false;
     int w, h;
     TargetSize(dst, w, h);
-    GLuint dstFbo = dst ? dst->framebuffer() : (GlDevice::Get() ? GlDevice::Get()->screenFramebuffer() : 0);
+    GLuint dstFbo = dst ? dst->framebuffer() : (Ctx().hasGraphicsDevice() ? Ctx().device().screenFramebuffer() : 0);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);

@@ -4,13 +4,8 @@
 
 namespace engine {
 
-GraphicsState& GraphicsState::Get() {
-    auto* s = Ctx().GetSystem<GraphicsState>();
-    return s ? *s : Ctx().AddSystem<GraphicsState>();
-}
-
 GraphicsState* GraphicsState::Find() {
-    return EngineContext::HasCurrent() ? Ctx().GetSystem<GraphicsState>() : nullptr;
+    return EngineContext::HasCurrent() && Ctx().hasSystems() ? &Ctx().graphics() : nullptr;
 }
 
 GraphicsState::~GraphicsState() {

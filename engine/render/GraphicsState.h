@@ -1,8 +1,8 @@
 #pragma once
 // Rendering state that belongs to one engine context: the active render target, the counters
 // of per-object material copies, the pool of temporary render textures, and the cameras and
-// renderers that are enabled in the running scene. Made on first use, like the pointer queue,
-// so that materials and counters work in tests without a GL device.
+// renderers that are enabled in the running scene. The context makes it with its other
+// platform-independent systems, so materials and counters work in tests without a GL device.
 #include <memory>
 #include <vector>
 
@@ -14,10 +14,10 @@ class RenderTexture;
 class Camera;
 class Renderer;
 
-class GraphicsState : public EngineSystem {
+class GraphicsState {
 public:
-    static GraphicsState& Get();
-    // Null when the current context has none yet (or there is no current context).
+    // The current context's, or null when no context is current or it was shut down: for
+    // resources that may outlive their context. Other code uses Ctx().graphics().
     static GraphicsState* Find();
 
     RenderTexture* active = nullptr;
@@ -45,8 +45,7 @@ public:
                 return;
             }
     }
-    ~GraphicsState() override;
-    int order() const override { return 80; }
+    ~GraphicsState();
 };
 
 }  // namespace engine

@@ -88,7 +88,7 @@ std::shared_ptr<Material> Material::Instantiate(const Material& source) {
     auto m = std::make_shared<Material>(source);
     m->instance_ = true;
     m->name_ = source.name_ + " (Instance)";
-    GraphicsState::Get().materialsCreated++;
+    Ctx().graphics().materialsCreated++;
     return m;
 }
 
@@ -96,7 +96,7 @@ void Material::Destroy(std::shared_ptr<Material>& m) {
     if (!m) return;
     if (m->instance_) {
         m->instance_ = false;  // a second Destroy through another holder does not count twice
-        GraphicsState::Get().materialsReleased++;
+        Ctx().graphics().materialsReleased++;
     }
     m.reset();
 }

@@ -16,16 +16,15 @@ namespace engine {
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Get() { return EngineContext::HasCurrent() ? Ctx().GetSystem<RenderSystem>() : nullptr; }
-
 void RenderSystem::Render() {
     if (!gl::HasContext()) return;
     drawCalls_ = 0;
     camerasLastFrame_ = 0;
-    GlDevice* dev = GlDevice::Get();
-    if (dev) {
-        glBindFramebuffer(GL_FRAMEBUFFER, dev->screenFramebuffer());
-        glViewport(0, 0, dev->screenWidth(), dev->screenHeight());
+    // The render system is made with the device, so there is always a screen target.
+    GlDevice& dev = Ctx().device();
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, dev.screenFramebuffer());
+        glViewport(0, 0, dev.screenWidth(), dev.screenHeight());
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
@@ -39,11 +38,11 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::EndFrame() {
-    if (auto* dev = GlDevice::Get()) dev->Present();
+    Ctx().device().Present();
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
-    GlDevice* dev = GlDevice::Get();
+    GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr;
     if (!dev || !gl::HasContext()) {
         Ctx().log.Error("[RenderSystem] no screen to save to " + pngPath);
         return false;

@@ -13,12 +13,10 @@ namespace engine {
 
 class Camera;
 
-class RenderSystem : public EngineSystem {
+class RenderSystem {
 public:
     RenderSystem();
-    ~RenderSystem() override;
-    // The render system of the current context, or null.
-    static RenderSystem* Get();
+    ~RenderSystem();
 
     // false: only cameras with a target texture draw (the screen is only cleared).
     void SetScreenDrawEnabled(bool enabled) { screenDraw_ = enabled; }
@@ -30,9 +28,8 @@ public:
     // Draws one camera now into its target.
     void RenderCamera(Camera& cam);
 
-    void Render() override;
-    void EndFrame() override;
-    int order() const override { return 100; }
+    void Render();
+    void EndFrame();
 
     int framesRendered() const { return frames_; }
     int camerasDrawnLastFrame() const { return camerasLastFrame_; }

@@ -77,7 +77,7 @@ RenderTexture* RenderTexture::active() {
 }
 
 void RenderTexture::SetActive(RenderTexture* rt) {
-    GraphicsState::Get().active = rt;
+    Ctx().graphics().active = rt;
     if (gl::HasContext()) Bind(rt);
 }
 
@@ -86,7 +86,7 @@ void RenderTexture::Bind(RenderTexture* rt) {
     if (rt) {
         glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer());
         glViewport(0, 0, rt->width(), rt->height());
-    } else if (auto* dev = GlDevice::Get()) {
+    } else if (GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr) {
         glBindFramebuffer(GL_FRAMEBUFFER, dev->screenFramebuffer());
         glViewport(0, 0, dev->screenWidth(), dev->screenHeight());
     } else {
@@ -95,7 +95,7 @@ void RenderTexture::Bind(RenderTexture* rt) {
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depthBits, RenderTextureFormat f) {
-    auto& s = GraphicsState::Get();
+    auto& s = Ctx().graphics();
     w = std::max(1, w), h = std::max(1, h);
     for (size_t i = 0; i < s.temporaryFree.size(); ++i) {
         auto& t = s.temporaryFree[i];
@@ -112,7 +112,7 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int dep
 
 void RenderTexture::ReleaseTemporary(std::shared_ptr<RenderTexture>& rt) {
     if (!rt) return;
-    auto& s = GraphicsState::Get();
+    auto& s = Ctx().graphics();
     if (s.active == rt.get()) SetActive(nullptr);
     if (s.temporaryInUse > 0) --s.temporaryInUse;
     if (s.temporaryFree.size() >= kMaxPooledTemporaries) s.temporaryFree.erase(s.temporaryFree.begin());

@@ -45,7 +45,7 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
 
 Vector3 Renderer::sortPosition() const { return transform().position(); }
 
-void Renderer::OnEnable() { GraphicsState::AddUnique(GraphicsState::Get().renderers, static_cast<Renderer*>(this)); }
+void Renderer::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().renderers, static_cast<Renderer*>(this)); }
 void Renderer::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->renderers, static_cast<Renderer*>(this));
 }
@@ -65,7 +65,8 @@ void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x
     gldraw::SetMatrix(s, ShaderIds::MatrixVP(), view.viewProjection);
     gldraw::SetVector(s, ShaderIds::CameraPos(), {view.position, 1});
     gldraw::SetVector(s, ShaderIds::InPlace(), {0, 0, 0, 0});
-    if (auto* rs = RenderSystem::Get()) {
+    if (Ctx().hasGraphicsDevice()) {
+        RenderSystem* rs = &Ctx().render();
         Vector3 l = rs->lightDirection.normalized();
         gldraw::SetVector(s, ShaderIds::LightDir(), {l, 0});
         gldraw::SetVector(s, ShaderIds::LightColor(), {rs->lightColor.r, rs->lightColor.g, rs->lightColor.b, 1});

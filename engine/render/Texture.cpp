@@ -160,7 +160,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     int srcW = 0, srcH = 0;
     if (rt) {
         srcW = rt->width(), srcH = rt->height();
-    } else if (auto* dev = GlDevice::Get()) {
+    } else if (GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr) {
         srcW = dev->screenWidth(), srcH = dev->screenHeight();
     }
     int x0 = static_cast<int>(std::floor(source.x)), y0 = static_cast<int>(std::floor(source.y));
@@ -197,7 +197,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     }
     dirty_ = true;
     if (bytes) {
-        GraphicsState::Get().active = rt;
+        Ctx().graphics().active = rt;
         RenderTexture::ReleaseTemporary(bytes);
         RenderTexture::SetActive(rt);
     }

@@ -5,11 +5,6 @@
 
 namespace engine {
 
-DebugDrawPass& DebugDrawPass::Get() {
-    if (auto* p = Ctx().GetSystem<DebugDrawPass>()) return *p;
-    return Ctx().AddSystem<DebugDrawPass>();
-}
-
 int DebugDrawPass::Run(Scene& scene) {
     int calls = 0;
     for (Component* c : scene.FindComponents<Component>()) {

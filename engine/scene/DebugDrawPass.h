@@ -15,19 +15,16 @@ public:
     virtual void OnDrawGizmos() = 0;
 };
 
-class DebugDrawPass : public EngineSystem {
+class DebugDrawPass {
 public:
     bool enabled = false;
 
-    // The pass of the current context, added on first use.
-    static DebugDrawPass& Get();
     // Calls every active and enabled handler of `scene` once, whether or not the pass is enabled.
     static int Run(Scene& scene);
 
-    void Render() override {
+    void Render() {
         if (enabled) Run(Ctx().scene());
     }
-    int order() const override { return 90; }  // before the render system (100)
 };
 
 }  // namespace engine

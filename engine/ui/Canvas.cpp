@@ -31,8 +31,8 @@ void CanvasGroup::DescribeFields(FieldList<CanvasGroup>& f) {
 
 void Canvas::Awake() {
     // A scene with a canvas gets pointer dispatch and the canvas pass.
-    EventSystem::Get();
-    CanvasRenderer::Get();
+    Ctx().ui();
+    Ctx().canvas();
 }
 
 namespace {

@@ -46,11 +46,6 @@ void main() {
 
 }  // namespace
 
-CanvasRenderer& CanvasRenderer::Get() {
-    auto* s = Ctx().GetSystem<CanvasRenderer>();
-    return s ? *s : Ctx().AddSystem<CanvasRenderer>();
-}
-
 CanvasRenderer::~CanvasRenderer() {
     if (generation_ != gl::ContextGeneration() || !gl::HasContext()) return;
     if (program_) glDeleteProgram(program_);
@@ -73,8 +68,8 @@ void CanvasRenderer::BuildDrawList(UiDrawList& out) {
 
 void CanvasRenderer::Render() {
     drawCalls_ = 0;
-    RenderSystem* rs = RenderSystem::Get();
-    if (!rs || !rs->screenDrawEnabled() || !GlDevice::Get() || !gl::HasContext()) return;
+    EngineContext& ctx = Ctx();
+    if (!ctx.hasGraphicsDevice() || !ctx.render().screenDrawEnabled() || !gl::HasContext()) return;
     BuildDrawList(list_);
     Draw();
 }
@@ -117,7 +112,7 @@ void CanvasRenderer::Draw() {
     if (verts.empty()) return;
     EnsureGl();
     RenderTexture::SetActive(nullptr);
-    GlDevice* dev = GlDevice::Get();
+    GlDevice* dev = &Ctx().device();
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -152,7 +147,7 @@ void CanvasRenderer::Draw() {
         glUniform1i(locMode_, mode);
         glDrawArrays(GL_TRIANGLES, b.firstVertex, b.vertexCount);
         ++drawCalls_;
-        if (auto* rs = RenderSystem::Get()) rs->CountDrawCall();
+        Ctx().render().CountDrawCall();
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -7,14 +7,11 @@
 
 namespace engine {
 
-class CanvasRenderer : public EngineSystem {
+class CanvasRenderer {
 public:
-    // The canvas pass of the current context, made on first use.
-    static CanvasRenderer& Get();
-    ~CanvasRenderer() override;
+    ~CanvasRenderer();
 
-    int order() const override { return 200; }
-    void Render() override;
+    void Render();
 
     // Lays out every active canvas and lists its quads (no GL needed).
     void BuildDrawList(UiDrawList& out);

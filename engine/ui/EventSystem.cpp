@@ -36,11 +36,6 @@ void Execute(SceneObject* obj, Fn fn) {
 
 }  // namespace
 
-EventSystem& EventSystem::Get() {
-    auto* s = Ctx().GetSystem<EventSystem>();
-    return s ? *s : Ctx().AddSystem<EventSystem>();
-}
-
 int EventSystem::pressedPointerCount() const {
     return int(std::count_if(pointers_.begin(), pointers_.end(), [](auto& kv) { return kv.second.pressed; }));
 }
@@ -156,7 +151,7 @@ void EventSystem::DispatchUi() {
     for (UiRaycaster* rc : ctx.scene().FindComponents<UiRaycaster>()) raycasters_.emplace_back(rc);
     for (auto& [id, p] : pointers_) p.askedThisFrame = p.releasedThisFrame = false;
 
-    std::vector<PointerInput> events = PointerQueue::Get().Drain();
+    std::vector<PointerInput> events = Ctx().input().Drain();
     for (size_t i = 0; i < events.size(); ++i) {
         const PointerInput& e = events[i];
         lastPosition_ = e.position;

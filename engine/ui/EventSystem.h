@@ -25,14 +25,12 @@
 
 namespace engine {
 
-class EventSystem : public EngineSystem {
+class EventSystem {
 public:
-    // The event system of the current context, made on first use.
-    static EventSystem& Get();
 
     float dragThreshold = 10;  // pixels
 
-    void DispatchUi() override;
+    void DispatchUi();
 
     // The platform's current pointer position: the latest position any pointer reported.
     Vector2 pointerPosition() const { return lastPosition_; }

@@ -4,11 +4,6 @@
 
 namespace engine {
 
-ScriptedPointer& ScriptedPointer::Get() {
-    auto* s = Ctx().GetSystem<ScriptedPointer>();
-    return s ? *s : Ctx().AddSystem<ScriptedPointer>();
-}
-
 void ScriptedPointer::AtFrame(int64_t frame, PointerInput::Type type, Vector2 position, int pointerId) {
     Add({frame, -1, type, position, pointerId});
 }
@@ -32,7 +27,7 @@ void ScriptedPointer::Drag(int64_t frame, Vector2 from, Vector2 to, int moveFram
 
 void ScriptedPointer::PollEvents() {
     const Time& t = Ctx().time;
-    PointerQueue& q = PointerQueue::Get();
+    PointerQueue& q = Ctx().input();
     // Entries keep the order they were added in, among those due in the same frame.
     auto due = [&](const Entry& e) { return e.frame >= 0 ? e.frame <= t.frameCount : t.time + 1e-9 >= e.time; };
     for (const Entry& e : entries_)

@@ -3,7 +3,7 @@
 // entries, each due at a frame number (ctx.time.frameCount) or at a game time, pushed into the
 // platform's pointer queue in the platform-event phase of the frame they are due.
 //
-//   auto& sp = ScriptedPointer::Get();
+//   auto& sp = Ctx().scriptedPointer();
 //   sp.Drag(ctx.time.frameCount + 1, {270, 300}, {270, 100}, 10);   // down, 10 moves, up
 //   sp.Tap(ctx.time.frameCount + 30, {100, 100});
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class ScriptedPointer : public EngineSystem {
+class ScriptedPointer {
 public:
     struct Entry {
         int64_t frame = -1;  // due at this frame number, or
@@ -24,8 +24,6 @@ public:
         int pointerId = 0;
     };
 
-    // The script of the current context, made on first use.
-    static ScriptedPointer& Get();
 
     void Add(const Entry& e) { entries_.push_back(e); }
     void AtFrame(int64_t frame, PointerInput::Type type, Vector2 position, int pointerId = 0);
@@ -41,8 +39,7 @@ public:
     bool finished() const { return entries_.empty(); }
     void Clear() { entries_.clear(); }
 
-    void PollEvents() override;
-    int order() const override { return -50; }
+    void PollEvents();
 
 private:
     std::vector<Entry> entries_;

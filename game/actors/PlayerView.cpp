@@ -99,7 +99,7 @@ float PlayerView::UnobstructedFraction(Vector3 offset) const {
             // its body on a layer of its own).
             if (int layer = sphere->sceneObject().layer(); layer != 0) mask = ~(1 << layer);
         }
-    auto& world = PhysicsWorld::Get();
+    auto& world = Ctx().physics();
     bool hitTriggers = world.queriesHitTriggers;
     world.queriesHitTriggers = false;
     RaycastHit hit;

@@ -50,6 +50,24 @@ void PaintCamera::Clear() {
     Graphics::Blit(_clearTexture.get(), _accumulatedTexture.get());
 }
 
+void PaintCamera::FitTo(const Rect& area) {
+    if (!_camera || area.width <= 0 || area.height <= 0) return;
+    Transform& t = _camera->transform();
+    const Vector2 c = area.center();
+    t.SetPosition(Vector3(c.x, t.position().y, c.y));
+    t.SetRotation(Quaternion::Euler(90, 0, 0));  // looking down, image up = +z
+    _camera->orthographic = true;
+    _camera->orthographicSize = area.height * 0.5f;
+    _camera->fixedAspect = area.width / area.height;
+}
+
+Rect PaintCamera::paintArea() const {
+    if (!_camera) return Rect();
+    const Vector3 c = _camera->transform().position();
+    const float h = _camera->orthographicSize, w = h * _camera->aspect();
+    return Rect(c.x - w, c.z - h, 2 * w, 2 * h);
+}
+
 // The overlay blends in place: only the brush texture is read, so each part of the brush
 // texture that holds marks is laid over the same part of the accumulation on its own, and
 // transparent parts are simply skipped.

@@ -24,6 +24,12 @@ public:
     void Initialize();
     void Clear();
     void Capture();
+    // Points the brush camera straight down at `area` of the x-z plane (x = min x, y = min z,
+    // width along x, height along z) so that both textures cover exactly that area, keeping the
+    // camera's height. An empty area leaves the view as it is.
+    void FitTo(const engine::Rect& area);
+    // The x-z area the textures cover, as the brush camera sees it now.
+    engine::Rect paintArea() const;
     // The accumulated paint; the same object from Initialize to destruction.
     const std::shared_ptr<engine::RenderTexture>& texture() const { return _accumulatedTexture; }
     const std::shared_ptr<engine::RenderTexture>& brushTexture() const { return _brushTexture; }

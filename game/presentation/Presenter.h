@@ -14,6 +14,7 @@
 #include "engine/core/Vector.h"
 #include "engine/loop/StepRoutine.h"
 #include "engine/scene/Ref.h"
+#include "game/presentation/LevelStats.h"
 #include "game/rules/PlayerResultModel.h"
 #include "kit/GameCycles/IGameRule.h"
 #include "kit/GameCycles/IPresenter.h"
@@ -79,10 +80,16 @@ public:
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    // The current level's players, gates, neutral objects and territory over time.
+    const LevelStats& levelStats() const { return _levelStats; }
+    // The same of the level that ended last (kept when the next level is set up).
+    const LevelStats& endedLevelStats() const { return _endedLevelStats; }
 
 private:
     engine::StepRoutine CoShowResult();
     bool IsUser(const PlayerResultModel& model) const;
+    // Seconds of play since the level started, from the level timer.
+    float PlayedTime() const;
 
     ViewController* _vc;
     StepRoutineDelegator _coDelegator;
@@ -106,4 +113,6 @@ private:
     float _judgeTime = 0;
     int _levelsEnded = 0;
     bool _userAutoplay = false;
+    LevelStats _levelStats;
+    LevelStats _endedLevelStats;
 };

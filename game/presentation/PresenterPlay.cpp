@@ -20,6 +20,11 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
+float Presenter::PlayedTime() const {
+    const float total = _rule ? static_cast<float>(_rule->gameTime()) : 0.0f;
+    return std::clamp(total - _timer, 0.0f, total);
+}
+
 int Presenter::GetTime() const { return std::max(0, static_cast<int>(std::ceil(_timer))); }
 
 float Presenter::CalcBallScale(int value) {
@@ -39,7 +44,9 @@ void Presenter::ManualUpdate(float deltaTime) {
             _judgeTime -= deltaTime;
             if (_judgeTime <= 0) {
                 _judgeTime = _judgeInterval;
-                _vc->uiViews().ranking()->PlaySort(CalcRanking());
+                std::vector<PlayerResultModel> ranking = CalcRanking();
+                _levelStats.AddSample(PlayedTime(), ranking);
+                _vc->uiViews().ranking()->PlaySort(ranking);
             }
         }
     }
@@ -75,6 +82,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
+            _levelStats.CountGate(player->guid(), gate->operation());
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
             _brushManipulator->SetSize(&ball->transform(), scale);
@@ -91,6 +99,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             ColorlessView* neutral = neutralRef.get();
             if (!neutral) continue;
             neutral->SetColor(player->color());
+            _levelStats.CountNeutral(player->guid());
             _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
         }
     }

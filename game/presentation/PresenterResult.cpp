@@ -6,6 +6,7 @@
 #include "game/scene/ViewController.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
+#include "game/views/TerritoryChartView.h"
 #include "kit/Views/FxView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
@@ -18,6 +19,7 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     _gateSpawner->Stop();
     co_await engine::WaitSeconds{0.25f};
     co_await CoShowResult();
+    _endedLevelStats = _levelStats;
     ++_levelsEnded;
 }
 
@@ -25,6 +27,7 @@ engine::StepRoutine Presenter::CoOnFailLevel() {
     Ctx().log.Info("[Presenter] Failed Level");
     _gateSpawner->Stop();
     co_await engine::WaitSeconds{2};
+    _endedLevelStats = _levelStats;
     ++_levelsEnded;
 }
 
@@ -37,8 +40,12 @@ engine::StepRoutine Presenter::CoShowResult() {
         Ctx().log.Info("[Result] " + std::to_string(row.rank) + s + " " + row.name + " " + std::to_string(row.value) +
                        "%" + (row.isUser ? " (you)" : ""));
     }
+    _levelStats.Finish(PlayedTime(), ranking);
     uiViews.resultView()->sceneObject().SetActive(true);
     uiViews.resultView()->Setup(ranking);
+    // The territory chart, when the result screen has one.
+    if (auto* chart = uiViews.resultView()->sceneObject().GetComponentInChildren<TerritoryChartView>(true))
+        chart->SetTimeline(_levelStats);
     uiViews.ranking()->PlaySort(ranking);
 
     bool playWinFx = false;

@@ -32,6 +32,26 @@
 using engine::Ctx;
 using Tessel::Scripts::Views::Ui::ScreenInputPoller;
 
+namespace {
+
+// The x-z bounds of every paintable ground together.
+engine::Rect FloorArea(const std::vector<PaintableGround*>& grounds) {
+    bool any = false;
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    for (PaintableGround* g : grounds) {
+        engine::Rect r = g->worldArea();
+        if (r.width <= 0 || r.height <= 0) continue;
+        x0 = any ? std::min(x0, r.xMin()) : r.xMin();
+        z0 = any ? std::min(z0, r.yMin()) : r.yMin();
+        x1 = any ? std::max(x1, r.xMax()) : r.xMax();
+        z1 = any ? std::max(z1, r.yMax()) : r.yMax();
+        any = true;
+    }
+    return any ? engine::Rect(x0, z0, x1 - x0, z1 - z0) : engine::Rect();
+}
+
+}  // namespace
+
 Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, DebugParameters* debugParameters)
     : _vc(vc), _coDelegator(routineDelegator), _debugParameters(debugParameters) {
     auto& gameViews = _vc->gameViews();
@@ -118,6 +138,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     }
     if (_userAutoplay) _enemyAi->GenerateAi(_rule->player(), userView);
 
+    _levelStats.Begin(*_rule);
     // Start positions.
     const int playerCount = levelModel->playerCount();
     std::vector<engine::Vector3> spawns = _level->GetPlayerSpawnPositions();
@@ -130,17 +151,28 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         for (size_t i = 0; i < pairs; ++i) {
             PlayerView* ball = _allPlayerViews[i].get();
             engine::Vector3 pos = shuffled[i];
-            if (ball == _userPlayerView.get() && !levelModel->enableRandomPlaceUser())
+            int spawn = static_cast<int>(std::find(firstN.begin(), firstN.end(), pos) - firstN.begin());
+            if (ball == _userPlayerView.get() && !levelModel->enableRandomPlaceUser()) {
                 pos = _level->GetUserPlayerSpawnPosition();
+                spawn = -1;
+            }
             ball->transform().SetPosition(pos);
+            _levelStats.SetSpawn(ball->playerGuid(), spawn);
         }
     }
 
     engine::SceneObject& root = _vc->sceneObject();
     const engine::Color colorless = _rule->colorless.GetColor();
     for (ColorlessView* neutral : root.GetComponentsInChildren<ColorlessView>()) neutral->Init(colorless);
-    for (PaintableGround* ground : root.GetComponentsInChildren<PaintableGround>())
+    // The paint covers this level's floor and nothing else, so that every sample of the ranking
+    // lies on ground that can be painted.
+    std::vector<PaintableGround*> grounds = root.GetComponentsInChildren<PaintableGround>();
+    gameViews.paintCamera()->FitTo(FloorArea(grounds));
+    const engine::Rect paintArea = gameViews.paintCamera()->paintArea();
+    for (PaintableGround* ground : grounds) {
         ground->Initialize(gameViews.paintCamera()->texture());
+        ground->SetPaintArea(paintArea);
+    }
 
     _playerInfoViews.clear();
     for (auto& ballRef : _allPlayerViews) {

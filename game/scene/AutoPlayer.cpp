@@ -18,7 +18,7 @@ void AutoPlayer::Update() {
     if (ctx.time.time - _shownAt < delay) return;
     engine::Vector2 centre(ctx.screen.width * 0.5f, ctx.screen.height * 0.5f);
     // Press, hold two frames, release; try again a little later should the list still be up.
-    if (_stage == 0) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Down, 0, centre});
-    if (_stage == 2) engine::PointerQueue::Get().Push({engine::PointerInput::Type::Up, 0, centre});
+    if (_stage == 0) engine::Ctx().input().Push({engine::PointerInput::Type::Down, 0, centre});
+    if (_stage == 2) engine::Ctx().input().Push({engine::PointerInput::Type::Up, 0, centre});
     _stage = (_stage + 1) % 30;
 }

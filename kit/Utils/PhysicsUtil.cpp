@@ -12,7 +12,7 @@ using engine::Vector3;
 
 std::vector<engine::Collider*> PhysicsUtil::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
     engine::Collider* buffer[BufferSize] = {};
-    int n = engine::PhysicsWorld::Get().OverlapBoxNonAlloc(center, halfExtents, buffer, BufferSize, rotation);
+    int n = engine::Ctx().physics().OverlapBoxNonAlloc(center, halfExtents, buffer, BufferSize, rotation);
     return std::vector<engine::Collider*>(buffer, buffer + n);
 }
 
@@ -55,7 +55,7 @@ Vector3 PhysicsUtil::CalcBuoyancy(const Math::MPlane& waterSurface, Vector3 posi
     // value into NaN).
     float a2 = 2 * radius * h - h;
     float volume = kPi * h * (3 * a2 + h * h) / 6;
-    float s = engine::PhysicsWorld::Get().gravity.magnitude() / (-g);
+    float s = engine::Ctx().physics().gravity.magnitude() / (-g);
     return waterSurface.normal() * (volume * (-g) * 1000 * (1 - volume) * waterDensityFactor * s * s * s);
 }
 

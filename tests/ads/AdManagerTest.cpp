@@ -201,10 +201,10 @@ TEST_F(AdManagerFixture, DisplayFailureAndDismissalReloadAtOnce) {
 TEST_F(AdManagerFixture, ResumeReconnectsAttributionAndPauseDoesNot) {
     Make();
     ASSERT_EQ(attribution->Connects(), 1);
-    engine::AppEvents::Get().NotifyPause(true);
+    engine::Ctx().appEvents().NotifyPause(true);
     EXPECT_EQ(attribution->Connects(), 1);
-    engine::AppEvents::Get().NotifyPause(false);
-    engine::AppEvents::Get().NotifyPause(false);
+    engine::Ctx().appEvents().NotifyPause(false);
+    engine::Ctx().appEvents().NotifyPause(false);
     EXPECT_EQ(attribution->Connects(), 3);
     EXPECT_EQ(attribution->sessions.size(), 1u);
 }
@@ -213,7 +213,7 @@ TEST_F(AdManagerFixture, EmptyAttributionKeyNeverConnects) {
     Settings s;
     s.attribution = "";
     Make(s);
-    engine::AppEvents::Get().NotifyPause(false);
+    engine::Ctx().appEvents().NotifyPause(false);
     EXPECT_EQ(attribution->instanceRequests, 0);
 }
 
@@ -228,11 +228,11 @@ TEST_F(AdManagerFixture, EventsAfterTheManagerIsDestroyedDoNothing) {
     sdk->FireInitialized();
     using Plover::AdManager::AdInfo;
     FakeAdSdk::Fire(sdk->iHidden, std::string("inter-unit"), AdInfo{});
-    engine::AppEvents::Get().NotifyPause(false);
+    engine::Ctx().appEvents().NotifyPause(false);
     loop.RunSeconds(4.0f);
     EXPECT_EQ(sdk->Count("LoadInterstitial"), loads);
     EXPECT_EQ(attribution->Connects(), 1);
-    EXPECT_EQ(engine::AppEvents::Get().subscriberCount(), 0u);
+    EXPECT_EQ(engine::Ctx().appEvents().subscriberCount(), 0u);
 }
 
 TEST_F(AdManagerFixture, KickerOffersOnTheIntervalthCall) {

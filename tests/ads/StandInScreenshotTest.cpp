@@ -68,7 +68,7 @@ TEST(StandInScreenshotTest, BannerAndInterstitialAreDrawn) {
 
     auto* manager = ctx.scene().CreateObject("AdManager")->AddComponent<Plover::AdManager::AdManager>();
     loop.RunSeconds(1.0f);
-    auto* rs = engine::RenderSystem::Get();
+    auto* rs = &engine::Ctx().render();
     ASSERT_NE(rs, nullptr);
     const std::string banner = std::filesystem::absolute("ads-stand-in-banner.png").string();
     ASSERT_TRUE(rs->SaveScreenshot(banner));

@@ -47,8 +47,8 @@ struct StandInFixture : ::testing::Test {
 TEST_F(StandInFixture, WithoutSettingsNothingHappensAndNothingIsSaid) {
     Make();
     loop.RunSeconds(5.0f);
-    engine::AppEvents::Get().NotifyPause(true);
-    engine::AppEvents::Get().NotifyPause(false);
+    engine::Ctx().appEvents().NotifyPause(true);
+    engine::Ctx().appEvents().NotifyPause(false);
     EXPECT_TRUE(ctx.log.lines().empty());
     EXPECT_FALSE(sdk().initialized());
     EXPECT_FALSE(sdk().bannerVisible());
@@ -130,7 +130,7 @@ TEST_F(StandInFixture, KeysNeverReachTheLogOrTheScreens) {
         loop.RunSeconds(0.5f);
         m->TryShowInterstitial();
         if (sdk().showingAd()) sdk().CloseShownAd();
-        engine::AppEvents::Get().NotifyPause(i % 2 == 0);
+        engine::Ctx().appEvents().NotifyPause(i % 2 == 0);
     }
     m->ShowMediationDebugger();
     loop.RunSeconds(1.0f);
@@ -155,7 +155,7 @@ struct StandInScreenFixture : StandInFixture {
     StandInScreenFixture() {
         ctx.screen.SetWindowSize(540, 960);
         ctx.screen.SetResolution(540, 960, false);
-        engine::EventSystem::Get();
+        engine::Ctx().ui();
         env.Set("PA_AD_LOAD_DELAY", "0.5");
         SetKeys();
         manager = Make();
@@ -163,7 +163,7 @@ struct StandInScreenFixture : StandInFixture {
     }
     engine::SceneObject* TopmostAt(engine::Vector2 p) {
         std::vector<engine::UiRaycastResult> hits;
-        engine::EventSystem::Get().RaycastGraphics(p, hits);
+        engine::Ctx().ui().RaycastGraphics(p, hits);
         return hits.empty() ? nullptr : &hits.front().target->sceneObject();
     }
     engine::Vector2 CentreOf(engine::Component& c) const {
@@ -172,7 +172,7 @@ struct StandInScreenFixture : StandInFixture {
         return {(k[0].x + k[2].x) / 2, (k[0].y + k[2].y) / 2};
     }
     void Tap(engine::Vector2 p) {
-        engine::ScriptedPointer::Get().Tap(ctx.time.frameCount + 1, p, 2);
+        engine::Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, p, 2);
         loop.RunFrames(4);
     }
 };

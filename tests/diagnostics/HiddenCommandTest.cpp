@@ -136,8 +136,8 @@ TEST_F(HiddenCommandFixture, CodeChecksAndReplacement) {
 
 // Taps from the platform's pointer queue, through the UI event system and its raycaster calls.
 TEST_F(HiddenCommandFixture, TapsThroughTheEventSystem) {
-    engine::EventSystem::Get();
-    auto& pointer = engine::ScriptedPointer::Get();
+    engine::Ctx().ui();
+    auto& pointer = engine::Ctx().scriptedPointer();
     Make("7931");
     auto play = [&](const std::vector<int>& digits, int hold) {
         int64_t f = ctx.time.frameCount + 1;

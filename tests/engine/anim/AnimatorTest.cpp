@@ -58,7 +58,7 @@ TEST_F(AnimatorFixture, StartsInTheDefaultStateAndAdvancesWithTheFrameLoop) {
     loop.RunFrames(60);
     EXPECT_NEAR(Current().normalizedTime, 1.5f, 1e-4) << "a looping state keeps counting";
     EXPECT_TRUE(Current().loop);
-    EXPECT_EQ(AnimatorSystem::Get().animatorCount(), 1u);
+    EXPECT_EQ(Ctx().animators().animatorCount(), 1u);
 }
 
 TEST_F(AnimatorFixture, PlayTakesEffectAtTheNextEvaluation) {
@@ -169,13 +169,13 @@ TEST_F(AnimatorFixture, DisabledAnimatorsAreNotAdvanced) {
     anim->SetEnabled(false);
     loop.RunFrames(30);
     EXPECT_EQ(Current().normalizedTime, 0);
-    EXPECT_EQ(AnimatorSystem::Get().animatorCount(), 0u);
+    EXPECT_EQ(Ctx().animators().animatorCount(), 0u);
     anim->SetEnabled(true);
     loop.RunFrames(30);
     EXPECT_NEAR(Current().normalizedTime, 0.5f, 1e-4);
     ctx.scene().Destroy(body);
     loop.RunFrames(1);
-    EXPECT_EQ(AnimatorSystem::Get().animatorCount(), 0u);
+    EXPECT_EQ(Ctx().animators().animatorCount(), 0u);
 }
 
 TEST(AnimatorData, AuthoredInADataFile) {

@@ -72,7 +72,7 @@ struct StepCounter : Component {
 struct PhysicsFixture : ::testing::Test {
     EngineContext ctx{7};
     FrameLoop loop{ctx};
-    PhysicsWorld& world = PhysicsWorld::Get();
+    PhysicsWorld& world = Ctx().physics();
     StepCounter* counter = ctx.scene().CreateObject("counter")->AddComponent<StepCounter>();
 
     SceneObject* Make(const std::string& name, Vector3 pos) {

@@ -23,17 +23,16 @@ TEST(HeadlessBackendTest, InstallsTheDeviceAndSizesTheScreen) {
     EXPECT_TRUE(backend->isHeadless());
     EXPECT_EQ(ctx.screen.width, 300);
     EXPECT_EQ(ctx.screen.height, 200);
-    ASSERT_NE(ctx.GetSystem<GlDevice>(), nullptr);
-    ASSERT_NE(ctx.GetSystem<RenderSystem>(), nullptr);
-    EXPECT_NE(ctx.GetSystem<PointerQueue>(), nullptr);
+    ASSERT_TRUE(ctx.hasGraphicsDevice());
+    EXPECT_EQ(ctx.device().backendName(), "headless");
     EXPECT_NE(GlDevice::VersionString().find("OpenGL ES 3"), std::string::npos) << GlDevice::VersionString();
     FrameLoop loop{ctx};
     loop.RunFrames(2);
-    EXPECT_EQ(ctx.GetSystem<GlDevice>()->screenWidth(), 300);
+    EXPECT_EQ(ctx.device().screenWidth(), 300);
     // A new resolution resizes the screen target at the next frame.
     ctx.screen.SetResolution(150, 100, false);
     loop.RunFrame(1.0f / 60);
-    EXPECT_EQ(ctx.GetSystem<GlDevice>()->screenWidth(), 150);
+    EXPECT_EQ(ctx.device().screenWidth(), 150);
     EXPECT_FALSE(backend->quitRequested());
     backend->RequestQuit();
     EXPECT_TRUE(backend->quitRequested());
@@ -70,7 +69,7 @@ TEST(DesktopBackendTest, WindowDrawsTakesPointersAndSavesAScreenshot) {
         e.type = SDL_MOUSEBUTTONUP;
         SDL_PushEvent(&e);
         loop.RunFrame(1.0f / 60);
-        auto events = PointerQueue::Get().Drain();
+        auto events = Ctx().input().Drain();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].type, PointerInput::Type::Down);
         EXPECT_EQ(events[0].pointerId, -1);
@@ -79,7 +78,7 @@ TEST(DesktopBackendTest, WindowDrawsTakesPointersAndSavesAScreenshot) {
         EXPECT_EQ(events[1].type, PointerInput::Type::Up);
 
         std::string path = ::testing::TempDir() + "desktop_screenshot.png";
-        ASSERT_TRUE(RenderSystem::Get()->SaveScreenshot(path));
+        ASSERT_TRUE(Ctx().render().SaveScreenshot(path));
         int w = 0, h = 0, n = 0;
         unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
         ASSERT_NE(data, nullptr);

@@ -87,7 +87,7 @@ TEST_F(CameraTest, MeshShowsInTheTargetWhereTheCameraSeesIt) {
     EXPECT_TRUE(Near(at(centre.x, centre.y), Color::red())) << at(centre.x, centre.y);
     EXPECT_TRUE(Near(at(10, 32), Color(0, 0, 0, 1)));  // left of centre: background
     EXPECT_TRUE(Near(at(centre.x, 60), Color(0, 0, 0, 1)));
-    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 1);
+    EXPECT_EQ(Ctx().render().camerasDrawnLastFrame(), 1);
 }
 
 TEST_F(CameraTest, CullingMaskHidesOtherLayersAndNearerOpaqueWins) {
@@ -110,13 +110,13 @@ TEST_F(CameraTest, ScreenDrawOffSkipsScreenCamerasButNotTargets) {
     toTarget->backgroundColor = Color::blue();
     auto* toScreen = MakeCamera({0, 0, -5}, {0, 0, 0});
     toScreen->backgroundColor = Color::red();
-    RenderSystem::Get()->SetScreenDrawEnabled(false);
+    Ctx().render().SetScreenDrawEnabled(false);
     loop.RunFrame(1.0f / 60);
-    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 1);
+    EXPECT_EQ(Ctx().render().camerasDrawnLastFrame(), 1);
     EXPECT_TRUE(Near(ReadBack(*target)[0], Color::blue()));
-    RenderSystem::Get()->SetScreenDrawEnabled(true);
+    Ctx().render().SetScreenDrawEnabled(true);
     loop.RunFrame(1.0f / 60);
-    EXPECT_EQ(RenderSystem::Get()->camerasDrawnLastFrame(), 2);
+    EXPECT_EQ(Ctx().render().camerasDrawnLastFrame(), 2);
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
@@ -139,7 +139,7 @@ TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
     loop.RunFrame(1.0f / 60);
     std::string path = ::testing::TempDir() + "render_screenshot.png";
     std::remove(path.c_str());
-    ASSERT_TRUE(RenderSystem::Get()->SaveScreenshot(path));
+    ASSERT_TRUE(Ctx().render().SaveScreenshot(path));
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     ASSERT_NE(data, nullptr) << "not a readable PNG";
@@ -149,5 +149,5 @@ TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
     EXPECT_EQ(data[1], 255);
     EXPECT_EQ(data[3], 255);
     stbi_image_free(data);
-    EXPECT_FALSE(RenderSystem::Get()->SaveScreenshot("/nonexistent-dir/x.png"));
+    EXPECT_FALSE(Ctx().render().SaveScreenshot("/nonexistent-dir/x.png"));
 }

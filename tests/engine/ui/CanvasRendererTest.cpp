@@ -53,7 +53,7 @@ TEST_F(CanvasRendererTest, DrawsImagesInHierarchyOrderWithGroupAlphaOverTheScree
     EXPECT_TRUE(Near(At(250, 250), Color::blue()));
     EXPECT_TRUE(Near(At(350, 50), Color{0.5f, 0.5f, 0.5f, 1})) << At(350, 50);  // half white over black
     EXPECT_TRUE(Near(At(450, 500), Color::black()));
-    EXPECT_GE(CanvasRenderer::Get().lastDrawCalls(), 1);
+    EXPECT_GE(Ctx().canvas().lastDrawCalls(), 1);
 }
 
 TEST_F(CanvasRendererTest, TexturesAndTextAreSampled) {
@@ -87,12 +87,12 @@ TEST_F(CanvasRendererTest, TexturesAndTextAreSampled) {
 
 TEST_F(CanvasRendererTest, NothingIsDrawnWhileScreenDrawingIsOff) {
     AddImage("Red", {0, 0}, {540, 960}, Color::red());
-    RenderSystem::Get()->SetScreenDrawEnabled(false);
+    Ctx().render().SetScreenDrawEnabled(false);
     loop.RunFrames(1);
     ReadScreen();
     EXPECT_TRUE(Near(At(100, 100), Color::black())) << At(100, 100);
-    EXPECT_EQ(CanvasRenderer::Get().lastDrawCalls(), 0);
-    RenderSystem::Get()->SetScreenDrawEnabled(true);
+    EXPECT_EQ(Ctx().canvas().lastDrawCalls(), 0);
+    Ctx().render().SetScreenDrawEnabled(true);
     loop.RunFrames(1);
     ReadScreen();
     EXPECT_TRUE(Near(At(100, 100), Color::red()));

@@ -71,7 +71,7 @@ using Names = std::vector<std::string>;
 
 TEST_F(EventSystemTest, ShortPressClicksAndLongMoveBecomesADragWithoutClick) {
     AddTarget("area", {0, 0}, {540, 960});
-    EventSystem::Get().dragThreshold = 10;
+    Ctx().ui().dragThreshold = 10;
     auto f = nextFrame();
     pointer().AtFrame(f, PointerInput::Type::Down, {100, 100});
     pointer().AtFrame(f + 1, PointerInput::Type::Move, {105, 103});  // under the threshold
@@ -102,7 +102,7 @@ TEST_F(EventSystemTest, ShortPressClicksAndLongMoveBecomesADragWithoutClick) {
     EXPECT_EQ(end.position, (Vector2{160, 70}));
     EXPECT_EQ(end.pressPosition, (Vector2{100, 100}));
     EXPECT_FALSE(events[5].data.dragging);
-    EXPECT_EQ(EventSystem::Get().pressedPointerCount(), 0);
+    EXPECT_EQ(Ctx().ui().pressedPointerCount(), 0);
 }
 
 TEST_F(EventSystemTest, TopmostSiblingReceivesThePressAndTheDragStaysWithIt) {
@@ -124,7 +124,7 @@ TEST_F(EventSystemTest, TopmostSiblingReceivesThePressAndTheDragStaysWithIt) {
 TEST_F(EventSystemTest, ReleaseOverAnotherElementIsNoClick) {
     AddTarget("a", {0, 0}, {100, 100});
     AddTarget("b", {200, 0}, {100, 100});
-    EventSystem::Get().dragThreshold = 1000;  // no drag: only the place of release matters
+    Ctx().ui().dragThreshold = 1000;  // no drag: only the place of release matters
     auto f = nextFrame();
     pointer().AtFrame(f, PointerInput::Type::Down, {50, 50});
     pointer().AtFrame(f + 1, PointerInput::Type::Move, {250, 50});
@@ -243,7 +243,7 @@ TEST_F(EventSystemTest, MovesWithinAFrameFoldIntoOneDragEvent) {
     loop.RunFrames(2);
     EXPECT_EQ(Kinds(), (Names{"down:area", "begin:area", "drag:area"}));
     EXPECT_EQ(events.back().data.delta, (Vector2{60, 0}));
-    EXPECT_EQ(EventSystem::Get().pointerPosition(), (Vector2{160, 100}));
+    EXPECT_EQ(Ctx().ui().pointerPosition(), (Vector2{160, 100}));
 }
 
 TEST_F(EventSystemTest, DestroyedPressTargetReceivesNothingMore) {

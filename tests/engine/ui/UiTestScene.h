@@ -29,7 +29,7 @@ struct UiScene {
         r->SetSizeDelta(size);
         return o;
     }
-    engine::ScriptedPointer& pointer() { return engine::ScriptedPointer::Get(); }
+    engine::ScriptedPointer& pointer() { return engine::Ctx().scriptedPointer(); }
     int64_t nextFrame() const { return ctx.time.frameCount + 1; }
 };
 

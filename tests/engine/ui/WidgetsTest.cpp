@@ -174,7 +174,7 @@ TEST_F(WidgetsTest, DrawListFollowsHierarchyOrderAndCanvasGroupAlpha) {
     loop.RunFrames(1);
 
     UiDrawList list;
-    CanvasRenderer::Get().BuildDrawList(list);
+    Ctx().canvas().BuildDrawList(list);
     ASSERT_EQ(list.quadCount(), 4u);
     auto colorOf = [&](size_t q) { return list.vertices()[q * 6].color; };
     EXPECT_EQ(colorOf(0), u->tag);
@@ -192,7 +192,7 @@ TEST_F(WidgetsTest, TextLabelPlacesItsGlyphsByAlignmentInsideTheRect) {
     loop.RunFrames(1);
     auto bounds = [&] {
         UiDrawList list;
-        CanvasRenderer::Get().BuildDrawList(list);
+        Ctx().canvas().BuildDrawList(list);
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
         for (auto& v : list.vertices()) {
             minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);

@@ -22,7 +22,7 @@ TEST(DebugLevelViewTest, DrawingPassRunsTheCallbackOnlyWhenEnabledAndSet) {
     loop.RunFrames(2);
     EXPECT_EQ(calls, 0);
 
-    DebugDrawPass::Get().enabled = true;
+    Ctx().debugDraw().enabled = true;
     loop.RunFrames(2);
     EXPECT_EQ(calls, 2);
 

@@ -33,7 +33,7 @@ struct DebugMenuFixture : ::testing::Test {
         auto s = std::make_unique<FakeAdSdk>();
         sdk = s.get();
         Plover::AdManager::AdPlatform::Install(std::move(s), std::make_unique<FakeAttributionSdk>());
-        engine::EventSystem::Get();
+        engine::Ctx().ui();
         canvasRoot = ctx.scene().CreateObject("Canvas", nullptr, true);
         canvasRoot->SetLayer(5);
         canvasRoot->AddComponent<engine::Canvas>();
@@ -55,7 +55,7 @@ struct DebugMenuFixture : ::testing::Test {
         return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
     }
     void Tap(engine::Vector2 pos) {
-        engine::ScriptedPointer::Get().Tap(ctx.time.frameCount + 1, pos, 2);
+        engine::Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, pos, 2);
         loop.RunFrames(4);
     }
     void TapCode(const std::string& code) {

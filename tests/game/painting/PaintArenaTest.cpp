@@ -183,7 +183,7 @@ TEST_F(PaintArenaTest, FastBallLeavesAContinuousTrailThatTheGroundShows) {
 
     // The arena as the player sees it: the painted ground under the dash shows the brush colour.
     const std::string shot = ::testing::TempDir() + "paint_arena.png";
-    ASSERT_TRUE(RenderSystem::Get()->SaveScreenshot(shot));
+    ASSERT_TRUE(Ctx().render().SaveScreenshot(shot));
     std::printf("arena screenshot: %s\n", shot.c_str());
     Texture2D screen(480, 480);
     RenderTexture::SetActive(nullptr);

@@ -114,7 +114,7 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
 
     const char* out = std::getenv("PA_UI_SCREENSHOT");
     std::string path = out && *out ? out : ::testing::TempDir() + "ui_screen.png";
-    ASSERT_TRUE(RenderSystem::Get()->SaveScreenshot(path));
+    ASSERT_TRUE(Ctx().render().SaveScreenshot(path));
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     ASSERT_TRUE(px);
@@ -134,7 +134,7 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
 TEST_F(UiScreenshotTest, HeadlessDragOnTheCanvasReachesThePoller) {
     auto* poller = Find<ScreenInputPoller>("DragArea");
     poller->Initialize(ScreenInputPoller::NormalizeBase::ScreenWidth);
-    auto& sp = ScriptedPointer::Get();
+    auto& sp = Ctx().scriptedPointer();
     sp.Drag(ctx.time.frameCount + 1, {270, 600}, {270, 330}, 12);
     bool sawBegin = false, sawEnd = false;
     Vector2 lastDrag;

@@ -46,7 +46,7 @@ struct RaycastTarget2DTest : ::testing::Test {
     }
     int PressesAt(Vector2 p) {
         int before = presses->count;
-        ScriptedPointer::Get().Tap(ctx.time.frameCount + 1, p);
+        Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, p);
         loop.RunFrames(2);
         return presses->count - before;
     }
@@ -59,7 +59,7 @@ TEST_F(RaycastTarget2DTest, WithoutAColliderItIsAnInvisibleTargetOverItsRectangl
     EXPECT_EQ(PressesAt({290, 290}), 1);
     EXPECT_EQ(PressesAt({90, 150}), 0);
     UiDrawList list;
-    CanvasRenderer::Get().BuildDrawList(list);
+    Ctx().canvas().BuildDrawList(list);
     EXPECT_EQ(list.quadCount(), 0u);
 }
 

@@ -33,7 +33,7 @@ struct PollerTest : ::testing::Test {
         poller = area->AddComponent<ScreenInputPoller>();
         poller->Initialize(Base::ScreenWidth);
     }
-    ScriptedPointer& pointer() { return ScriptedPointer::Get(); }
+    ScriptedPointer& pointer() { return Ctx().scriptedPointer(); }
     int64_t next() const { return ctx.time.frameCount + 1; }
     // Runs a whole gesture (down, moves, up) without polling in between.
     void Gesture(Vector2 from, Vector2 to, int moves) {

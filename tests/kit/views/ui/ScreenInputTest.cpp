@@ -56,7 +56,7 @@ struct ScreenInputTest : ::testing::Test {
         auto* type = ComponentRegistry::Instance().TypeOf(*input);
         *static_cast<Ref<UiRect>*>(type->FindField(name)->address(type->toOwner(input))) = Ref<UiRect>(o->uiRect());
     }
-    ScriptedPointer& pointer() { return ScriptedPointer::Get(); }
+    ScriptedPointer& pointer() { return Ctx().scriptedPointer(); }
     int64_t next() const { return ctx.time.frameCount + 1; }
 };
 
