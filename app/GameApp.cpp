@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "app/StopSignals.h"
+#include "diagnostics/FrameTimeHistogram.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -49,13 +51,6 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p / 100.0 * (v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
 }  // namespace
 
 struct GameApp::State {
@@ -70,9 +65,10 @@ struct GameApp::State {
     double nextShotAt = 2;
     int shotIndex = 0;
     bool resultShot = false;
-    // benchmark
-    std::vector<double> frameMs;
-    std::vector<long> rssPerLevel;
+    // benchmark: fixed memory however long the run
+    Marlow::FrameTimeHistogram frameMs;
+    long rssAfterFirst = 0, rssAfterTenth = 0, rssAfterLast = 0;
+    int levelsMeasured = 0;
 };
 
 GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -103,7 +99,11 @@ int GameApp::Run() {
         return 1;
     }
     s.autoplay = options_.autoplay || s.headless;
-    if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+    if (!options_.screenshotDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.screenshotDir, failed);
+        if (failed) ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be made: " + failed.message());
+    }
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
     // entry wakes and builds the first level.
@@ -112,7 +112,8 @@ int GameApp::Run() {
     engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
     ctx.scene().SetHooksSuspended(false);
     if (!root) {
-        ctx.log.Error("The scene could not be loaded: " + error.ToString());
+        // The loader has logged the fault with its file and place.
+        ctx.log.Error("The scene could not be loaded; nothing to play");
         return 1;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
@@ -136,8 +137,14 @@ int GameApp::Run() {
     auto wallStart = Clock::now();
     auto last = wallStart;
     int lastLevels = 0;
+    int exitCode = 0;
+    if (s.headless) StopSignals::Install();
 
     while (!s.backend->quitRequested()) {
+        if (int signal = StopSignals::Received()) {
+            exitCode = StopSignals::ExitCode(signal);
+            break;
+        }
         Presenter* presenter = s.game->presenter();
         ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
         bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
@@ -160,7 +167,7 @@ int GameApp::Run() {
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), s.backend->wallClockSeconds());
         }
         auto frameEnd = Clock::now();
-        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (options_.benchmark) s.frameMs.Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
 
         if (shotDue && render) {
             char name[64];
@@ -183,29 +190,40 @@ int GameApp::Run() {
 
         if (presenter && presenter->levelsEnded() != lastLevels) {
             lastLevels = presenter->levelsEnded();
-            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+            if (options_.benchmark) {
+                long rss = CurrentRssKb();
+                if (++s.levelsMeasured == 1) s.rssAfterFirst = rss;
+                if (s.levelsMeasured == 10) s.rssAfterTenth = rss;
+                s.rssAfterLast = rss;
+            }
             if (options_.levels > 0 && lastLevels >= options_.levels) break;
+        }
+        // Nothing can be played: headless runs end with an error; a window keeps the message on
+        // screen until it is closed.
+        if (s.game->nothingToPlay() && s.headless) {
+            exitCode = 1;
+            break;
         }
         if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
     }
 
     if (options_.benchmark) {
         double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-        std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
-                    ctx.time.time, wall, wall > 0 ? ctx.time.time / wall : 0.0);
+        std::printf("benchmark: frames %llu, simulated %.1f s, wall %.2f s, %.1f x real time\n",
+                    static_cast<unsigned long long>(s.frameMs.count()), ctx.time.time, wall,
+                    wall > 0 ? ctx.time.time / wall : 0.0);
         std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                    Percentile(s.frameMs, 50), Percentile(s.frameMs, 90), Percentile(s.frameMs, 99),
-                    Percentile(s.frameMs, 100));
+                    s.frameMs.Percentile(50), s.frameMs.Percentile(90), s.frameMs.Percentile(99),
+                    s.frameMs.Percentile(100));
         std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
         // Resident memory after the first level, after ten (more than one pass through the level
         // list) and after the last: flat from the tenth on means nothing grows level by level.
-        const auto& rss = s.rssPerLevel;
-        if (!rss.empty()) {
-            std::printf("benchmark: resident memory after level 1: %.1f MiB", rss.front() / 1024.0);
-            if (rss.size() >= 10) std::printf(", after level 10: %.1f MiB", rss[9] / 1024.0);
-            std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
+        if (s.levelsMeasured > 0) {
+            std::printf("benchmark: resident memory after level 1: %.1f MiB", s.rssAfterFirst / 1024.0);
+            if (s.levelsMeasured >= 10) std::printf(", after level 10: %.1f MiB", s.rssAfterTenth / 1024.0);
+            std::printf(", after level %d: %.1f MiB\n", s.levelsMeasured, s.rssAfterLast / 1024.0);
         }
     }
     s.ctx->Shutdown();
-    return 0;
+    return exitCode;
 }

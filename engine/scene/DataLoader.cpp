@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -701,8 +702,13 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
                                     const FieldType& elementType, const RecordSink& sink,
                                     std::vector<DataError>& recordErrors, DataError* fileError) {
     json doc;
+    std::vector<JsonProblem> overflows;  // each makes its record bad, not the file
     try {
-        doc = Parse(text);
+        JsonProblem problem;
+        JsonReadOptions options;
+        options.overflows = &overflows;
+        if (!ParseJson(text, doc, problem, options))
+            throw Failure{problem.pointer, problem.message, problem.line, problem.column};
         if (!doc.is_array()) Fail("", "wrong type: expected a list of records (a JSON array), found " + JsonKind(doc));
     } catch (const Failure& f) {
         Report(ToError(f, fileName), fileError);
@@ -711,6 +717,16 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
     Builder b(nullptr, res, false);
     Ptr root;
     for (size_t i = 0; i < doc.size(); ++i) {
+        const std::string prefix = "/" + std::to_string(i);
+        auto overflow = std::find_if(overflows.begin(), overflows.end(), [&](const JsonProblem& o) {
+            return o.pointer == prefix || o.pointer.rfind(prefix + "/", 0) == 0;
+        });
+        if (overflow != overflows.end()) {
+            recordErrors.push_back(
+                ToError(Failure{overflow->pointer, overflow->message, overflow->line, overflow->column}, fileName));
+            Report(recordErrors.back(), nullptr);
+            continue;
+        }
         void* record = sink.add(i);
         try {
             b.ReadValue(elementType, record, doc[i], Child(root, i));

@@ -91,7 +91,11 @@ class Builder : public nlohmann::json_sax<json> {
                      const nlohmann::detail::exception& ex) override {
         // A number too large for a double is reported after its last character: point at its first.
         size_t at = position > 0 ? position - 1 : 0;
-        if (ex.id == 406 && lastToken.size() <= position) at = position - lastToken.size();
+        if (ex.id == 406 && lastToken.size() <= position) {
+            at = position - lastToken.size();
+            overflowStart = at;
+            overflowLength = lastToken.size();
+        }
         JsonLineColumn(text_, at, problem_.line, problem_.column);
         problem_.pointer = Pointer();
         problem_.message = std::string(ex.id == 406 ? "number out of range: " : "malformed JSON: ") +
@@ -101,14 +105,22 @@ class Builder : public nlohmann::json_sax<json> {
 
     std::string Pointer() const {
         std::string p;
-        for (const Level& l : stack_) {
+        for (size_t i = 0; i < stack_.size(); ++i) {
+            const Level& l = stack_[i];
+            // An open array's last element is the container being read; the innermost one's
+            // next element is the value being read.
+            bool innermost = i + 1 == stack_.size();
             if (l.node->is_array())
-                p += "/" + std::to_string(l.node->size());
+                p += "/" + std::to_string(innermost ? l.node->size() : l.node->size() - 1);
             else if (l.slot)
                 p += "/" + JsonPointerEscape(l.key);
         }
         return p;
     }
+
+    // A number too large for a double: where its text is.
+    size_t overflowStart = std::string::npos;
+    size_t overflowLength = 0;
 
   private:
     struct Level {
@@ -162,24 +174,38 @@ class Builder : public nlohmann::json_sax<json> {
 }  // namespace
 
 bool ParseJson(const std::string& text, json& out, JsonProblem& problem, const JsonReadOptions& options) {
-    problem = JsonProblem{};
-    json doc;
-    Builder builder(doc, text, problem, options);
-    bool ok = false;
-    try {
-        ok = json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true,
-                             /*ignore_comments=*/true);
-    } catch (const std::exception& e) {
-        // The parser reports through the builder; anything else (memory, say) still names the file.
-        problem.message = std::string("cannot be read: ") + CleanMessage(e.what(), options.quoteText);
-        ok = false;
-    }
-    if (!ok) {
+    // The parser stops at a number too large for a double. With an overflow list, the number's
+    // text is overwritten with "null" and blanks (such a number has at least five characters, so
+    // every later position stays where it was) and the text is read again, up to a limit.
+    constexpr int kMaxOverflows = 64;
+    std::string repaired;
+    const std::string* src = &text;
+    for (int pass = 0;; ++pass) {
+        problem = JsonProblem{};
+        json doc;
+        Builder builder(doc, *src, problem, options);
+        bool ok = false;
+        try {
+            ok = json::sax_parse(*src, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+        } catch (const std::exception& e) {
+            // The parser reports through the builder; anything else (memory, say) still names the file.
+            problem.message = std::string("cannot be read: ") + CleanMessage(e.what(), options.quoteText);
+            ok = false;
+        }
+        if (ok) {
+            out = std::move(doc);
+            return true;
+        }
         if (problem.message.empty()) problem.message = "malformed JSON";
-        return false;
+        bool repairable = options.overflows && pass < kMaxOverflows && builder.overflowStart != std::string::npos &&
+                          builder.overflowLength >= 4 && builder.overflowStart + builder.overflowLength <= src->size();
+        if (!repairable) return false;
+        options.overflows->push_back(problem);
+        if (src != &repaired) repaired = text;
+        repaired.replace(builder.overflowStart, builder.overflowLength,
+                         "null" + std::string(builder.overflowLength - 4, ' '));
+        src = &repaired;
     }
-    out = std::move(doc);
-    return true;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,9 @@ struct JsonReadOptions {
     size_t maxDepth = 200;
     // Whether messages may quote the text that was read (never for files holding secrets).
     bool quoteText = true;
+    // Given, a number too large for a double does not fail the text: it reads as null and is
+    // listed here with its place, so that a reader of records can refuse just the one record.
+    std::vector<JsonProblem>* overflows = nullptr;
 };
 
 // Parses `text` into `out`. Returns false with `problem` filled on any fault.
