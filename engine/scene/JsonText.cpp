@@ -98,8 +98,11 @@ class Builder : public nlohmann::json_sax<json> {
         }
         JsonLineColumn(text_, at, problem_.line, problem_.column);
         problem_.pointer = Pointer();
-        problem_.message = std::string(ex.id == 406 ? "number out of range: " : "malformed JSON: ") +
-                           CleanMessage(ex.what(), options_.quoteText);
+        if (ex.id == 406)
+            problem_.message = options_.quoteText ? "number out of range: " + CleanMessage(ex.what(), true)
+                                                  : "number too large";
+        else
+            problem_.message = "malformed JSON: " + CleanMessage(ex.what(), options_.quoteText);
         return false;
     }
 
