@@ -72,7 +72,7 @@ Ptr Child(const Ptr& ptr, size_t index) { return Ptr{&ptr, {}, index, true}; }
 
 std::string NumberText(double d) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
+    std::snprintf(buf, sizeof buf, "%.15g", d);
     return buf;
 }
 

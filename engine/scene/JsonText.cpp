@@ -1,5 +1,6 @@
 #include "engine/scene/JsonText.h"
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -77,12 +78,24 @@ class Builder : public nlohmann::json_sax<json> {
     bool key(string_t& k) override {
         Level& top = stack_.back();
         if (top.node->contains(k)) {
-            problem_.pointer = Pointer() + "/" + JsonPointerEscape(k);
-            problem_.key = k;
-            problem_.message = options_.quoteText ? "duplicate key '" + k + "'" : "duplicate key";
-            return false;
+            JsonProblem dup;
+            top.key = k;
+            top.keyed = true;
+            dup.pointer = Pointer();
+            dup.key = k;
+            dup.message = options_.quoteText ? "duplicate key '" + k + "'" : "duplicate key";
+            if (!options_.overflows) {
+                problem_ = dup;
+                return false;
+            }
+            options_.overflows->push_back(dup);
+            top.key = k;
+            top.keyed = true;
+            top.slot = &discarded_.emplace_back();  // the first value stays
+            return true;
         }
         top.key = k;
+        top.keyed = true;
         top.slot = &(*top.node)[k];
         return true;
     }
@@ -115,7 +128,7 @@ class Builder : public nlohmann::json_sax<json> {
             bool innermost = i + 1 == stack_.size();
             if (l.node->is_array())
                 p += "/" + std::to_string(innermost ? l.node->size() : l.node->size() - 1);
-            else if (l.slot)
+            else if (l.keyed)
                 p += "/" + JsonPointerEscape(l.key);
         }
         return p;
@@ -128,7 +141,8 @@ class Builder : public nlohmann::json_sax<json> {
   private:
     struct Level {
         json* node;
-        std::string key;       // objects: the key of the value being read
+        std::string key;       // objects: the key of the value being read (or read last)
+        bool keyed = false;
         json* slot = nullptr;  // objects: where that value goes
     };
 
@@ -159,7 +173,7 @@ class Builder : public nlohmann::json_sax<json> {
             return false;
         }
         json* node = Place(json(kind));
-        stack_.push_back(Level{node, {}, nullptr});
+        stack_.push_back(Level{node, {}, false, nullptr});
         return true;
     }
     bool Close() {
@@ -172,6 +186,7 @@ class Builder : public nlohmann::json_sax<json> {
     JsonProblem& problem_;
     const JsonReadOptions& options_;
     std::vector<Level> stack_;
+    std::deque<json> discarded_;  // values of keys given twice (stable addresses while read)
 };
 
 }  // namespace

@@ -24,8 +24,9 @@ struct JsonReadOptions {
     size_t maxDepth = 200;
     // Whether messages may quote the text that was read (never for files holding secrets).
     bool quoteText = true;
-    // Given, a number too large for a double does not fail the text: it reads as null and is
-    // listed here with its place, so that a reader of records can refuse just the one record.
+    // Given, a number too large for a double and a key given twice do not fail the text: the
+    // number reads as null, the key keeps its first value, and each is listed here with its
+    // place, so that a reader of records can refuse just the one record.
     std::vector<JsonProblem>* overflows = nullptr;
 };
 
