@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/LevelChoice.h"
+#include "app/ReplaySession.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/presentation/Presenter.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/rules/GameRule.h"
@@ -69,6 +73,7 @@ struct GameApp::State {
     Marlow::FrameTimeHistogram frameMs;
     long rssAfterFirst = 0, rssAfterTenth = 0, rssAfterLast = 0;
     int levelsMeasured = 0;
+    std::unique_ptr<ReplaySession> replay;  // --record or --replay
 };
 
 GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -76,6 +81,15 @@ GameApp::~GameApp() = default;
 
 int GameApp::Run() {
     State& s = *state_;
+    RegisterGameComponents();
+    std::string replayError;
+    if (!options_.replayFile.empty()) s.replay = ReplaySession::OpenPlayback(options_, replayError);
+    else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
+    if (!replayError.empty()) {
+        std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        return 2;
+    }
+    const bool replaying = s.replay && s.replay->playing();
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
     engine::EngineContext& ctx = *s.ctx;
@@ -98,7 +112,11 @@ int GameApp::Run() {
         ctx.log.Error("The graphics device could not be started");
         return 1;
     }
-    s.autoplay = options_.autoplay || s.headless;
+    s.autoplay = replaying ? options_.autoplay : options_.autoplay || s.headless;
+    if (s.replay && !s.replay->Start(ctx, seed, s.autoplay, replayError)) {
+        std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        return 2;
+    }
     if (!options_.screenshotDir.empty()) {
         std::error_code failed;
         std::filesystem::create_directories(options_.screenshotDir, failed);
@@ -121,8 +139,14 @@ int GameApp::Run() {
         ctx.log.Error("The scene has no GameScene");
         return 1;
     }
+    if (options_.level > 0 && !ChooseLevel(*s.game, options_.level, replayError)) {
+        ctx.log.Error(replayError);
+        return 2;
+    }
     s.game->SetUserAutoplay(s.autoplay);
-    if (s.autoplay) {
+    s.game->SetMutedForRun(options_.mute);
+    // A replay's touches, the scripted ones of autoplay among them, come from its file.
+    if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.
         auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
         autoPlayer->SetViewController(root->GetComponentInChildren<ViewController>(true));
@@ -130,7 +154,11 @@ int GameApp::Run() {
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
-                 (s.headless ? ", headless" : ", windowed") + (s.autoplay ? ", autoplay" : ""));
+                 (s.headless                  ? ", headless"
+                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) + "x" +
+                                                    std::to_string(ctx.screen.windowHeight)
+                                              : ", windowed") +
+                 (s.autoplay ? ", autoplay" : ""));
 
     engine::RenderSystem* render = &ctx.render();
     const float fixedFrame = 1.0f / 60.0f;
@@ -156,16 +184,25 @@ int GameApp::Run() {
             if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
                 shotDue = true;
         }
-        if (render && s.headless) render->SetScreenDrawEnabled(shotDue);
+        const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
+        if (render && s.headless) render->SetScreenDrawEnabled(shotDue || hookScreen);
 
         auto frameStart = Clock::now();
-        if (s.headless) {
+        float replayDt = 0;
+        double replayClock = 0;
+        if (replaying) {
+            if (!s.replay->NextFrame(replayDt, replayClock)) break;
+            s.loop->RunFrame(replayDt, replayClock);
+        } else if (s.headless) {
             s.loop->RunFrame(fixedFrame);
         } else {
             double dt = std::chrono::duration<double>(frameStart - last).count();
             last = frameStart;
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), s.backend->wallClockSeconds());
         }
+        if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
+                                                       ctx.time.realtimeSinceStartup);
+        if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
         auto frameEnd = Clock::now();
         if (options_.benchmark) s.frameMs.Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
 
@@ -224,6 +261,7 @@ int GameApp::Run() {
             std::printf(", after level %d: %.1f MiB\n", s.levelsMeasured, s.rssAfterLast / 1024.0);
         }
     }
+    if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
     return exitCode;
 }

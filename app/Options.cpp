@@ -31,7 +31,14 @@ std::string UsageText() {
            "  --autoplay         the computer plays your ball and dismisses each result list\n"
            "  --screenshot DIR   write PNGs of the play field every few seconds and of each result list\n"
            "  --log LEVEL        info, error or none (default info)\n"
-           "  --benchmark        print frame-time percentiles, speed and peak memory at the end\n";
+           "  --benchmark        print frame-time percentiles, speed and peak memory at the end\n"
+           "  --level K          play only record K of the level list (1 = the first)\n"
+           "  --record FILE      write a replay of the game as it is played\n"
+           "  --replay FILE      play a replay back (in a window, or headless with --headless)\n"
+           "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
+           "  --jobs J           processes side by side for --simulate (default: one per core)\n"
+           "  --report DIR       where --simulate writes its report (default report)\n"
+           "  --mute             no sound for this run\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -82,10 +89,33 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.logLevel = v;
         } else if (a == "--benchmark") {
             o.benchmark = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 1000000, n)) return error = "--level takes a record number of at least 1", false;
+            o.level = static_cast<int>(n);
+        } else if (a == "--record" || a == "--replay" || a == "--report") {
+            std::string& target = a == "--record" ? o.recordFile : a == "--replay" ? o.replayFile : o.reportDir;
+            if (!value(target)) return false;
+            if (target.empty()) return error = a + " needs a file or folder name", false;
+        } else if (a == "--simulate") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 10000000, n)) return error = "--simulate takes a number of levels of at least 1", false;
+            o.simulate = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 1024, n)) return error = "--jobs takes a number of processes from 1 to 1024", false;
+            o.jobs = static_cast<int>(n);
+        } else if (a == "--simulate-worker") {
+            o.simulateWorker = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else {
             error = "unknown option " + a;
             return false;
         }
     }
+    if (!o.recordFile.empty() && !o.replayFile.empty()) return error = "--record and --replay cannot be combined", false;
+    if (o.simulate > 0 && (!o.recordFile.empty() || !o.replayFile.empty()))
+        return error = "--simulate cannot be combined with --record or --replay", false;
     return true;
 }

@@ -17,6 +17,15 @@ struct Options {
     std::string screenshotDir;
     std::string logLevel = "info";
     bool benchmark = false;
+    bool mute = false;  // no sound this run (the stored sound setting is kept)
+    // Designer tools (app/ReplaySession.h, app/Simulation.h).
+    std::string recordFile;
+    std::string replayFile;
+    int level = 0;     // 1-based record of the level list to play alone; 0 for the whole list
+    int simulate = 0;  // levels of a balancing run
+    int jobs = 0;      // processes side by side (0: one per core)
+    std::string reportDir = "report";
+    bool simulateWorker = false;  // internal: a balancing run's worker process
 };
 
 // Parses argv; on a bad argument returns false with a message in `error`.

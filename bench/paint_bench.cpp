@@ -22,6 +22,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/painting/PaintCamera.h"
 
 using namespace engine;
@@ -208,6 +209,7 @@ BENCHMARK(BM_ReadBackPart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterGameComponents();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
     benchmark::RunSpecifiedBenchmarks();

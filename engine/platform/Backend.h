@@ -35,6 +35,8 @@ public:
     virtual void SetTargetFrameRate(int) {}
     // The window has focus (always true headless).
     virtual bool hasFocus() const { return true; }
+    // The window covers the desktop (never headless).
+    virtual bool isFullScreen() const { return false; }
 };
 
 }  // namespace engine

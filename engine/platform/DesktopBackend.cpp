@@ -1,16 +1,19 @@
 // The desktop backend: an SDL2 window with a GL ES 3 context. The scene renders into the
 // screen target at the render resolution, which Present scales up to the window and swaps.
 // The mouse (pointer -1) and every touch (its finger id) become pointers in PointerQueue, in
-// render-resolution pixels with the origin at the bottom left.
+// render-resolution pixels with the origin at the bottom left. Escape, the Back key and Ctrl+Q
+// end the game like closing the window; a window destroyed from outside ends it too, quietly.
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
+#include "engine/platform/X11WindowGuard.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -23,6 +26,8 @@ struct DesktopState {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     bool quit = false;
+    bool windowLost = false;  // destroyed by someone else: nothing may be drawn or swapped
+    bool fullScreen = false;
     bool focus = true;
     bool paused = false;  // minimised or sent to the background
     bool mouseDown = false;
@@ -43,8 +48,14 @@ public:
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: s_->quit = true; break;
+                case SDL_SYSWMEVENT:
+                    if (X11WindowGuard::IsDestroyEvent(e.syswm.msg)) LoseWindow();
+                    break;
+                case SDL_KEYDOWN:
+                    if (IsQuitKey(e.key.keysym)) s_->quit = true;
+                    break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                         ctx.screen.SetWindowSize(e.window.data1, e.window.data2);
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         s_->focus = true;
@@ -89,6 +100,12 @@ public:
                 default: break;
             }
         }
+        if (X11WindowGuard::windowLost()) LoseWindow();
+    }
+
+    static bool IsQuitKey(const SDL_Keysym& k) {
+        if (k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK) return true;
+        return k.sym == SDLK_q && (k.mod & KMOD_CTRL) != 0;
     }
 
 private:
@@ -99,6 +116,11 @@ private:
         return {(x + 0.5f) * s.width / float(ww), (wh - y - 0.5f) * s.height / float(wh)};
     }
     void Push(PointerInput::Type t, int id, Vector2 p) { Ctx().input().Push({t, id, p}); }
+    void LoseWindow() {
+        if (!s_->windowLost) std::fprintf(stderr, "[Desktop] the window was destroyed; ending\n");
+        s_->windowLost = true;
+        s_->quit = true;
+    }
     // Tells the app's components once per change of the pause state.
     void SetPaused(bool paused) {
         if (s_->paused == paused) return;
@@ -120,9 +142,11 @@ public:
     ~DesktopBackend() override {
         if (s_->gl) SDL_GL_DeleteContext(s_->gl);
         if (s_->window) SDL_DestroyWindow(s_->window);
+        X11WindowGuard::Flush();
         s_->gl = nullptr;
         s_->window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        X11WindowGuard::Release();  // after the display is closed: its last errors are in
     }
 
     bool Install(EngineContext& ctx) override {
@@ -131,11 +155,12 @@ public:
         SDL_GetWindowSize(s_->window, &w, &h);
         ctx.screen.windowWidth = w;
         ctx.screen.windowHeight = h;
-        ctx.screen.SetResolution(w, h, ctx.screen.fullScreen);
+        ctx.screen.SetResolution(w, h, s_->fullScreen);
         auto state = s_;
         if (!ctx.hasGraphicsDevice())
             ctx.CreateGraphicsDevice("desktop", [state](GlDevice& dev) { Present(*state, dev); });
         ctx.Attach(std::make_unique<DesktopEvents>(s_));
+        ctx.audio().SetOutput(MakeSdlAudioOutput(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return s_->quit; }
@@ -146,9 +171,10 @@ public:
     bool isHeadless() const override { return false; }
     void SetTargetFrameRate(int fps) override { s_->targetFps = fps; }
     bool hasFocus() const override { return s_->focus; }
+    bool isFullScreen() const override { return s_->fullScreen; }
 
     static void Present(DesktopState& s, GlDevice& dev) {
-        if (!s.window) return;
+        if (!s.window || s.windowLost) return;
         int dw = 1, dh = 1;
         SDL_GL_GetDrawableSize(s.window, &dw, &dh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, dev.screenFramebuffer());
@@ -190,7 +216,16 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen) {
+        // Made at the desktop's size as well, so that a window manager that is slow to honour
+        // (or ignores) the full-screen state still shows the whole picture on the whole screen.
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     auto s = std::make_shared<DesktopState>();
     s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!s->window) {
@@ -206,6 +241,13 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    X11WindowGuard::Watch(s->window);
+    if (fullscreen) {
+        if (SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            std::fprintf(stderr, "[Desktop] full screen refused: %s\n", SDL_GetError());
+        SDL_PumpEvents();
+    }
+    s->fullScreen = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_GL_SetSwapInterval(0);  // frame pacing is done in Present
     gl::OnContextCreated();
     std::string version = GlDevice::VersionString();

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ParticleSystemRenderer)
 
 void ParticleSystemRenderer::DescribeFields(FieldList<ParticleSystemRenderer>& f) {
     DescribeRendererFields(f);

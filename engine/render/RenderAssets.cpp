@@ -1,4 +1,5 @@
-// Asset loaders of the renderer's kinds, installed into every Resources:
+// Asset loaders of the renderer's kinds, installed into every Resources by
+// RegisterRenderAssetLoaders():
 //   "Mesh":     "builtin:sphere" (or plain "sphere"), cube, plane, quad, cylinder
 //   "Texture":  "builtin:white" | clear | black | gray, else assets/<path>.png
 //   "Material": assets/<path>.json, e.g. assets/Materials/Ball.json:
@@ -9,6 +10,8 @@
 //     "colors", "textures" (objects by property name), "mainTextureOffset", "mainTextureScale".
 //   "RenderTexture": "builtin:<w>x<h>[:half][:depth]" makes a target (cached by
 //                                      path like every asset: one spec names one target).
+#include "engine/render/RenderAssets.h"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -161,16 +164,13 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     return mat;
 }
 
-struct RenderAssetLoaders {
-    RenderAssetLoaders() {
-        Resources::RegisterDefaultAssetLoader("Mesh", LoadMesh);
-        Resources::RegisterDefaultAssetLoader("Texture", LoadTexture);
-        Resources::RegisterDefaultAssetLoader("Material", LoadMaterial);
-        Resources::RegisterDefaultAssetLoader("RenderTexture", LoadRenderTexture);
-    }
-};
-const RenderAssetLoaders g_renderAssetLoaders;
-
 }  // namespace
+
+void RegisterRenderAssetLoaders() {
+    Resources::RegisterDefaultAssetLoader("Mesh", LoadMesh);
+    Resources::RegisterDefaultAssetLoader("Texture", LoadTexture);
+    Resources::RegisterDefaultAssetLoader("Material", LoadMaterial);
+    Resources::RegisterDefaultAssetLoader("RenderTexture", LoadRenderTexture);
+}
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer)
 
 void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
     DescribeRendererFields(f);

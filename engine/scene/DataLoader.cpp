@@ -751,12 +751,6 @@ bool DataLoader::LoadEachRecord(Resources& res, const std::string& path, const F
     return LoadEachRecordText(res, text, fileName, elementType, sink, recordErrors, fileError);
 }
 
-namespace {
-// Installed before main: every new Resources loads its templates from data files.
-const bool installed = [] {
-    Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile);
-    return true;
-}();
-}  // namespace
+void DataLoader::InstallAsTemplateLoader() { Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile); }
 
 }  // namespace engine

@@ -43,6 +43,8 @@ class DataLoader {
 public:
     // The default template loader of Resources: builds the file's tree in the template store.
     static SceneObject* LoadTemplateFile(Resources& res, const std::string& path, std::string& error);
+    // Makes LoadTemplateFile the template loader of every Resources made from now on.
+    static void InstallAsTemplateLoader();
 
     // Builds the tree of the file at `path` in `scene` under `parent`. In a running scene the
     // hooks are suspended while it is built, then the finished tree is woken (every field

@@ -7,8 +7,8 @@
 //       ENGINE_COMPONENT(GateView)
 //       ...
 //   };
-//   // GateView.cpp
-//   ENGINE_REGISTER_COMPONENT(GateView)
+//   // GateView.cpp (and one line in game/GameComponents.cpp:
+//   //   registry.Register<GateView>("GateView");)
 //   void GateView::DescribeFields(engine::FieldList<GateView>& f) {
 //       f.Add("_text", &GateView::_text);
 //       f.Add("_gaugeRenderer", &GateView::_gaugeRenderer);

@@ -32,8 +32,8 @@ public:
     // the path is absolute, empty, or climbs out of the asset folder.
     std::string FilePath(const std::string& resourcePath, const std::string& extension, std::string* error = nullptr) const;
 
-    // The loaders every new Resources starts with; modules install theirs from static
-    // initialisers (the data loader for templates, the renderer for its asset kinds).
+    // The loaders every new Resources starts with, installed by RegisterEngineComponents()
+    // (the data loader for templates, the renderer for its asset kinds, fonts).
     static void SetDefaultTemplateLoader(TemplateLoader loader);
     static void RegisterDefaultAssetLoader(const std::string& kind, AssetLoader loader);
 

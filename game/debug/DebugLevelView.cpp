@@ -2,7 +2,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(DebugLevelView)
 void DebugLevelView::DescribeFields(engine::FieldList<DebugLevelView>& f) { f.Add("_enabledDebug", &DebugLevelView::_enabledDebug); }
 
 void DebugLevelView::OnDrawGizmos() {

@@ -36,7 +36,7 @@ void BrushManipulator::Focus(size_t i) {
     BrushView* brush = _brushViews[i].get();
     if (!target || !brush) return;
     Vector3 p = target->position();
-    brush->transform().SetPosition(Vector3(p.x, _y, p.z));
+    brush->MoveTo(Vector3(p.x, _y, p.z));
 }
 
 void BrushManipulator::ManualUpdate() {

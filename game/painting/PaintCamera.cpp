@@ -7,7 +7,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(PaintCamera)
 
 namespace {
 // Margin around each mark's rectangle, in brush texels: the accumulation samples the brush

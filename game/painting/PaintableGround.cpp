@@ -10,7 +10,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(PaintableGround)
 
 void PaintableGround::DescribeFields(FieldList<PaintableGround>& f) { f.Add("_renderer", &PaintableGround::_renderer); }
 

@@ -35,6 +35,7 @@ class CameraTracker;
 using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
 class PlayerView;
 class PlayerAiManipulator;
+class GameSounds;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
 public:
@@ -80,6 +81,7 @@ public:
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    GameSounds& sounds() { return *_sounds; }
     // The current level's players, gates, neutral objects and territory over time.
     const LevelStats& levelStats() const { return _levelStats; }
     // The same of the level that ended last (kept when the next level is set up).
@@ -88,6 +90,8 @@ public:
 private:
     engine::StepRoutine CoShowResult();
     bool IsUser(const PlayerResultModel& model) const;
+    // The user's rank in a ranking, 0 when he has no row.
+    int UserRank(const std::vector<PlayerResultModel>& ranking) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
 
@@ -113,6 +117,8 @@ private:
     float _judgeTime = 0;
     int _levelsEnded = 0;
     bool _userAutoplay = false;
+    std::unique_ptr<GameSounds> _sounds;
+    int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
 };

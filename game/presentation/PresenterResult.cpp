@@ -4,6 +4,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/GameSounds.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TerritoryChartView.h"
@@ -13,6 +14,12 @@
 using engine::Ctx;
 
 bool Presenter::IsUser(const PlayerResultModel& model) const { return model.playerGuid == _rule->player()->guid(); }
+
+int Presenter::UserRank(const std::vector<PlayerResultModel>& ranking) const {
+    for (auto& row : ranking)
+        if (IsUser(row)) return row.rank;
+    return 0;
+}
 
 engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");
@@ -51,6 +58,7 @@ engine::StepRoutine Presenter::CoShowResult() {
     bool playWinFx = false;
     for (auto& row : ranking)
         if (IsUser(row)) playWinFx = row.rank == 1;
+    _sounds->Result(playWinFx);
     bool playedWinFx = false;
     float waitTouchDuration = 1;
     float delayTimeForWinFx = 0.75f;

@@ -13,6 +13,7 @@
 #include "game/painting/PaintCamera.h"
 #include "game/painting/PaintableGround.h"
 #include "game/presentation/Presenter.h"
+#include "game/sound/GameSounds.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
@@ -58,6 +59,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
+    _sounds = std::make_unique<GameSounds>();
 }
 
 Presenter::~Presenter() = default;
@@ -217,6 +219,7 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
+    _userRank = 0;
     if (_level) scene.Destroy(&_level->sceneObject());
     _level.reset();
     for (auto& ball : _allPlayerViews)

@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/UiRect.h"
 #include "engine/ui/TextLabel.h"
@@ -12,13 +13,14 @@
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/SoundSettings.h"
+#include "game/views/SpeakerButtonView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
 using engine::Ctx;
 
-ENGINE_REGISTER_COMPONENT(GameScene)
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
     f.Add("_viewController", &GameScene::_viewController).Required();
@@ -39,8 +41,16 @@ void GameScene::Awake() {
     auto& ctx = Ctx();
     if (!_hasOverride) _levelModels = LevelList::Load(ctx.resources(), _levelList);
 
+    _soundSettings = std::make_unique<SoundSettings>();
+    _soundSettings->Load();
+    if (_mutedForRun) _soundSettings->MuteForRun();
+    if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
+
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
-    if (menu) menu->Initialize(_adManager.get());
+    if (menu) {
+        menu->Initialize(_adManager.get());
+        menu->SetSoundSettings(_soundSettings.get());
+    }
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
                              true);

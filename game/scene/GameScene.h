@@ -14,6 +14,7 @@ class ViewController;
 class GameRule;
 class Presenter;
 class LevelModel;
+class SoundSettings;
 namespace Plover::AdManager {
 class AdManager;
 }
@@ -49,6 +50,10 @@ public:
     bool nothingToPlay() const;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
+    // Silent for this run (the command line's --mute), whatever the stored settings say; set
+    // before the component wakes.
+    void SetMutedForRun(bool on) { _mutedForRun = on; }
+    SoundSettings* soundSettings() const { return _soundSettings.get(); }
     // Replaces the level list read from the data files; takes effect when set before the
     // component wakes (tests and tools load the scene with hooks suspended to do so).
     void OverrideLevelModels(std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> models) {
@@ -69,6 +74,8 @@ private:
     DebugParameters _debugParameters;
     bool _initialized = false;
     bool _userAutoplay = false;
+    bool _mutedForRun = false;
+    std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;
     std::unique_ptr<Presenter> _presenter;

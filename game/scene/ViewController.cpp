@@ -2,7 +2,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(ViewController)
 void ViewController::DescribeFields(engine::FieldList<ViewController>& f) {
     f.Add("_gameViews", &ViewController::_gameViews);
     f.Add("_uiViews", &ViewController::_uiViews);

@@ -4,7 +4,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(PlayerInfoView)
 void PlayerInfoView::DescribeFields(engine::FieldList<PlayerInfoView>& f) {
     f.Add("_nameText", &PlayerInfoView::_nameText)
         .Add("_valueText", &PlayerInfoView::_valueText)

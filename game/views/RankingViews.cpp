@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 
-ENGINE_REGISTER_COMPONENT(RankingViews)
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)

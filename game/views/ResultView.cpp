@@ -6,7 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
-ENGINE_REGISTER_COMPONENT(ResultView)
 void ResultView::DescribeFields(engine::FieldList<ResultView>& f) {
     f.Add("_listRoot", &ResultView::_listRoot).Add("_playerInfoTemplate", &ResultView::_playerInfoTemplate);
 }

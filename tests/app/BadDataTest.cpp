@@ -37,7 +37,7 @@ class BadDataTest : public ::testing::Test {
             fs::temp_directory_path() / ("pa-baddata-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(assets_);
-        fs::copy(PA_ASSET_DIR, assets_, fs::copy_options::recursive);
+        fs::copy(PA_SOURCE_ASSETS, assets_, fs::copy_options::recursive);
         // No settings file of the developer's reaches the game.
         env_ = "PA_ASSET_DIR='" + assets_.string() + "' PA_SECRET_FILE= XDG_CONFIG_HOME='" +
                assets_.string() + "' ";
@@ -57,7 +57,7 @@ class BadDataTest : public ::testing::Test {
     GameRun Start(const std::string& args, const std::string& extraEnv = "") {
         // A run that hangs is cut off and fails the case.
         std::string cmd =
-            env_ + extraEnv + " timeout 120 " PA_GAME_BINARY " --headless --seed 1 " + args + " 2>&1";
+            env_ + extraEnv + " timeout 120 " PA_EXECUTABLE " --headless --seed 1 " + args + " 2>&1";
         GameRun r;
         FILE* p = ::popen(cmd.c_str(), "r");
         char buf[4096];
@@ -198,7 +198,7 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
     const std::string levels = "[" + Level("Arena01") + "," + good + "]";
     std::string scene;
     {
-        std::ifstream in(fs::path(PA_ASSET_DIR) / "scene.json");
+        std::ifstream in(fs::path(PA_SOURCE_ASSETS) / "scene.json");
         std::stringstream ss;
         ss << in.rdbuf();
         scene = std::regex_replace(ss.str(), std::regex(R"("_camera": \{"ref": "CameraRig"\})"),
@@ -207,7 +207,7 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(assets_);
-        fs::copy(PA_ASSET_DIR, assets_, fs::copy_options::recursive);
+        fs::copy(PA_SOURCE_ASSETS, assets_, fs::copy_options::recursive);
         if (std::string(c.file) != "levels.json")
             Write("levels.json", c.levelList.empty() ? levels : c.levelList);
         Write(c.file, std::string(c.file) == "scene.json" ? scene : c.content);
@@ -244,7 +244,7 @@ TEST_F(BadDataTest, SignalsEndAHeadlessRunAfterTheFrameWithTheSummaryAndTheUsual
     for (auto [signal, code] : {std::pair<const char*, int>{"TERM", 143}, {"INT", 130}}) {
         SCOPED_TRACE(signal);
         // The run would go on for ever; the signal comes once it has started playing.
-        std::string cmd = env_ + " sh -c '" PA_GAME_BINARY " --headless --seed 1 --benchmark > " +
+        std::string cmd = env_ + " sh -c '" PA_EXECUTABLE " --headless --seed 1 --benchmark > " +
                           (assets_ / "out.txt").string() + " 2>&1 & pid=$!; " +
                           "for i in $(seq 600); do grep -q \"Start Level\" " +
                           (assets_ / "out.txt").string() + " && break; sleep 0.1; done; kill -" + signal +

@@ -68,8 +68,8 @@ TEST(DesktopBackendTest, WindowDrawsTakesPointersAndSavesAScreenshot) {
         SDL_PushEvent(&e);
         e.type = SDL_MOUSEBUTTONUP;
         SDL_PushEvent(&e);
-        loop.RunFrame(1.0f / 60);
-        auto events = Ctx().input().Drain();
+        ctx.PollAttached();  // the platform-event phase alone: a whole frame hands them to the UI
+        auto events = ctx.input().Drain();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].type, PointerInput::Type::Down);
         EXPECT_EQ(events[0].pointerId, -1);

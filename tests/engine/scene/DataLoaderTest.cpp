@@ -42,7 +42,6 @@ class Peer : public Component {
     bool otherSetAtAwake = false;
     void Awake() override { otherSetAtAwake = static_cast<bool>(other); }
 };
-ENGINE_REGISTER_COMPONENT_AS(Peer, "LoaderTestPeer")
 void Peer::DescribeFields(FieldList<Peer>& f) {
     f.Add("tagValue", &Peer::tagValue);
     f.Add("other", &Peer::other);
@@ -85,7 +84,6 @@ class AllKinds : public Component {
     std::vector<Ref<Transform>> trs;
     std::vector<int> ints;
 };
-ENGINE_REGISTER_COMPONENT_AS(AllKinds, "LoaderTestAllKinds")
 void AllKinds::DescribeFields(FieldList<AllKinds>& f) {
     f.Add("b", &AllKinds::b).Add("i", &AllKinds::i).Add("u", &AllKinds::u).Add("wide", &AllKinds::wide);
     f.Add("f", &AllKinds::f).Add("d", &AllKinds::d).Add("s", &AllKinds::s);
@@ -117,6 +115,8 @@ struct DataLoaderTest : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
+        ComponentRegistry::Instance().Register<loadertest::Peer>("LoaderTestPeer");
+        ComponentRegistry::Instance().Register<loadertest::AllKinds>("LoaderTestAllKinds");
         dir = std::filesystem::temp_directory_path() /
               ("pa_loader_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

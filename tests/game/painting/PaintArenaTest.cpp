@@ -195,3 +195,31 @@ TEST_F(PaintArenaTest, FastBallLeavesAContinuousTrailThatTheGroundShows) {
     EXPECT_TRUE(Near(onTrail, red, 0.15f)) << onTrail;
     EXPECT_TRUE(Near(offTrail, Color(0.86f, 0.88f, 0.9f, 1), 0.15f)) << offTrail;
 }
+
+// However far a ball rolls in one frame, its band of paint has no gaps, across the band's
+// width as well as along its middle (marks placed frame by frame would leave beads there).
+TEST_F(PaintArenaTest, TrailIsOneUnbrokenBandAtEverySpeed) {
+    const Color red(0.95f, 0.25f, 0.3f, 1);
+    for (float speed : {20.0f, 60.0f, 150.0f}) {  // a third, one and two and a half units a frame
+        SCOPED_TRACE(speed);
+        driver->path = [speed](float t) { return Vector3(std::min(-8 + speed * t, 8.0f), 0.5f, -6); };
+        brushes->Dispose();
+        loop.RunFrames(1);
+        paint->Clear();
+        driver->t = 0;
+        ball->SetPosition(driver->path(0));
+        brushes->GenerateBrush(ball, red, 1);
+        loop.RunSeconds(16.0f / speed + 0.2f);
+
+        auto pixels = ReadAccumulated();
+        int gaps = 0;
+        for (float dz : {-0.35f, 0.0f, 0.35f})  // the mark is 0.95 wide
+            for (float x = -7.5f; x <= 7.5f; x += 0.05f) {
+                Color c = At(pixels, Vector3(x, 0, -6 + dz));
+                if (c.a < 0.9f || !Near(c, red, 0.1f)) ++gaps;
+            }
+        EXPECT_EQ(gaps, 0) << "texels of the band that the trail missed";
+        EXPECT_EQ(At(pixels, Vector3(0, 0, -7)), Color(0, 0, 0, 0));  // beside the band
+        EXPECT_EQ(At(pixels, Vector3(0, 0, -5)), Color(0, 0, 0, 0));
+    }
+}

@@ -22,7 +22,7 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     game = root->GetComponentInChildren<GameScene>(true);
     vc = root->GetComponentInChildren<ViewController>(true);
     if (!game || !vc) return false;
-    game->OverrideLevelModels(std::move(levels));
+    if (!levels.empty()) game->OverrideLevelModels(std::move(levels));
     game->SetUserAutoplay(autoplay);
     if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetViewController(vc);
     scene.SetHooksSuspended(false);

@@ -21,8 +21,8 @@ struct GameRun {
     GameScene* game = nullptr;
     ViewController* vc = nullptr;
 
-    // Loads the real scene with the given levels; autoplay plays the user's ball and
-    // dismisses the result lists.
+    // Loads the real scene with the given levels (none: the level list of the data files);
+    // autoplay plays the user's ball and dismisses the result lists.
     bool Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
                bool autoplay = true, int width = 540, int height = 960);
     Presenter* presenter() const;

@@ -1,0 +1,137 @@
+// The replay file: what is written reads back the same, and a damaged file is reported with
+// its place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/ReplayFile.h"
+
+namespace {
+
+Replay Sample() {
+    Replay r;
+    r.header.game = "0.1.0";
+    r.header.seed = 9007199254740991ull;
+    r.header.width = 540;
+    r.header.height = 960;
+    r.header.autoplay = true;
+    r.header.levels = 2;
+    r.header.level = 3;
+    r.header.content.files = {{"LevelViews/Arena01.json", 0x1234},
+                              {"levels.json", 0xfedcba9876543210ull},
+                              {"Templates/Fx/My Effect.json", 7}};
+    r.header.content.total = CombineContentHash(r.header.content.files);
+    using K = ReplayEvent::Kind;
+    r.frames.push_back({1.0f / 60.0f, 1.0 / 60.0, {}});
+    r.frames.push_back({0.0413f,
+                        0.25,
+                        {{K::Down, -1, 0.1234567890123, 0.9},
+                         {K::Move, -1, 1.0 / 3.0, 2.0 / 3.0},
+                         {K::Up, -1, 0.5, 0.5},
+                         {K::Cancel, 7, 0, 0}}});
+    r.frames.push_back({1e-6f, 0.3, {{K::Pause, 0, 0, 0}, {K::Resume, 0, 0, 0}, {K::Window, 0, 800, 600}}});
+    return r;
+}
+
+std::string Write(const Replay& r) {
+    auto path = std::filesystem::temp_directory_path() / ("pa-replay-" + std::to_string(::getpid()) + ".txt");
+    ReplayWriter w;
+    std::string error;
+    EXPECT_TRUE(w.Open(path.string(), r.header, error)) << error;
+    for (auto& f : r.frames) w.WriteFrame(f);
+    EXPECT_TRUE(w.Close(error)) << error;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    return text.str();
+}
+
+}  // namespace
+
+TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
+    Replay in = Sample();
+    Replay out;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(Write(in), "r.txt", out, error)) << error;
+    EXPECT_EQ(out.header.seed, in.header.seed);
+    EXPECT_EQ(out.header.width, 540);
+    EXPECT_EQ(out.header.height, 960);
+    EXPECT_TRUE(out.header.autoplay);
+    EXPECT_EQ(out.header.levels, 2);
+    EXPECT_EQ(out.header.level, 3);
+    EXPECT_EQ(out.header.game, "0.1.0");
+    EXPECT_EQ(out.header.content.total, in.header.content.total);
+    ASSERT_EQ(out.header.content.files.size(), 3u);
+    EXPECT_EQ(out.header.content.files[2].path, "Templates/Fx/My Effect.json");
+    // Time steps, clocks and positions come back bit for bit.
+    EXPECT_EQ(out.frames, in.frames);
+}
+
+TEST(ReplayFile, DamageIsReportedWithItsPlace) {
+    const std::string good = Write(Sample());
+    const size_t framesAt = good.find("frames\n") + 7;
+    const size_t secondFrame = good.find("\nf ", framesAt) + 1;
+    const size_t thirdFrame = good.find("\nf ", secondFrame) + 1;
+    auto replaceLine = [&](size_t at, const std::string& line) {
+        return good.substr(0, at) + line + good.substr(good.find('\n', at));
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> message;  // parts the message must hold
+    } cases[] = {
+        {"empty file", "", {"r.txt: not a paint-arena replay"}},
+        {"another format version",
+         "paint-arena replay 2\n" + good.substr(good.find('\n') + 1),
+         {"r.txt: replay format version 2", "reads version 1 only"}},
+        {"cut inside a frame line",
+         good.substr(0, secondFrame + 10),
+         {"truncated at byte offset " + std::to_string(secondFrame + 10), "in frame 2",
+          "after 1 whole frames"}},
+        {"cut after a whole frame",
+         good.substr(0, thirdFrame),
+         {"truncated at byte offset " + std::to_string(thirdFrame), "after frame 2", "end line is missing"}},
+        {"cut in the header", good.substr(0, framesAt - 20), {"truncated in the header"}},
+        {"bad time step",
+         replaceLine(secondFrame, "f abc 0.5"),
+         {"line", "(frame 2, byte offset " + std::to_string(secondFrame) + ")", "bad time step 'abc'"}},
+        {"negative time step", replaceLine(secondFrame, "f -1 0.5"), {"frame 2", "bad time step '-1'"}},
+        {"unknown event", replaceLine(thirdFrame, "f 0.1 0.5 z 1 2 3"), {"frame 3", "unknown event 'z'"}},
+        {"event cut short",
+         replaceLine(thirdFrame, "f 0.1 0.5 d 1 0.5"),
+         {"frame 3", "needs a pointer id, x and y"}},
+        {"position not a number",
+         replaceLine(thirdFrame, "f 0.1 0.5 d 1 nan 0.5"),
+         {"frame 3", "bad pointer position"}},
+        {"garbage line", replaceLine(secondFrame, "\x01\x02garbage"), {"frame 2", "expected a frame line"}},
+        {"wrong frame count",
+         good.substr(0, good.rfind("end ")) + "end 7\n",
+         {"the end line counts 7 frames, the file holds 3"}},
+        {"asset list edited",
+         replaceLine(good.find("asset "), "asset 0000000000000001 levels.json"),
+         {"content hash does not match its asset list"}},
+    };
+    for (const Case& c : cases) {
+        Replay out;
+        std::string error;
+        EXPECT_FALSE(ParseReplay(c.text, "r.txt", out, error)) << c.what;
+        for (const auto& part : c.message)
+            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(ReplayFile, OtherContentIsRefusedNamingTheFilesThatDiffer) {
+    Replay r = Sample();
+    ContentHash now;
+    now.files = {{"LevelViews/Arena01.json", 0x9999}, {"Templates/Fx/My Effect.json", 7}, {"new.json", 1}};
+    now.total = CombineContentHash(now.files);
+    std::string error;
+    EXPECT_FALSE(CheckReplayContent(r, now, "r.txt", error));
+    for (const char* part : {"r.txt: recorded with other content under assets/",
+                             "LevelViews/Arena01.json changed", "levels.json removed", "new.json added"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+    EXPECT_TRUE(CheckReplayContent(r, r.header.content, "r.txt", error));
+}
