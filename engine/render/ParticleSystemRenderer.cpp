@@ -28,6 +28,11 @@ void ParticleSystemRenderer::Awake() {
         if (auto m = DefaultParticleMaterial()) sharedMaterials.push_back(m);
 }
 
+bool ParticleSystemRenderer::HasNothingToDraw() const {
+    auto* ps = GetComponent<ParticleSystem>();
+    return !ps || ps->particles().empty();
+}
+
 void ParticleSystemRenderer::PrepareDraw(const RenderView& view) {
     Mesh& m = *mesh_;
     m.Clear();

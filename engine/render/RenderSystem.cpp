@@ -22,7 +22,9 @@ void RenderSystem::Render() {
     camerasLastFrame_ = 0;
     // The render system is made with the device, so there is always a screen target.
     GlDevice& dev = Ctx().device();
-    {
+    // A frame that draws nothing onto the screen leaves it alone: clearing it would cost a
+    // full-screen pass for an image nobody sees.
+    if (screenDraw_) {
         glBindFramebuffer(GL_FRAMEBUFFER, dev.screenFramebuffer());
         glViewport(0, 0, dev.screenWidth(), dev.screenHeight());
         glDisable(GL_SCISSOR_TEST);

@@ -18,7 +18,8 @@ public:
     RenderSystem();
     ~RenderSystem();
 
-    // false: only cameras with a target texture draw (the screen is only cleared).
+    // false: only cameras with a target texture draw; the screen is neither cleared nor drawn
+    // and keeps the image of the last frame that drew it.
     void SetScreenDrawEnabled(bool enabled) { screenDraw_ = enabled; }
     bool screenDrawEnabled() const { return screenDraw_; }
 

@@ -15,6 +15,7 @@
 #include "game/scene/ViewController.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/SpeakerButtonView.h"
+#include "game/views/ResultView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
@@ -36,6 +37,15 @@ void GameScene::SetUserAutoplay(bool on) {
     _userAutoplay = on;
     if (_presenter) _presenter->SetUserAutoplay(on);
 }
+
+bool GameScene::resultListShown() const {
+    ViewController* vc = _viewController.get();
+    return _presenter && vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+}
+
+bool GameScene::isPlayingLevel() const { return _rule && _rule->isPlayingLevel(); }
+int GameScene::levelsEnded() const { return _presenter ? _presenter->levelsEnded() : 0; }
+int GameScene::targetFrameRate() const { return Ctx().time.targetFrameRate; }
 
 void GameScene::Awake() {
     auto& ctx = Ctx();

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/scene/DebugParameters.h"
+#include "game/scene/IGameStatus.h"
 
 class ViewController;
 class GameRule;
@@ -31,7 +32,7 @@ namespace Tessel::Scripts::Models {
 class ILevelModel;
 }
 
-class GameScene : public engine::Component {
+class GameScene : public engine::Component, public IGameStatus {
     ENGINE_COMPONENT(GameScene)
 public:
     GameScene();
@@ -46,8 +47,13 @@ public:
     // The presentation, once the main routine has built it (null before).
     Presenter* presenter() const { return _presenter.get(); }
     GameRule* rule() const { return _rule.get(); }
-    // The level loop found nothing it could play and has stopped; the screen says so.
-    bool nothingToPlay() const;
+
+    // IGameStatus: what the app asks each frame.
+    bool resultListShown() const override;
+    bool isPlayingLevel() const override;
+    int levelsEnded() const override;
+    int targetFrameRate() const override;
+    bool nothingToPlay() const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
