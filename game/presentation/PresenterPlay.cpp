@@ -95,7 +95,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
-            _levelStats.CountGate(player->guid(), gate->operation());
+            _levelStats.CountGate(player->guid(), gate->operation(), player->value());
             _sounds->GatePassed(gate->operation(), byUser);
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
