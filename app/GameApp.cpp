@@ -167,7 +167,10 @@ int GameApp::Run() {
                                                        ctx.time.realtimeSinceStartup);
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
         auto frameEnd = Clock::now();
-        if (options_.benchmark) s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (options_.benchmark)
+            s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -
+                                 s.backend->lastPacingWaitSeconds() * 1000.0,
+                             status.isPlayingLevel());
 
         s.shots->EndFrame(render, ctx.log, ctx.time.time);
 

@@ -21,6 +21,9 @@
 #include "kit/Models/ILevelModel.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
+namespace engine {
+class RenderTexture;
+}
 class ViewController;
 struct DebugParameters;
 class BrushManipulator;
@@ -67,6 +70,8 @@ public:
 
     // The painted ground, read back at 5 % of each side.
     std::vector<engine::Color> FetchFieldColors();
+    // The same sample of any paint texture (the read-back the ranking and its benchmark use).
+    static std::vector<engine::Color> FetchFieldColors(engine::RenderTexture& paint);
     // The current level's players ranked by their share of the painted ground.
     std::vector<PlayerResultModel> CalcRanking();
 
