@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScriptedPointer.h"
+#include "game/debug/DebugLevelView.h"
 #include "game/debug/DebugMenu.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
@@ -160,4 +161,19 @@ TEST_F(DebugMenuFixture, MissingTemplateIsReportedAndGivesNoMenu) {
     auto errors = ctx.log.Texts(engine::LogLevel::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("[DebugMenu] cannot load \"Debug/DebugMenu\""), std::string::npos) << errors.back();
+}
+
+TEST_F(DebugMenuFixture, LevelViewButtonSwitchesTheDebugLevelView) {
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* levelView = ctx.scene().CreateObject("DebugLevelView")->AddComponent<DebugLevelView>();
+    levelView->SetEnabledDebug(false);
+    menu->SetLevelView(levelView);
+    TapCode("7931");
+    ASSERT_TRUE(menu->isOpen());
+    engine::SceneObject& button = menu->transform().Find("Panel/LevelViewButton")->sceneObject();
+    Tap(CentreOf(button));
+    EXPECT_TRUE(levelView->enabledDebug());
+    Tap(CentreOf(button));
+    EXPECT_FALSE(levelView->enabledDebug());
 }
