@@ -30,17 +30,59 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
+void PrintPercentiles(const char* what, const std::vector<double>& v) {
+    std::printf("benchmark: %s p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", what, Percentile(v, 50),
+                Percentile(v, 90), Percentile(v, 99), Percentile(v, 100));
+}
+
 }  // namespace
 
-void BenchmarkReport::LevelEnded() { rssPerLevelKb_.push_back(CurrentRssKb()); }
+// The interval is taken here, when the caller hands over a frame: from one hand-over to the
+// next is one presented frame, pacing wait included.
+void BenchmarkReport::AddFrame(double workMs, bool playing) {
+    const Clock::time_point now = Clock::now();
+    if (!frameMs_.empty()) intervalMs_.push_back(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
+    lastFrame_ = now;
+    frameMs_.push_back(workMs);
+    if (playing) levelMs_.push_back(workMs);
+    else CloseLevel();
+}
+
+void BenchmarkReport::CloseLevel() {
+    constexpr size_t window = static_cast<size_t>(kWindowSeconds * 60);  // frames at 60 a second
+    if (levelMs_.size() >= 2 * window) {
+        const auto first = levelMs_.begin() + static_cast<long>(window);
+        const auto last = levelMs_.end() - static_cast<long>(window);
+        levelCosts_.push_back({static_cast<double>(levelMs_.size()) / 60.0, Percentile({levelMs_.begin(), first}, 50),
+                               Percentile({last, levelMs_.end()}, 50)});
+    }
+    levelMs_.clear();
+}
+
+void BenchmarkReport::LevelEnded() {
+    CloseLevel();
+    rssPerLevelKb_.push_back(CurrentRssKb());
+}
 
 void BenchmarkReport::Print(double simulatedSeconds) const {
     double wall = std::chrono::duration<double>(Clock::now() - start_).count();
     std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", frameMs_.size(),
                 simulatedSeconds, wall, wall > 0 ? simulatedSeconds / wall : 0.0);
-    std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                Percentile(frameMs_, 50), Percentile(frameMs_, 90), Percentile(frameMs_, 99),
-                Percentile(frameMs_, 100));
+    PrintPercentiles("work time (frame without pacing wait)", frameMs_);
+    PrintPercentiles("frame interval (start to start)", intervalMs_);
+    double worst = 0;
+    for (size_t i = 0; i < levelCosts_.size(); ++i) {
+        const LevelCost& c = levelCosts_[i];
+        const double ratio = c.startMs > 0 ? c.endMs / c.startMs : 0;
+        worst = std::max(worst, ratio);
+        if (i < 10)
+            std::printf("benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
+                        "over the last (%.2fx)\n",
+                        i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
+    }
+    if (!levelCosts_.empty())
+        std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx\n",
+                    levelCosts_.size(), 2 * kWindowSeconds, worst);
     std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
     // Resident memory after the first level, after ten (more than one pass through the level
     // list) and after the last: flat from the tenth on means nothing grows level by level.

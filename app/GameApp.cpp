@@ -153,9 +153,12 @@ int GameApp::Run() {
         }
         if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
                                                        ctx.time.realtimeSinceStartup);
-        if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
+        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
         auto frameEnd = Clock::now();
-        if (options_.benchmark) s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (options_.benchmark)
+            s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -
+                                 s.backend->lastPacingWaitSeconds() * 1000.0,
+                             status.isPlayingLevel());
 
         s.shots->EndFrame(render, ctx.log, ctx.time.time);
 

@@ -38,7 +38,7 @@ public:
     virtual bool HasNothingToDraw() const { return false; }
     // The world box that holds everything a draw puts on the target; false when not known (the
     // renderer is then drawn wherever the camera looks).
-    virtual bool WorldBounds(Vector3& min, Vector3& max) const { return false; }
+    virtual bool WorldBounds(Vector3& /*min*/, Vector3& /*max*/) const { return false; }
     // Drawing, called by the render system for each material slot.
     virtual void PrepareDraw(const RenderView&) {}
     virtual void Draw(const RenderView& view, size_t slot, Material& mat) = 0;

@@ -36,6 +36,7 @@ float Presenter::CalcBallScale(int value) {
 }
 
 void Presenter::ManualUpdate(float deltaTime) {
+    if (_setupLevel && engine::Ctx().screen.resolutionVersion != _framedScreenVersion) FitCameraToScreen();
     if (_rule && _rule->isPlayingLevel()) {
         _vc->gameViews().paintCamera()->Capture();
         _brushManipulator->ManualUpdate();
@@ -95,7 +96,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
-            _levelStats.CountGate(player->guid(), gate->operation());
+            _levelStats.CountGate(player->guid(), gate->operation(), player->value());
             _sounds->GatePassed(gate->operation(), byUser);
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);

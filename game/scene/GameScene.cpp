@@ -62,6 +62,7 @@ void GameScene::Awake() {
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) {
         menu->Initialize(_adManager.get());
+        menu->SetLevelView(_viewController->gameViews().debugLevelView());
         menu->SetSoundSettings(_soundSettings.get());
     }
     ctx.time.targetFrameRate = 60;

@@ -43,7 +43,7 @@ std::vector<std::string> PlayInProcess(Options o, bool drag) {
     hooks.afterFrame = [&](GameScene&) {
         auto& ctx = engine::Ctx();
         log = ctx.log.Texts();
-        if (!drag) return;
+        if (!drag) return true;
         const float w = static_cast<float>(ctx.screen.width), h = static_cast<float>(ctx.screen.height);
         using T = engine::PointerInput::Type;
         const int phase = ++frame % 90;
@@ -52,6 +52,7 @@ std::vector<std::string> PlayInProcess(Options o, bool drag) {
             ctx.input().Push(
                 {T::Move, 0, {w * (0.5f - 0.004f * (phase - 10)), h * (0.5f - 0.01f * (phase - 10))}});
         if (phase == 40) ctx.input().Push({T::Up, 0, {w * 0.38f, h * 0.2f}});
+        return true;
     };
     app.SetHooks(hooks);
     EXPECT_EQ(app.Run(), 0);
