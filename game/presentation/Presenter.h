@@ -94,6 +94,8 @@ public:
 
 private:
     engine::StepRoutine CoShowResult();
+    // Frames the follow camera for the current screen and level (again after a resize).
+    void FitCameraToScreen();
     bool IsUser(const PlayerResultModel& model) const;
     // The user's rank in a ranking, 0 when he has no row.
     int UserRank(const std::vector<PlayerResultModel>& ranking) const;
@@ -121,6 +123,7 @@ private:
     static constexpr float _judgeInterval = 3.0f;
     float _judgeTime = 0;
     int _levelsEnded = 0;
+    int _framedScreenVersion = -1;
     bool _userAutoplay = false;
     std::unique_ptr<GameSounds> _sounds;
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first
