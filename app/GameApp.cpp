@@ -11,6 +11,7 @@
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
 
+#include "app/StopSignals.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -83,7 +84,11 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         s.exitCode = 2;
         return false;
     }
-    if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+    if (!options_.screenshotDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.screenshotDir, failed);
+        if (failed) ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be made: " + failed.message());
+    }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
@@ -93,7 +98,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
     ctx.scene().SetHooksSuspended(false);
     if (!root) {
-        ctx.log.Error("The scene could not be loaded: " + error.ToString());
+        // The loader has logged the fault with its file and place.
+        ctx.log.Error("The scene could not be loaded; nothing to play");
         return false;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
@@ -123,6 +129,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
                  (s.autoplay ? ", autoplay" : ""));
 
     s.bench.Start();
+    if (s.headless) StopSignals::Install();
     s.started = true;
     s.exitCode = 0;
     return true;
@@ -141,6 +148,10 @@ bool GameApp::Frame() {
     const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
     const bool replaying = s.replaying;
+    if (int signal = StopSignals::Received()) {
+        s.exitCode = StopSignals::ExitCode(signal);
+        return false;
+    }
     {
         // Headless runs draw the arena and the UI only when a screenshot is due.
         const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
@@ -176,6 +187,12 @@ bool GameApp::Frame() {
             s.lastLevels = status.levelsEnded();
             if (options_.benchmark) s.bench.LevelEnded();
             if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
+        }
+        // Nothing can be played: headless runs end with an error; a window keeps the message on
+        // screen until it is closed.
+        if (status.nothingToPlay() && s.headless) {
+            s.exitCode = 1;
+            return false;
         }
         if (!s.headless) s.backend->SetTargetFrameRate(status.targetFrameRate());
     }
