@@ -116,3 +116,16 @@ TEST_F(CameraFramingTest, KeepInViewHoldsALaggingRigSoTheBallStaysInTheFreeRows)
     const Vector3 rig = ball + f.offset();
     EXPECT_EQ(f.KeepInView(rig, ball), rig);
 }
+
+TEST(CameraFramingPitch, TallerScreensLookDownMoreSteeply) {
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(16.0f / 9.0f, 60), 60);  // landscape: the scene's own
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(1, 60), 60);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 21.0f, 60), CameraFraming::kMaxPitch);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 30.0f, 60), CameraFraming::kMaxPitch);
+    const float phone = CameraFraming::PitchFor(9.0f / 16.0f, 60),
+                tall = CameraFraming::PitchFor(9.0f / 19.5f, 60);
+    EXPECT_GT(phone, 60);
+    EXPECT_GT(tall, phone);
+    EXPECT_LT(tall, CameraFraming::kMaxPitch);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 16.0f, 80), 80);  // a scene already steeper keeps its tilt
+}
