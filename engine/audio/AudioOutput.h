@@ -36,7 +36,9 @@ private:
     Mixer* mixer_ = nullptr;
 };
 
-// SDL2's audio device: the mixer runs in SDL's audio callback. Defined in SdlAudioOutput.cpp.
+// SDL2's audio device: the mixer runs in SDL's audio callback. Desktop builds only.
 std::unique_ptr<AudioOutput> MakeSdlAudioOutput();
+// Web Audio, unlocked by the first touch on the page. Web builds only.
+std::unique_ptr<AudioOutput> MakeWebAudioOutput();
 
 }  // namespace engine

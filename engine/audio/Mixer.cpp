@@ -89,6 +89,7 @@ void Mixer::Start(const Command& c, MixObserver* observer) {
     slot->step = static_cast<double>(c.pitch) * clip->sampleRate / def_.sampleRate;
     slot->gain = c.gain;
     lastStart_[c.clip] = frame_;
+    ++started_;
     if (observer) observer->OnVoiceStarted(c.clip, c.gain, c.pitch, frame_);
 }
 

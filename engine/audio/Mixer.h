@@ -74,6 +74,8 @@ public:
     void DiscardCommands();
     int activeVoices() const;
     int64_t framesMixed() const { return frame_; }
+    // Sounds started since the mixer was made.
+    int64_t voicesStarted() const { return started_; }
 
 private:
     struct Command {
@@ -109,6 +111,7 @@ private:
     float limiterRelease_ = 0;
     float masterStep_ = 0;
     int64_t frame_ = 0;
+    int64_t started_ = 0;
 };
 
 }  // namespace engine

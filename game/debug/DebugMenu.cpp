@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "game/debug/DebugLevelView.h"
 #include "game/debug/VolumeSliderView.h"
 #include "kit/Views/Ui/ButtonView.h"
 
@@ -16,6 +17,7 @@ void DebugMenu::DescribeFields(engine::FieldList<DebugMenu>& f) {
     f.Add("_closeButton", &DebugMenu::_closeButton);
     f.Add("_hiddenCommand", &DebugMenu::_hiddenCommand);
     f.Add("_mediationDebugButton", &DebugMenu::_mediationDebugButton);
+    f.Add("_levelViewButton", &DebugMenu::_levelViewButton);
     f.Add("_volumeSlider", &DebugMenu::_volumeSlider);
 }
 
@@ -38,12 +40,18 @@ void DebugMenu::Initialize(Plover::AdManager::AdManager* adManager) {
             if (auto* m = ads.get()) m->ShowMediationDebugger();
         });
     }
+    if (_levelViewButton)
+        _levelViewButton->Initialize([this] {
+            if (DebugLevelView* v = _levelView.get()) v->SetEnabledDebug(!v->enabledDebug());
+        });
     if (_hiddenCommand) {
         ApplyCodeSetting();
         _hiddenCommand->SetOnMatch([this] { Open(); });
     }
     Close();
 }
+
+void DebugMenu::SetLevelView(DebugLevelView* levelView) { _levelView = levelView; }
 
 void DebugMenu::SetSoundSettings(SoundSettings* settings) {
     if (_volumeSlider) _volumeSlider->Setup(settings);

@@ -1,10 +1,13 @@
 #pragma once
 // The hidden debug menu: created at start-up, closed at once, and opened when the taps on the
 // screen spell the access code of its HiddenCommand. It has a close button and a button that
-// opens the ad SDK's mediation debugger, and the sound volume. The access code is set in the template
-// "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run.
+// opens the ad SDK's mediation debugger, and the sound volume. The access code is set in the
+// template "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run. A third button switches the
+// debug level view (and with it the paint thumbnail) on and off.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+class DebugLevelView;
 
 namespace Plover::AdManager {
 class AdManager;
@@ -30,6 +33,8 @@ public:
     // Wires the buttons and the detector, then closes the menu.
     void Initialize(Plover::AdManager::AdManager* adManager);
 
+    // The debug level view that the level view button switches (none: the button does nothing).
+    void SetLevelView(DebugLevelView* levelView);
     // The volume slider works on these settings.
     void SetSoundSettings(SoundSettings* settings);
 
@@ -44,5 +49,7 @@ private:
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _closeButton;
     engine::Ref<Marlow::HiddenCommand> _hiddenCommand;
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _mediationDebugButton;
+    engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _levelViewButton;
+    engine::Ref<DebugLevelView> _levelView;
     engine::Ref<VolumeSliderView> _volumeSlider;
 };

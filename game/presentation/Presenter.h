@@ -21,6 +21,9 @@
 #include "kit/Models/ILevelModel.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
+namespace engine {
+class RenderTexture;
+}
 class ViewController;
 struct DebugParameters;
 class BrushManipulator;
@@ -67,6 +70,8 @@ public:
 
     // The painted ground, read back at 5 % of each side.
     std::vector<engine::Color> FetchFieldColors();
+    // The same sample of any paint texture (the read-back the ranking and its benchmark use).
+    static std::vector<engine::Color> FetchFieldColors(engine::RenderTexture& paint);
     // The current level's players ranked by their share of the painted ground.
     std::vector<PlayerResultModel> CalcRanking();
 
@@ -89,6 +94,8 @@ public:
 
 private:
     engine::StepRoutine CoShowResult();
+    // Frames the follow camera for the current screen and level (again after a resize).
+    void FitCameraToScreen();
     bool IsUser(const PlayerResultModel& model) const;
     // The user's rank in a ranking, 0 when he has no row.
     int UserRank(const std::vector<PlayerResultModel>& ranking) const;
@@ -116,6 +123,7 @@ private:
     static constexpr float _judgeInterval = 3.0f;
     float _judgeTime = 0;
     int _levelsEnded = 0;
+    int _framedScreenVersion = -1;
     bool _userAutoplay = false;
     std::unique_ptr<GameSounds> _sounds;
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first

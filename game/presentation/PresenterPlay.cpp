@@ -36,6 +36,7 @@ float Presenter::CalcBallScale(int value) {
 }
 
 void Presenter::ManualUpdate(float deltaTime) {
+    if (_setupLevel && engine::Ctx().screen.resolutionVersion != _framedScreenVersion) FitCameraToScreen();
     if (_rule && _rule->isPlayingLevel()) {
         _vc->gameViews().paintCamera()->Capture();
         _brushManipulator->ManualUpdate();

@@ -94,6 +94,7 @@ TEST(MixerTest, OutOfVoicesTheQuietestGoes) {
     EXPECT_TRUE(rec.log[3].started && rec.log[3].clip == c);
     EXPECT_TRUE(!rec.log[4].started && rec.log[4].clip == d && rec.log[4].why == VoiceDrop::NoVoice);
     EXPECT_EQ(mixer.activeVoices(), 2);
+    EXPECT_EQ(mixer.voicesStarted(), 3);
 }
 
 TEST(MixerTest, AnEffectsOwnVoiceLimitAndIntervalHold) {

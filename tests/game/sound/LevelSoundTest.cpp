@@ -2,7 +2,11 @@
 // the recording output as the right effects in the right order; the speaker button silences it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -38,7 +42,25 @@ Vector2 Centre(const UiRect& r) {
 
 }  // namespace
 
+// The settings of this test's own: none stored when it starts, whatever earlier runs left.
+struct OwnSettingsFolder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pa-level-sound-" + std::to_string(::getpid()));
+    std::string before = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    OwnSettingsFolder() {
+        std::filesystem::remove_all(dir);
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    ~OwnSettingsFolder() {
+        if (before.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+        std::filesystem::remove_all(dir);
+    }
+};
+
 TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
+    OwnSettingsFolder settingsFolder;
     GameRun run;
     ASSERT_TRUE(run.Start(11, {Level("Arena01", 3, false, 8)}, /*autoplay=*/false));
     AudioSystem* audio = &run.ctx->audio();
@@ -126,6 +148,7 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     std::stringstream text;
     text << stored.rdbuf();
     EXPECT_NE(text.str().find("\"muted\": true"), std::string::npos) << text.str();
+    EXPECT_EQ(run.game->soundSettings()->store().location(), (settingsFolder.dir / "paint-arena/settings.json").string());
 
     // A second press turns the sound on again, and its click is heard.
     click();
