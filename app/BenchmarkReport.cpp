@@ -30,9 +30,9 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-void PrintPercentiles(const char* what, const std::vector<double>& v) {
-    std::printf("benchmark: %s p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", what, Percentile(v, 50),
-                Percentile(v, 90), Percentile(v, 99), Percentile(v, 100));
+void PrintPercentiles(const char* what, const Marlow::FrameTimeHistogram& h) {
+    std::printf("benchmark: %s p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", what, h.Percentile(50),
+                h.Percentile(90), h.Percentile(99), h.Percentile(100));
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void PrintPercentiles(const char* what, const std::vector<double>& v) {
 // next is one presented frame, pacing wait included.
 void BenchmarkReport::AddFrame(double workMs, bool playing) {
     const Clock::time_point now = Clock::now();
-    if (!frameMs_.empty()) intervalMs_.push_back(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
+    if (frameMs_.count() > 0) intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
     lastFrame_ = now;
-    frameMs_.push_back(workMs);
+    frameMs_.Add(workMs);
     if (playing) levelMs_.push_back(workMs);
     else CloseLevel();
 }
@@ -61,13 +61,17 @@ void BenchmarkReport::CloseLevel() {
 
 void BenchmarkReport::LevelEnded() {
     CloseLevel();
-    rssPerLevelKb_.push_back(CurrentRssKb());
+    long rss = CurrentRssKb();
+    if (++levels_ == 1) rssAfterFirstKb_ = rss;
+    if (levels_ == 10) rssAfterTenthKb_ = rss;
+    rssAfterLastKb_ = rss;
 }
 
 void BenchmarkReport::Print(double simulatedSeconds) const {
     double wall = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", frameMs_.size(),
-                simulatedSeconds, wall, wall > 0 ? simulatedSeconds / wall : 0.0);
+    std::printf("benchmark: frames %llu, simulated %.1f s, wall %.2f s, %.1f x real time\n",
+                static_cast<unsigned long long>(frameMs_.count()), simulatedSeconds, wall,
+                wall > 0 ? simulatedSeconds / wall : 0.0);
     PrintPercentiles("work time (frame without pacing wait)", frameMs_);
     PrintPercentiles("frame interval (start to start)", intervalMs_);
     double worst = 0;
@@ -86,10 +90,9 @@ void BenchmarkReport::Print(double simulatedSeconds) const {
     std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
     // Resident memory after the first level, after ten (more than one pass through the level
     // list) and after the last: flat from the tenth on means nothing grows level by level.
-    const auto& rss = rssPerLevelKb_;
-    if (!rss.empty()) {
-        std::printf("benchmark: resident memory after level 1: %.1f MiB", rss.front() / 1024.0);
-        if (rss.size() >= 10) std::printf(", after level 10: %.1f MiB", rss[9] / 1024.0);
-        std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
+    if (levels_ > 0) {
+        std::printf("benchmark: resident memory after level 1: %.1f MiB", rssAfterFirstKb_ / 1024.0);
+        if (levels_ >= 10) std::printf(", after level 10: %.1f MiB", rssAfterTenthKb_ / 1024.0);
+        std::printf(", after level %d: %.1f MiB\n", levels_, rssAfterLastKb_ / 1024.0);
     }
 }

@@ -4,9 +4,13 @@
 // frame rate) and, apart, of the interval from one frame's start to the next (what a player
 // sees); the frame cost at the start and at the end of each level of play, which stays flat
 // unless something piles up; peak resident memory, and resident memory after the first, the
-// tenth and the last level. Frames are timed by the caller around the frame loop alone.
+// tenth and the last level. Frames are timed by the caller around the frame loop alone. The
+// run's frame times go into fixed histograms, so memory does not grow with the run's length.
 #include <chrono>
+#include <cstdint>
 #include <vector>
+
+#include "diagnostics/FrameTimeHistogram.h"
 
 class BenchmarkReport {
 public:
@@ -19,7 +23,7 @@ public:
     // Prints the figures to stdout; `simulatedSeconds` is the game time the run covered.
     void Print(double simulatedSeconds) const;
 
-    size_t frames() const { return frameMs_.size(); }
+    uint64_t frames() const { return frameMs_.count(); }
 
     // A level's frame cost: median work times over its first and its last kWindowSeconds of play.
     struct LevelCost {
@@ -35,9 +39,10 @@ private:
 
     Clock::time_point start_ = Clock::now();
     Clock::time_point lastFrame_;
-    std::vector<double> frameMs_;     // work times
-    std::vector<double> intervalMs_;  // frame start to frame start
-    std::vector<double> levelMs_;     // the work times of the level being played
-    std::vector<LevelCost> levelCosts_;
-    std::vector<long> rssPerLevelKb_;
+    Marlow::FrameTimeHistogram frameMs_;     // work times
+    Marlow::FrameTimeHistogram intervalMs_;  // frame start to frame start
+    std::vector<double> levelMs_;            // the work times of the level being played (at most an hour's)
+    std::vector<LevelCost> levelCosts_;      // three numbers a level
+    int levels_ = 0;
+    long rssAfterFirstKb_ = 0, rssAfterTenthKb_ = 0, rssAfterLastKb_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
 
+#include "app/StopSignals.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -87,7 +88,11 @@ int GameApp::Run() {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         return 2;
     }
-    if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+    if (!options_.screenshotDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.screenshotDir, failed);
+        if (failed) ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be made: " + failed.message());
+    }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
@@ -97,7 +102,8 @@ int GameApp::Run() {
     engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
     ctx.scene().SetHooksSuspended(false);
     if (!root) {
-        ctx.log.Error("The scene could not be loaded: " + error.ToString());
+        // The loader has logged the fault with its file and place.
+        ctx.log.Error("The scene could not be loaded; nothing to play");
         return 1;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
@@ -131,8 +137,14 @@ int GameApp::Run() {
     auto last = Clock::now();
     s.bench.Start();
     int lastLevels = 0;
+    int exitCode = 0;
+    if (s.headless) StopSignals::Install();
 
     while (!s.backend->quitRequested()) {
+        if (int signal = StopSignals::Received()) {
+            exitCode = StopSignals::ExitCode(signal);
+            break;
+        }
         // Headless runs draw the arena and the UI only when a screenshot is due.
         const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
@@ -167,11 +179,17 @@ int GameApp::Run() {
             if (options_.benchmark) s.bench.LevelEnded();
             if (options_.levels > 0 && lastLevels >= options_.levels) break;
         }
+        // Nothing can be played: headless runs end with an error; a window keeps the message on
+        // screen until it is closed.
+        if (status.nothingToPlay() && s.headless) {
+            exitCode = 1;
+            break;
+        }
         if (!s.headless) s.backend->SetTargetFrameRate(status.targetFrameRate());
     }
 
     if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
-    return 0;
+    return exitCode;
 }

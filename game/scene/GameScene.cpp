@@ -5,9 +5,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/UiRect.h"
+#include "engine/ui/TextLabel.h"
 #include "game/debug/DebugMenu.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
+#include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/SoundSettings.h"
@@ -21,7 +24,7 @@ using engine::Ctx;
 
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
-    f.Add("_viewController", &GameScene::_viewController);
+    f.Add("_viewController", &GameScene::_viewController).Required();
     f.Add("_levelList", &GameScene::_levelList);
     f.Add("_adManager", &GameScene::_adManager);
     f.Add("_debugParameters", &GameScene::_debugParameters);
@@ -46,13 +49,7 @@ int GameScene::targetFrameRate() const { return Ctx().time.targetFrameRate; }
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
-    if (!_hasOverride) {
-        engine::DataError error;
-        std::vector<LevelModel> records;
-        if (!engine::DataLoader::LoadRecords<LevelModel>(_levelList, records, &error))
-            ctx.log.Error("[GameScene] the level list could not be read: " + error.ToString());
-        for (auto& r : records) _levelModels.push_back(std::make_shared<LevelModel>(r));
-    }
+    if (!_hasOverride) _levelModels = LevelList::Load(ctx.resources(), _levelList);
 
     _soundSettings = std::make_unique<SoundSettings>();
     _soundSettings->Load();
@@ -83,10 +80,26 @@ engine::StepRoutine GameScene::CoMain() {
     _cycle->Initialize();
     _debugShortcut = std::make_unique<Debugs::DebugShortcut>(_rule.get());
     _initialized = true;
-    while (true) {
+    while (!_cycle->nothingToPlay()) {
         engine::StepRoutine run = _cycle->CoPlay();
         co_await std::move(run);
     }
+    ShowNothingToPlay();
+}
+
+bool GameScene::nothingToPlay() const { return _cycle && _cycle->nothingToPlay(); }
+
+void GameScene::ShowNothingToPlay() {
+    // The reasons are in the log; the screen says that the game has stopped, and where to look.
+    engine::Transform* canvas = _viewController->uiViews().canvasRoot();
+    engine::SceneObject* o = Ctx().scene().CreateObject("NothingToPlay", canvas, true);
+    auto* rect = o->uiRect();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* label = o->AddComponent<engine::TextLabel>();
+    label->text = "Nothing to play:\nno level of the level list\ncould be set up.\nSee the log for the reasons.";
+    label->fontSize = 28;
+    label->color = engine::Color::white();
 }
 
 void GameScene::Update() {

@@ -53,6 +53,7 @@ public:
     bool isPlayingLevel() const override;
     int levelsEnded() const override;
     int targetFrameRate() const override;
+    bool nothingToPlay() const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
@@ -68,6 +69,7 @@ public:
 
 private:
     engine::StepRoutine CoMain();
+    void ShowNothingToPlay();
 
     engine::Ref<ViewController> _viewController;
     std::string _levelList = "levels";  // resource path of the level list

@@ -13,4 +13,6 @@ public:
     virtual int levelsEnded() const = 0;
     // The frame rate the game asks a window to keep; 0 or less: as fast as it can.
     virtual int targetFrameRate() const = 0;
+    // The level loop found nothing it could play and has stopped; the screen says so.
+    virtual bool nothingToPlay() const = 0;
 };

@@ -6,5 +6,5 @@ using namespace engine;
 
 
 void CameraView::DescribeFields(FieldList<CameraView>& f) {
-    f.Add("_main", &CameraView::_main).Add("_shakeRoot", &CameraView::_shakeRoot);
+    f.Add("_main", &CameraView::_main).Required().Add("_shakeRoot", &CameraView::_shakeRoot);
 }

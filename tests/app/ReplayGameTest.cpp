@@ -104,7 +104,8 @@ TEST(ReplayGame, HeadlessGameWithDragsReplaysToTheSameLogAndResults) {
 TEST(ReplayGame, WindowedGameUnderXvfbReplaysInAWindowAndHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ScratchAssets assets("replay-window", kShortLevels);
-    const std::string xvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+    // Its own range of display numbers, clear of the other window tests that may run alongside.
+    const std::string xvfb = "xvfb-run -a -n 300 -s '-screen 0 1280x1024x24'";
     const std::string file = assets.path("window.replay");
     auto recorded = RunGame("--autoplay --levels 1 --seed 12 --record " + file, assets.env(), xvfb);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
