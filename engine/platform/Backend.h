@@ -1,8 +1,9 @@
 #pragma once
 // Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
-// no display, fixed frame time, scripted pointer input (Ctx().scriptedPointer()). Desktop = an
-// SDL2 window with a GL ES 3 context; the mouse and every touch become pointers. Web (Emscripten
-// builds only) = a WebGL 2 context on the page's #canvas; the browser drives the frames.
+// no display, fixed frame time, pointer input pushed into Ctx().input() (tests script it).
+// Desktop = an SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
+// Web (Emscripten builds only) = a WebGL 2 context on the page's #canvas; the browser drives the
+// frames.
 //
 //   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
 //   engine::EngineContext ctx{seed};
