@@ -125,6 +125,7 @@ void PlayerView::UnsetPullAnchor() {
 }
 
 void PlayerView::EndDrag(Vector3 forceVector) {
+    ++_shotCount;
     UnsetPullAnchor();
     if (_rigidbody) _rigidbody->AddForce(forceVector, ForceMode::Force);
 }

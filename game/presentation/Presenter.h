@@ -35,6 +35,8 @@ class CameraTracker;
 using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
 class PlayerView;
 class PlayerAiManipulator;
+class PlayerData;
+class GateView;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
 public:
@@ -61,6 +63,9 @@ public:
     int GetTime() const;
     // Scale of a ball, its brush and its body for a player's value.
     static float CalcBallScale(int value);
+    // The force a release of the user's drag gives the ball: opposite to the drag, screen x to
+    // world x and screen y to world z, 100 force units per pixel.
+    static engine::Vector3 FlingForce(engine::Vector2 dragVector);
     void DebugUpdate() {}
     void OnDrawGizmo() {}
 
@@ -87,6 +92,13 @@ public:
 
 private:
     engine::StepRoutine CoShowResult();
+    // The views that teach and answer the player (PresenterGuidance.cpp).
+    void SetupGuidance();
+    void StartGuidance();
+    void StopGuidance();
+    void UpdateAimGuide(bool dragging, bool moved, bool released, engine::Vector2 dragVector);
+    void UpdateHint();
+    void OnGatePassed(const PlayerView& ball, const PlayerData& player, const GateView& gate);
     bool IsUser(const PlayerResultModel& model) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
@@ -113,6 +125,7 @@ private:
     float _judgeTime = 0;
     int _levelsEnded = 0;
     bool _userAutoplay = false;
+    engine::Vector3 _aimForce;  // the release the user's drag would give now
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
 };

@@ -51,6 +51,7 @@ void Presenter::ManualUpdate(float deltaTime) {
         }
     }
     _playerInfoPositioner->ManualUpdate();
+    UpdateHint();
 }
 
 void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
@@ -68,10 +69,8 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             engine::Vector2 n = input->normalizedDragVector();
             _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * 10.0f);
         }
-        if (input->endDrag()) {
-            engine::Vector2 d = input->dragVector();
-            _userPlayerView->EndDrag(engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f));
-        }
+        if (input->endDrag()) _userPlayerView->EndDrag(FlingForce(input->dragVector()));
+        UpdateAimGuide(input->dragging(), input->drag(), input->endDrag(), input->dragVector());
     }
 
     for (auto& ballRef : _allPlayerViews) {
@@ -93,6 +92,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
                 label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1) : engine::Color::white());
                 label->SetTextNormalizeSize(static_cast<float>(player->value()) / static_cast<float>(player->maxValue));
             }
+            OnGatePassed(*ball, *player, *gate);
             _gateSpawner->DestroyGate(gate);
         }
         for (auto& neutralRef : ball->collidedColorlessViewsOnFrame()) {

@@ -17,6 +17,7 @@ bool Presenter::IsUser(const PlayerResultModel& model) const { return model.play
 engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");
     _gateSpawner->Stop();
+    StopGuidance();
     co_await engine::WaitSeconds{0.25f};
     co_await CoShowResult();
     _endedLevelStats = _levelStats;
@@ -26,6 +27,7 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
 engine::StepRoutine Presenter::CoOnFailLevel() {
     Ctx().log.Info("[Presenter] Failed Level");
     _gateSpawner->Stop();
+    StopGuidance();
     co_await engine::WaitSeconds{2};
     _endedLevelStats = _levelStats;
     ++_levelsEnded;
