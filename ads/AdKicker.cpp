@@ -7,7 +7,6 @@
 
 namespace Plover::AdManager {
 
-ENGINE_REGISTER_COMPONENT(AdKicker)
 void AdKicker::DescribeFields(engine::FieldList<AdKicker>& f) {
     f.Add("_interval", &AdKicker::_interval);
     f.Add("_tryCount", &AdKicker::_tryCount);

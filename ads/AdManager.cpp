@@ -7,7 +7,6 @@
 
 namespace Plover::AdManager {
 
-ENGINE_REGISTER_COMPONENT(AdManager)
 void AdManager::DescribeFields(engine::FieldList<AdManager>&) {}
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/EngineContext.h"
+#include "engine/scene/JsonText.h"
 
 namespace Plover {
 
@@ -36,6 +38,16 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(blanks);
     return s.substr(b, e - b + 1);
+}
+
+// Whether a name from the file may appear in a message: a short identifier that starts with a
+// lower-case letter, as every setting does. A key pasted in the place of a name never is one
+// (too long, or it starts with a digit or a capital).
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 24 || !std::islower(static_cast<unsigned char>(name[0]))) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_') return false;
+    return true;
 }
 
 std::string Env(const char* name) {
@@ -76,6 +88,8 @@ void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& val
         errors.push_back("settings file " + path + " is not a regular file");
         return;
     }
+    if (st.st_mode & (S_IRGRP | S_IROTH))
+        errors.push_back("settings file " + path + " can be read by other users; it holds keys: chmod 600 " + path);
     if (st.st_size > kMaxFileBytes) {
         errors.push_back("settings file " + path + " is larger than 64 KiB; ignored");
         return;
@@ -88,11 +102,21 @@ void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& val
     std::stringstream buf;
     buf << in.rdbuf();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(buf.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's own message quotes the text it read, which may be part of a key.
-        errors.push_back("settings file " + path + " is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    engine::JsonProblem problem;
+    engine::JsonReadOptions options;
+    options.quoteText = false;  // the text read may be part of a key
+    options.maxDepth = 8;
+    if (!engine::ParseJson(buf.str(), doc, problem, options)) {
+        std::string where = problem.line > 0 ? " at line " + std::to_string(problem.line) + " column " +
+                                                   std::to_string(problem.column)
+                                             : "";
+        if (!problem.key.empty())
+            errors.push_back("settings file " + path + ": the setting " +
+                             (IsPlainName(problem.key) ? "\"" + problem.key + "\" " : "") +
+                             "is given twice; the file is ignored");
+        else
+            errors.push_back("settings file " + path + " is not valid JSON" + where + " (" + problem.message +
+                             "); the file is ignored");
         return;
     }
     if (!doc.is_object()) {
@@ -104,7 +128,8 @@ void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& val
         for (auto& s : kSettings)
             if (it.key() == s.fileName) setting = &s;
         if (!setting) {
-            errors.push_back("settings file " + path + ": unknown setting \"" + it.key().substr(0, 40) + "\" ignored");
+            errors.push_back("settings file " + path + ": unknown setting " +
+                             (IsPlainName(it.key()) ? "\"" + it.key() + "\" " : "(its name is not shown) ") + "ignored");
             continue;
         }
         if (it->is_null()) continue;

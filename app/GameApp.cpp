@@ -1,62 +1,36 @@
 #include "app/GameApp.h"
 
-#include "app/LevelChoice.h"
-#include "app/ReplaySession.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <vector>
 
+#include "app/BenchmarkReport.h"
+#include "app/LevelChoice.h"
+#include "app/ReplaySession.h"
+#include "app/Screenshots.h"
+
+#include "app/StopSignals.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
-#include "game/presentation/Presenter.h"
+#include "game/GameComponents.h"
 #include "game/scene/AutoPlayer.h"
-#include "game/rules/GameRule.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/ViewController.h"
-#include "game/views/ResultView.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-long CurrentRssKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p / 100.0 * (v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
 }
 
 }  // namespace
@@ -68,14 +42,8 @@ struct GameApp::State {
     GameScene* game = nullptr;
     bool headless = false;
     bool autoplay = false;
-    double resultShownAt = -1;
-    // screenshots
-    double nextShotAt = 2;
-    int shotIndex = 0;
-    bool resultShot = false;
-    // benchmark
-    std::vector<double> frameMs;
-    std::vector<long> rssPerLevel;
+    std::unique_ptr<Screenshots> shots;
+    BenchmarkReport bench;
     std::unique_ptr<ReplaySession> replay;  // --record or --replay
 };
 
@@ -84,6 +52,7 @@ GameApp::~GameApp() = default;
 
 int GameApp::Run() {
     State& s = *state_;
+    RegisterGameComponents();
     std::string replayError;
     if (!options_.replayFile.empty()) s.replay = ReplaySession::OpenPlayback(options_, replayError);
     else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
@@ -119,7 +88,12 @@ int GameApp::Run() {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         return 2;
     }
-    if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+    if (!options_.screenshotDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.screenshotDir, failed);
+        if (failed) ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be made: " + failed.message());
+    }
+    s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
     // entry wakes and builds the first level.
@@ -128,7 +102,8 @@ int GameApp::Run() {
     engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
     ctx.scene().SetHooksSuspended(false);
     if (!root) {
-        ctx.log.Error("The scene could not be loaded: " + error.ToString());
+        // The loader has logged the fault with its file and place.
+        ctx.log.Error("The scene could not be loaded; nothing to play");
         return 1;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
@@ -141,11 +116,11 @@ int GameApp::Run() {
         return 2;
     }
     s.game->SetUserAutoplay(s.autoplay);
+    s.game->SetMutedForRun(options_.mute);
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
     if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.
-        auto* autoPlayer = s.game->sceneObject().AddComponent<AutoPlayer>();
-        autoPlayer->SetViewController(root->GetComponentInChildren<ViewController>(true));
+        s.game->sceneObject().AddComponent<AutoPlayer>()->SetGame(s.game);
     }
     ctx.scene().WakeTree(*root);
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
@@ -156,26 +131,24 @@ int GameApp::Run() {
                                               : ", windowed") +
                  (s.autoplay ? ", autoplay" : ""));
 
-    engine::RenderSystem* render = &ctx.render();
+    engine::RenderSystem& render = ctx.render();
+    const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
-    auto wallStart = Clock::now();
-    auto last = wallStart;
+    auto last = Clock::now();
+    s.bench.Start();
     int lastLevels = 0;
+    int exitCode = 0;
+    if (s.headless) StopSignals::Install();
 
     while (!s.backend->quitRequested()) {
-        Presenter* presenter = s.game->presenter();
-        ViewController* vc = presenter ? ctx.scene().FindComponent<ViewController>() : nullptr;
-        bool resultShown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
-
-        // Headless runs draw the arena and the UI only when a screenshot is due.
-        bool shotDue = false;
-        if (!options_.screenshotDir.empty()) {
-            if (resultShown && !s.resultShot && s.resultShownAt >= 0 && ctx.time.time - s.resultShownAt > 0.9) shotDue = true;
-            if (!resultShown && s.game->rule() && s.game->rule()->isPlayingLevel() && ctx.time.time >= s.nextShotAt)
-                shotDue = true;
+        if (int signal = StopSignals::Received()) {
+            exitCode = StopSignals::ExitCode(signal);
+            break;
         }
+        // Headless runs draw the arena and the UI only when a screenshot is due.
+        const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
-        if (render && s.headless) render->SetScreenDrawEnabled(shotDue || hookScreen);
+        if (s.headless) render.SetScreenDrawEnabled(shotDue || hookScreen);
 
         auto frameStart = Clock::now();
         float replayDt = 0;
@@ -192,55 +165,31 @@ int GameApp::Run() {
         }
         if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
                                                        ctx.time.realtimeSinceStartup);
-        if (hooks_.afterFrame) hooks_.afterFrame(*s.game);
+        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
         auto frameEnd = Clock::now();
-        if (options_.benchmark) s.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (options_.benchmark)
+            s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -
+                                 s.backend->lastPacingWaitSeconds() * 1000.0,
+                             status.isPlayingLevel());
 
-        if (shotDue && render) {
-            char name[64];
-            if (resultShown) {
-                std::snprintf(name, sizeof name, "/result-%03d.png", s.shotIndex++);
-                s.resultShot = true;
-            } else {
-                std::snprintf(name, sizeof name, "/play-%03d.png", s.shotIndex++);
-                s.nextShotAt = ctx.time.time + 5;
-            }
-            if (!render->SaveScreenshot(options_.screenshotDir + name))
-                ctx.log.Error(std::string("Could not write the screenshot ") + name);
-        }
+        s.shots->EndFrame(render, ctx.log, ctx.time.time);
 
-        if (resultShown && s.resultShownAt < 0) s.resultShownAt = ctx.time.time;
-        if (!resultShown) {
-            s.resultShownAt = -1;
-            s.resultShot = false;
-        }
-
-        if (presenter && presenter->levelsEnded() != lastLevels) {
-            lastLevels = presenter->levelsEnded();
-            if (options_.benchmark) s.rssPerLevel.push_back(CurrentRssKb());
+        if (status.levelsEnded() != lastLevels) {
+            lastLevels = status.levelsEnded();
+            if (options_.benchmark) s.bench.LevelEnded();
             if (options_.levels > 0 && lastLevels >= options_.levels) break;
         }
-        if (!s.headless) s.backend->SetTargetFrameRate(ctx.time.targetFrameRate);
+        // Nothing can be played: headless runs end with an error; a window keeps the message on
+        // screen until it is closed.
+        if (status.nothingToPlay() && s.headless) {
+            exitCode = 1;
+            break;
+        }
+        if (!s.headless) s.backend->SetTargetFrameRate(status.targetFrameRate());
     }
 
-    if (options_.benchmark) {
-        double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-        std::printf("benchmark: frames %zu, simulated %.1f s, wall %.2f s, %.1f x real time\n", s.frameMs.size(),
-                    ctx.time.time, wall, wall > 0 ? ctx.time.time / wall : 0.0);
-        std::printf("benchmark: frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                    Percentile(s.frameMs, 50), Percentile(s.frameMs, 90), Percentile(s.frameMs, 99),
-                    Percentile(s.frameMs, 100));
-        std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
-        // Resident memory after the first level, after ten (more than one pass through the level
-        // list) and after the last: flat from the tenth on means nothing grows level by level.
-        const auto& rss = s.rssPerLevel;
-        if (!rss.empty()) {
-            std::printf("benchmark: resident memory after level 1: %.1f MiB", rss.front() / 1024.0);
-            if (rss.size() >= 10) std::printf(", after level 10: %.1f MiB", rss[9] / 1024.0);
-            std::printf(", after level %zu: %.1f MiB\n", rss.size(), rss.back() / 1024.0);
-        }
-    }
+    if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
-    return 0;
+    return exitCode;
 }

@@ -11,10 +11,11 @@ class GameScene;
 class GameApp {
 public:
     // Tools that watch a run (balancing runs): `screenWanted` tells before a headless frame
-    // whether it must draw the screen; `afterFrame` sees the game after every frame.
+    // whether it must draw the screen; `afterFrame` sees the game after every frame and ends
+    // the run by returning false.
     struct Hooks {
         std::function<bool(GameScene&)> screenWanted;
-        std::function<void(GameScene&)> afterFrame;
+        std::function<bool(GameScene&)> afterFrame;
     };
 
     explicit GameApp(Options options);

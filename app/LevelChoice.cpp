@@ -7,9 +7,7 @@
 #include "game/rules/LevelModel.h"
 #include "game/scene/GameScene.h"
 
-namespace {
-
-bool ReadLevels(std::vector<LevelModel>& records, std::string& error) {
+bool ReadLevelRecords(std::vector<LevelModel>& records, std::string& error) {
     engine::DataError why;
     if (!engine::DataLoader::LoadRecords<LevelModel>("levels", records, &why)) {
         error = "the level list could not be read: " + why.ToString();
@@ -18,16 +16,9 @@ bool ReadLevels(std::vector<LevelModel>& records, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-int CountLevels(std::string& error) {
-    std::vector<LevelModel> records;
-    return ReadLevels(records, error) ? static_cast<int>(records.size()) : -1;
-}
-
 bool ChooseLevel(GameScene& game, int record, std::string& error) {
     std::vector<LevelModel> records;
-    if (!ReadLevels(records, error)) return false;
+    if (!ReadLevelRecords(records, error)) return false;
     if (record < 1 || record > static_cast<int>(records.size())) {
         error = "--level " + std::to_string(record) + ": the level list has " +
                 std::to_string(records.size()) + " records";

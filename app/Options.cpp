@@ -37,7 +37,8 @@ std::string UsageText() {
            "  --replay FILE      play a replay back (in a window, or headless with --headless)\n"
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
-           "  --report DIR       where --simulate writes its report (default report)\n";
+           "  --report DIR       where --simulate writes its report (default report)\n"
+           "  --mute             no sound for this run\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -106,6 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.jobs = static_cast<int>(n);
         } else if (a == "--simulate-worker") {
             o.simulateWorker = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else {
             error = "unknown option " + a;
             return false;

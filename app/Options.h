@@ -17,6 +17,7 @@ struct Options {
     std::string screenshotDir;
     std::string logLevel = "info";
     bool benchmark = false;
+    bool mute = false;  // no sound this run (the stored sound setting is kept)
     // Designer tools (app/ReplaySession.h, app/Simulation.h).
     std::string recordFile;
     std::string replayFile;

@@ -2,6 +2,8 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/Simulation.h"
+#include "app/SimulationWorker.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
         std::printf("paint-arena %s\n", PA_VERSION);
         return 0;
     }
+    if (options.simulateWorker) return RunSimulationWorker(options);
+    if (options.simulate > 0) return RunSimulation(options);
     return GameApp(options).Run();
 }

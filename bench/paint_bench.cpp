@@ -22,7 +22,9 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "game/painting/PaintCamera.h"
+#include "game/presentation/Presenter.h"
 
 using namespace engine;
 
@@ -131,7 +133,8 @@ void BM_CaptureArea(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureArea)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The ranking's read-back: a temporary 52 x 52 copy, read into a CPU texture, all pixels taken.
+// The ranking's read-back (the presenter's own): a temporary 52 x 52 copy, read into a CPU
+// texture, all pixels taken.
 void BM_RankingReadBack(benchmark::State& state) {
     auto& w = World();
     if (!w.ok()) return state.SkipWithError("no headless GL device");
@@ -140,19 +143,7 @@ void BM_RankingReadBack(benchmark::State& state) {
     auto source = w.paint->texture();
     size_t painted = 0;
     for (auto _ : state) {
-        int width = static_cast<int>(std::ceil(source->width() * 0.05f));
-        int height = static_cast<int>(std::ceil(source->height() * 0.05f));
-        auto temp = RenderTexture::GetTemporary(width, height, 0, source->format());
-        Graphics::Blit(source.get(), temp.get());
-        RenderTexture* previous = RenderTexture::active();
-        RenderTexture::SetActive(temp.get());
-        auto readBack = std::make_unique<Texture2D>(width, height);
-        readBack->ReadPixels(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), 0, 0);
-        readBack->Apply();
-        std::vector<Color> colors = readBack->GetPixels();
-        readBack.reset();
-        RenderTexture::SetActive(previous);
-        RenderTexture::ReleaseTemporary(temp);
+        std::vector<Color> colors = Presenter::FetchFieldColors(*source);
         painted = 0;
         for (const Color& c : colors) painted += c.a > 0.5f;
         benchmark::DoNotOptimize(painted);
@@ -208,6 +199,7 @@ BENCHMARK(BM_ReadBackPart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterGameComponents();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
@@ -87,4 +88,10 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

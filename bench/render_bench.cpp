@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
 #include "engine/platform/HeadlessGl.h"
 #include "engine/render/Graphics.h"
@@ -115,6 +116,7 @@ BENCHMARK(BM_OverlayRegion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->U
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterGameComponents();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "game/GameComponents.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
@@ -91,4 +92,10 @@ BENCHMARK(BM_EventDispatchDuringDrag);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

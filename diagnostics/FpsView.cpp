@@ -10,7 +10,6 @@
 
 namespace Marlow {
 
-ENGINE_REGISTER_COMPONENT(FpsView)
 void FpsView::DescribeFields(engine::FieldList<FpsView>& f) {
     f.Add("text", &FpsView::text);
     f.Add("spikePower", &FpsView::spikePower);

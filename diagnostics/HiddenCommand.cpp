@@ -8,7 +8,6 @@
 
 namespace Marlow {
 
-ENGINE_REGISTER_COMPONENT(HiddenCommand)
 void HiddenCommand::DescribeFields(engine::FieldList<HiddenCommand>& f) {
     f.Add("myCamera", &HiddenCommand::myCamera);
     f.Add("password", &HiddenCommand::password);

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Animator)
 
 void Animator::DescribeFields(FieldList<Animator>& f) {
     f.Add("clips", &Animator::clips);

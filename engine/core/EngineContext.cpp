@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Guid.h"
 #include "engine/loop/Scheduler.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -49,6 +50,7 @@ EngineContext::EngineContext(uint64_t seed) {
     animators_ = std::make_unique<AnimatorSystem>();
     debugDraw_ = std::make_unique<DebugDrawPass>();
     canvas_ = std::make_unique<CanvasRenderer>();
+    audio_ = std::make_unique<AudioSystem>();
 }
 
 void EngineContext::CreateGraphicsDevice(std::string backendName, PresentFn present) {
@@ -81,6 +83,7 @@ void EngineContext::Shutdown() {
     resources_->ClearCache();
     templates_->DestroyAll();
     while (!attached_.empty()) attached_.pop_back();  // last attached goes first
+    audio_.reset();
     render_.reset();
     device_.reset();
     canvas_.reset();

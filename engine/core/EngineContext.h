@@ -8,9 +8,9 @@
 // its own context current). Systems are named members, made in one place:
 //   - the constructor makes the systems that need no platform, in this order: graphics state,
 //     input (the pointer queue), scripted pointer, app events, physics, ui (the event system),
-//     animators, debug draw, canvas (the UI pass);
+//     animators, debug draw, canvas (the UI pass), audio (silent);
 //   - a backend's Install makes the graphics device and the render system
-//     (CreateGraphicsDevice) and attaches its event reader;
+//     (CreateGraphicsDevice), gives the audio system its output and attaches its event reader;
 //   - a layer above the engine attaches its own per-context systems (Attach).
 // Asking for a system that was not made (the device without a backend, anything after
 // Shutdown) is a programmer error and stops with a message. The frame's phases, and which
@@ -45,6 +45,7 @@ class DebugDrawPass;
 class CanvasRenderer;
 class GlDevice;
 class RenderSystem;
+class AudioSystem;
 
 // A system of a backend or of a layer above the engine, attached to a context. PollEvents runs
 // first in the platform-event phase, AfterTweens after the animators; attached systems run in
@@ -94,6 +95,7 @@ public:
     AnimatorSystem& animators() { return Need(animators_.get(), "animator system"); }
     DebugDrawPass& debugDraw() { return Need(debugDraw_.get(), "debug draw pass"); }
     CanvasRenderer& canvas() { return Need(canvas_.get(), "canvas pass"); }
+    AudioSystem& audio() { return Need(audio_.get(), "audio system"); }
     // Whether the systems above exist: from construction until Shutdown.
     bool hasSystems() const { return physics_ != nullptr; }
 
@@ -153,6 +155,7 @@ private:
     std::unique_ptr<AnimatorSystem> animators_;
     std::unique_ptr<DebugDrawPass> debugDraw_;
     std::unique_ptr<CanvasRenderer> canvas_;
+    std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<GlDevice> device_;
     std::unique_ptr<RenderSystem> render_;
     std::vector<Attached> attached_;

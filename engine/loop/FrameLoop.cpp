@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/loop/Scheduler.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
@@ -66,6 +67,7 @@ void FrameLoop::RunFrame(float realDeltaTime, double realtimeSinceStartup) {
     ctx_.canvas().Render();
     // 9. end of frame
     if (ctx_.hasGraphicsDevice()) ctx_.render().EndFrame();
+    ctx_.audio().EndFrame(t.unscaledDeltaTime);
     scene.ProcessDestroyed();
 }
 

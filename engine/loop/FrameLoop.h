@@ -10,7 +10,7 @@
 //   6. tweens, then animators, then attached systems (the ad bindings)
 //   7. late callbacks            (components' LateUpdate)
 //   8. rendering                 (debug draw pass, cameras, then the canvas pass)
-//   9. end of frame              (present, then destroyed objects go away)
+//   9. end of frame              (present, the audio output's frame, then destroyed objects go away)
 #include "engine/core/EngineContext.h"
 
 namespace engine {

@@ -4,7 +4,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BoxCollider)
 void BoxCollider::DescribeFields(FieldList<BoxCollider>& f) {
     f.Add<bool>("isTrigger", &BoxCollider::isTrigger);
     f.Add("center", &BoxCollider::center);

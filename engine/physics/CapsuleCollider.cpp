@@ -4,7 +4,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(CapsuleCollider)
 void CapsuleCollider::DescribeFields(FieldList<CapsuleCollider>& f) {
     f.Add<bool>("isTrigger", &CapsuleCollider::isTrigger);
     f.Add("center", &CapsuleCollider::center);

@@ -8,19 +8,16 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(CircleCollider2D)
 void CircleCollider2D::DescribeFields(FieldList<CircleCollider2D>& f) {
     f.Add<Vector2>("offset", &CircleCollider2D::offset);
     f.Add("radius", &CircleCollider2D::radius);
 }
 
-ENGINE_REGISTER_COMPONENT(BoxCollider2D)
 void BoxCollider2D::DescribeFields(FieldList<BoxCollider2D>& f) {
     f.Add<Vector2>("offset", &BoxCollider2D::offset);
     f.Add("size", &BoxCollider2D::size);
 }
 
-ENGINE_REGISTER_COMPONENT(PolygonCollider2D)
 void PolygonCollider2D::DescribeFields(FieldList<PolygonCollider2D>& f) {
     f.Add<Vector2>("offset", &PolygonCollider2D::offset);
     f.Add("points", &PolygonCollider2D::points);

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(RigidBody)
 void RigidBody::DescribeFields(FieldList<RigidBody>& f) {
     f.Add("mass", &RigidBody::mass_);
     f.Add("drag", &RigidBody::drag);

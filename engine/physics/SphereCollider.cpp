@@ -4,7 +4,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SphereCollider)
 void SphereCollider::DescribeFields(FieldList<SphereCollider>& f) {
     f.Add<bool>("isTrigger", &SphereCollider::isTrigger);
     f.Add("center", &SphereCollider::center);

@@ -33,6 +33,8 @@ public:
     virtual bool isHeadless() const = 0;
     // Windowed runs honour a target frame rate by waiting in the present; 0 or less = no wait.
     virtual void SetTargetFrameRate(int) {}
+    // How long the last present waited to hold the target frame rate, in seconds (not work).
+    virtual double lastPacingWaitSeconds() const { return 0; }
     // The window has focus (always true headless).
     virtual bool hasFocus() const { return true; }
     // The window covers the desktop (never headless).

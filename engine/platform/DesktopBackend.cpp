@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
@@ -31,6 +32,7 @@ struct DesktopState {
     bool paused = false;  // minimised or sent to the background
     bool mouseDown = false;
     int targetFps = 60;
+    double lastWait = 0;  // seconds the last present slept to hold targetFps
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
 };
@@ -159,6 +161,7 @@ public:
         if (!ctx.hasGraphicsDevice())
             ctx.CreateGraphicsDevice("desktop", [state](GlDevice& dev) { Present(*state, dev); });
         ctx.Attach(std::make_unique<DesktopEvents>(s_));
+        ctx.audio().SetOutput(MakeSdlAudioOutput(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return s_->quit; }
@@ -168,6 +171,7 @@ public:
     }
     bool isHeadless() const override { return false; }
     void SetTargetFrameRate(int fps) override { s_->targetFps = fps; }
+    double lastPacingWaitSeconds() const override { return s_->lastWait; }
     bool hasFocus() const override { return s_->focus; }
     bool isFullScreen() const override { return s_->fullScreen; }
 
@@ -188,7 +192,13 @@ public:
                 std::chrono::duration<double>(1.0 / s.targetFps));
             s.nextFrame += period;
             if (s.nextFrame < now - period) s.nextFrame = now;  // fell behind: do not rush to catch up
-            if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
+            s.lastWait = 0;
+            if (s.nextFrame > now) {
+                std::this_thread::sleep_until(s.nextFrame);
+                s.lastWait = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+            }
+        } else {
+            s.lastWait = 0;
         }
     }
 

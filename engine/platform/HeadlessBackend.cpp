@@ -1,8 +1,11 @@
 // The headless backend: the process-wide EGL surfaceless context, a screen target of the given
-// size, no window. Pointer input is scripted by pushing into PointerQueue.
+// size, no window. Pointer input is scripted by pushing into PointerQueue; sound goes to a
+// recording output that keeps what was mixed.
 #include <chrono>
 #include <cstdio>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingOutput.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeadlessGl.h"
 
@@ -23,6 +26,7 @@ public:
         ctx.screen.windowHeight = h_;
         ctx.screen.SetResolution(w_, h_, false);
         if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
+        ctx.audio().SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return quit_; }

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/render/Gl.h"
@@ -21,7 +22,15 @@ HeadlessEgl& State() {
     return s;
 }
 
+// Raster threads of Mesa's software rasteriser. A headless frame draws little (the brush marks
+// and the paint's regions), so handing each draw to a pool of threads costs more than it
+// gains: one raster thread next to the main one measured fastest, on 2 cores and on all 15 of
+// a busy machine (a six-player game ran 18x real time against 11-14x with a thread per core).
+// A user's own LP_NUM_THREADS is kept.
+constexpr const char* kHeadlessRasterThreads = "1";
+
 bool Create(HeadlessEgl& s) {
+    setenv("LP_NUM_THREADS", kHeadlessRasterThreads, /*overwrite=*/0);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
         s.error = "eglGetPlatformDisplayEXT is not available";

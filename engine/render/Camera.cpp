@@ -9,7 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Camera)
 
 void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("fieldOfView", &Camera::fieldOfView);

@@ -3,9 +3,11 @@
 // texture or the screen. It looks along its transform's forward (+z) with up +y; screen points
 // are pixels of the target (or the screen) with the origin at the bottom left.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
@@ -32,6 +34,12 @@ public:
     int cullingMask = ~0;
     std::shared_ptr<RenderTexture> targetTexture;
     float depth = 0;  // lower renders first
+    // A pass over part of the target only: with `limitToRegions` set, just the `regions`
+    // (viewport units, origin bottom left) are cleared, drawing is clipped to the rectangle
+    // that bounds them, and every texel elsewhere keeps what it held (no regions: the pass
+    // does nothing). For a camera whose owner knows where its image changes.
+    bool limitToRegions = false;
+    std::vector<Rect> regions;
     // Width / height of the view when above 0 (a non-square area drawn into a square texture);
     // otherwise the target's own.
     float fixedAspect = 0;

@@ -1,5 +1,6 @@
 // The camera pass of RenderSystem: which renderers a camera draws and in what order.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -21,6 +22,42 @@ struct DrawItem {
     int sortingOrder;
     float distance;
 };
+// The smallest rectangle of whole pixels of a w x h target that holds r (viewport units).
+void ScissorTo(const Rect& r, int w, int h) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(r.xMin() * static_cast<float>(w))), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(r.yMin() * static_cast<float>(h))), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(r.xMax() * static_cast<float>(w))), x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(r.yMax() * static_cast<float>(h))), y0, h);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+
+// True when the renderer's world box lies wholly beyond one side of the view volume, by a
+// margin that covers rounding: such a draw would put no texel on the target.
+bool OutsideView(const Renderer& r, const Matrix4x4& viewProjection) {
+    Vector3 lo, hi;
+    if (!r.WorldBounds(lo, hi)) return false;
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        Vector4 c = viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        const float w = std::fabs(c.w) * 1.001f + 1e-5f;
+        outside[0] += c.x > w, outside[1] += c.x < -w;
+        outside[2] += c.y > w, outside[3] += c.y < -w;
+        outside[4] += c.z > w, outside[5] += c.z < -w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
+
+Rect Bounds(const std::vector<Rect>& rects) {
+    float x0 = rects[0].xMin(), y0 = rects[0].yMin(), x1 = rects[0].xMax(), y1 = rects[0].yMax();
+    for (const Rect& r : rects) {
+        x0 = std::min(x0, r.xMin()), y0 = std::min(y0, r.yMin());
+        x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 }  // namespace
 
 void RenderSystem::RenderCameras() {
@@ -35,19 +72,33 @@ void RenderSystem::RenderCameras() {
 
 void RenderSystem::RenderCamera(Camera& cam) {
     if (!gl::HasContext()) return;
+    if (cam.limitToRegions && cam.regions.empty()) return;
     RenderTexture* target = cam.targetTexture.get();
     RenderTexture::SetActive(target);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    if (cam.clearFlags == Camera::ClearFlags::SolidColor) {
-        Color c = cam.backgroundColor;
-        glClearColor(c.r, c.g, c.b, c.a);
-        glClearDepthf(1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam.clearFlags == Camera::ClearFlags::Depth) {
-        glClearDepthf(1);
-        glClear(GL_DEPTH_BUFFER_BIT);
+    auto clear = [&cam] {
+        if (cam.clearFlags == Camera::ClearFlags::SolidColor) {
+            Color c = cam.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClearDepthf(1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clearFlags == Camera::ClearFlags::Depth) {
+            glClearDepthf(1);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    };
+    if (cam.limitToRegions) {
+        const int w = cam.pixelWidth(), h = cam.pixelHeight();
+        glEnable(GL_SCISSOR_TEST);
+        for (const Rect& r : cam.regions) {
+            ScissorTo(r, w, h);
+            clear();
+        }
+        ScissorTo(Bounds(cam.regions), w, h);
+    } else {
+        clear();
     }
     glFrontFace(GL_CW);  // meshes wind clockwise as seen from the front
 
@@ -64,9 +115,12 @@ void RenderSystem::RenderCamera(Camera& cam) {
     static thread_local std::vector<DrawItem> items;
     items.clear();
     // Preparing may enable or disable renderers; walk a snapshot.
-    std::vector<Renderer*> renderers = s ? s->renderers : std::vector<Renderer*>{};
+    static thread_local std::vector<Renderer*> renderers;
+    renderers.clear();
+    if (s) renderers.assign(s->renderers.begin(), s->renderers.end());
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;
+        if (r->HasNothingToDraw() || OutsideView(*r, view.viewProjection)) continue;
         r->PrepareDraw(view);
         Vector3 p = r->sortPosition();
         float dist = Vector3::Dot(p - view.position, view.forward);
@@ -88,6 +142,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
     });
     for (auto& it : items) it.renderer->Draw(view, it.slot, *it.material);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     ++camerasLastFrame_;
     gl::Check("RenderSystem::RenderCamera");

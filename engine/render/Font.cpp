@@ -24,9 +24,11 @@ namespace {
 
 constexpr int kMaxAtlasHeight = 8192;
 
+}  // namespace
+
 // Fonts load through Resources: "builtin:default" is DejaVu Sans, any other path names a .ttf
 // file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
-const bool kFontLoaderRegistered = [] {
+void RegisterFontLoader() {
     Resources::RegisterDefaultAssetLoader("Font", [](Resources& res, const std::string& path, std::string& error) {
         std::string file;
         if (path == Font::kDefaultName) {
@@ -37,13 +39,9 @@ const bool kFontLoaderRegistered = [] {
         }
         return std::static_pointer_cast<void>(Font::LoadFile(file, &error));
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
-    (void)kFontLoaderRegistered;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "font file '" + path + "' cannot be opened";

@@ -105,6 +105,9 @@ private:
     int glGeneration_ = -1;
 };
 
+// Installs the "Font" asset loader for every Resources made afterwards.
+void RegisterFontLoader();
+
 template <>
 struct AssetTraits<Font> {
     static constexpr const char* name = "Font";

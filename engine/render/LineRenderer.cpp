@@ -5,7 +5,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(LineRenderer)
 
 void LineRenderer::DescribeFields(FieldList<LineRenderer>& f) {
     DescribeRendererFields(f);

@@ -10,7 +10,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ParticleSystem)
 
 void ParticleSystem::MainModule::DescribeFields(FieldList<MainModule>& f) {
     f.Add("duration", &MainModule::duration);

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ParticleSystemRenderer)
 
 void ParticleSystemRenderer::DescribeFields(FieldList<ParticleSystemRenderer>& f) {
     DescribeRendererFields(f);
@@ -27,6 +26,11 @@ ParticleSystemRenderer::ParticleSystemRenderer() : mesh_(std::make_shared<Mesh>(
 void ParticleSystemRenderer::Awake() {
     if (sharedMaterials.empty())
         if (auto m = DefaultParticleMaterial()) sharedMaterials.push_back(m);
+}
+
+bool ParticleSystemRenderer::HasNothingToDraw() const {
+    auto* ps = GetComponent<ParticleSystem>();
+    return !ps || ps->particles().empty();
 }
 
 void ParticleSystemRenderer::PrepareDraw(const RenderView& view) {

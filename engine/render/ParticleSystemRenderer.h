@@ -20,8 +20,10 @@ public:
 
     ParticleSystemRenderer();
     void Awake() override;
+    bool HasNothingToDraw() const override;  // no live particles
     void PrepareDraw(const RenderView& view) override;
     void Draw(const RenderView& view, size_t slot, Material& mat) override;
+    // The quads built by the last draw.
     const Mesh& mesh() const { return *mesh_; }
 
 private:

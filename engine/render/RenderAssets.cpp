@@ -1,4 +1,5 @@
-// Asset loaders of the renderer's kinds, installed into every Resources:
+// Asset loaders of the renderer's kinds, installed into every Resources by
+// RegisterRenderAssetLoaders():
 //   "Mesh":     "builtin:sphere" (or plain "sphere"), cube, plane, quad, cylinder
 //   "Texture":  "builtin:white" | clear | black | gray, else assets/<path>.png
 //   "Material": assets/<path>.json, e.g. assets/Materials/Ball.json:
@@ -9,14 +10,20 @@
 //     "colors", "textures" (objects by property name), "mainTextureOffset", "mainTextureScale".
 //   "RenderTexture": "builtin:<w>x<h>[:half][:depth]" makes a target (cached by
 //                                      path like every asset: one spec names one target).
+#include "engine/render/RenderAssets.h"
+
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
@@ -62,13 +69,20 @@ std::shared_ptr<void> LoadRenderTexture(Resources&, const std::string& path, std
     return std::make_shared<RenderTexture>(w, h, opts.find(":depth") != std::string::npos ? 24 : 0, fmt);
 }
 
+// A number that a float holds.
+bool ReadFloat(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadVec4(const nlohmann::json& v, Vector4& out, float defaultW) {
     if (!v.is_array() || v.size() < 2 || v.size() > 4) return false;
     float f[4] = {0, 0, 0, defaultW};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        f[i] = v[i].get<float>();
-    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!ReadFloat(v[i], f[i])) return false;
     out = {f[0], f[1], f[2], f[3]};
     return true;
 }
@@ -81,23 +95,24 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
         error = "material file '" + path + ".json' not found";
         return nullptr;
     }
-    auto fail = [&](const std::string& where, const std::string& what) {
-        error = "material file '" + path + ".json'" + (where.empty() ? "" : " at " + where) + ": " + what;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto fail = [&](const std::string& where, const std::string& what, int line = 0, int column = 0) {
+        error = "material file '" + path + ".json'" +
+                (line > 0 ? " line " + std::to_string(line) + " column " + std::to_string(column) : "") +
+                (where.empty() ? "" : " at " + where) + ": " + what;
         return std::shared_ptr<void>();
     };
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("", std::string("malformed JSON: ") + e.what());
-    }
+    JsonProblem problem;
+    if (!ParseJson(text.str(), j, problem)) return fail(problem.pointer, problem.message, problem.line, problem.column);
     if (!j.is_object()) return fail("", "expected an object");
     static const char* kKeys[] = {"shader", "color", "renderQueue", "properties", "floats", "vectors", "colors",
                                   "textures", "mainTextureOffset", "mainTextureScale"};
     for (auto& [key, v] : j.items()) {
         bool known = false;
         for (auto* k : kKeys) known = known || key == k;
-        if (!known) return fail("/" + key, "unknown key '" + key + "'");
+        if (!known) return fail("/" + JsonPointerEscape(key), "unknown key '" + key + "'");
     }
     if (!j.contains("shader") || !j["shader"].is_string()) return fail("/shader", "a shader name is required");
     auto shader = Shader::Find(j["shader"].get<std::string>());
@@ -105,15 +120,16 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     auto mat = std::make_shared<Material>(shader);
     mat->SetName(path);
     for (auto& [key, v] : j.items()) {
-        const std::string at = "/" + key;
+        const std::string at = "/" + JsonPointerEscape(key);
         if (key == "shader") continue;
         if (key == "color") {
             Vector4 c;
             if (!ReadVec4(v, c, 1) || v.size() < 3) return fail(at, "expected [r, g, b] or [r, g, b, a]");
             mat->SetColor(Color(c.x, c.y, c.z, c.w));
         } else if (key == "renderQueue") {
-            if (!v.is_number_integer()) return fail(at, "expected a whole number");
-            mat->SetRenderQueue(v.get<int>());
+            if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > 5000)
+                return fail(at, "expected a whole number from 0 to 5000");
+            mat->SetRenderQueue(static_cast<int>(v.get<double>()));
         } else if (key == "mainTextureOffset" || key == "mainTextureScale") {
             Vector4 o;
             if (!ReadVec4(v, o, 0) || v.size() != 2) return fail(at, "expected [x, y]");
@@ -122,7 +138,7 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
         } else {
             if (!v.is_object()) return fail(at, "expected an object of property names");
             for (auto& [prop, pv] : v.items()) {
-                const std::string where = at + "/" + prop;
+                const std::string where = at + "/" + JsonPointerEscape(prop);
                 if (key == "textures" || (key == "properties" && pv.is_string())) {
                     if (!pv.is_string()) return fail(where, "expected a texture path");
                     std::string why;
@@ -130,7 +146,9 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
                     if (!t) return fail(where, "missing texture: " + why);
                     mat->SetTexture(prop, t);
                 } else if (pv.is_number() && (key == "floats" || key == "properties")) {
-                    mat->SetFloat(prop, pv.get<float>());
+                    float f = 0;
+                    if (!ReadFloat(pv, f)) return fail(where, "out of range: too large for a float");
+                    mat->SetFloat(prop, f);
                 } else if (key == "floats") {
                     return fail(where, "expected a number");
                 } else {
@@ -146,16 +164,13 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     return mat;
 }
 
-struct RenderAssetLoaders {
-    RenderAssetLoaders() {
-        Resources::RegisterDefaultAssetLoader("Mesh", LoadMesh);
-        Resources::RegisterDefaultAssetLoader("Texture", LoadTexture);
-        Resources::RegisterDefaultAssetLoader("Material", LoadMaterial);
-        Resources::RegisterDefaultAssetLoader("RenderTexture", LoadRenderTexture);
-    }
-};
-const RenderAssetLoaders g_renderAssetLoaders;
-
 }  // namespace
+
+void RegisterRenderAssetLoaders() {
+    Resources::RegisterDefaultAssetLoader("Mesh", LoadMesh);
+    Resources::RegisterDefaultAssetLoader("Texture", LoadTexture);
+    Resources::RegisterDefaultAssetLoader("Material", LoadMaterial);
+    Resources::RegisterDefaultAssetLoader("RenderTexture", LoadRenderTexture);
+}
 
 }  // namespace engine

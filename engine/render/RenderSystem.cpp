@@ -1,6 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/Gl.h"
@@ -22,7 +25,9 @@ void RenderSystem::Render() {
     camerasLastFrame_ = 0;
     // The render system is made with the device, so there is always a screen target.
     GlDevice& dev = Ctx().device();
-    {
+    // A frame that draws nothing onto the screen leaves it alone: clearing it would cost a
+    // full-screen pass for an image nobody sees.
+    if (screenDraw_) {
         glBindFramebuffer(GL_FRAMEBUFFER, dev.screenFramebuffer());
         glViewport(0, 0, dev.screenWidth(), dev.screenHeight());
         glDisable(GL_SCISSOR_TEST);
@@ -41,19 +46,30 @@ void RenderSystem::EndFrame() {
     Ctx().device().Present();
 }
 
-bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
+bool RenderSystem::SaveScreenshot(const std::string& pngPath, const Rect* region) {
     GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr;
     if (!dev || !gl::HasContext()) {
         Ctx().log.Error("[RenderSystem] no screen to save to " + pngPath);
         return false;
     }
-    int w = dev->screenWidth(), h = dev->screenHeight();
+    int x = 0, y = 0, w = dev->screenWidth(), h = dev->screenHeight();
     unsigned fbo = dev->screenFramebuffer();
-    w = dev->screenWidth(), h = dev->screenHeight();
+    if (region) {
+        int x1 = std::min(w, static_cast<int>(std::ceil(region->xMax())));
+        int y1 = std::min(h, static_cast<int>(std::ceil(region->yMax())));
+        x = std::max(0, static_cast<int>(std::floor(region->x)));
+        y = std::max(0, static_cast<int>(std::floor(region->y)));
+        w = x1 - x;
+        h = y1 - y;
+        if (w <= 0 || h <= 0) {
+            Ctx().log.Error("[RenderSystem] the screenshot region lies off the screen: " + pngPath);
+            return false;
+        }
+    }
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     RenderTexture::Bind(RenderTexture::active());
     // The image is opaque whatever alpha the scene left.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 
 namespace engine {
@@ -18,12 +19,14 @@ public:
     RenderSystem();
     ~RenderSystem();
 
-    // false: only cameras with a target texture draw (the screen is only cleared).
+    // false: only cameras with a target texture draw; the screen is neither cleared nor drawn
+    // and keeps the image of the last frame that drew it.
     void SetScreenDrawEnabled(bool enabled) { screenDraw_ = enabled; }
     bool screenDrawEnabled() const { return screenDraw_; }
 
-    // Writes the screen as it was left by the last finished frame to a PNG file.
-    bool SaveScreenshot(const std::string& pngPath);
+    // Writes the screen as it was left by the last finished frame to a PNG file; with a region
+    // (screen pixels, origin at the bottom left) only that part of it, clipped to the screen.
+    bool SaveScreenshot(const std::string& pngPath, const Rect* region = nullptr);
 
     // Draws one camera now into its target.
     void RenderCamera(Camera& cam);

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlDraw.h"
@@ -11,7 +13,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer)
 
 void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
     DescribeRendererFields(f);
@@ -76,6 +77,27 @@ void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x
     float t = Ctx().time.time;
     gldraw::SetVector(s, ShaderIds::Time(), {t / 20, t, t * 2, t * 3});
     mesh.Draw();
+}
+
+bool MeshRenderer::HasNothingToDraw() const { return !mesh || mesh->triangles.empty(); }
+
+// Only for shaders known to place the mesh with the model and view matrices (built, with both
+// uniforms): a shader that draws in screen space (a copy quad) lands wherever its vertices say.
+bool MeshRenderer::WorldBounds(Vector3& min, Vector3& max) const {
+    if (!mesh) return false;
+    for (const auto& m : sharedMaterials) {
+        const Shader* s = m ? m->shader().get() : nullptr;
+        if (!s || !s->FindUniform(ShaderIds::ObjectToWorld()) || !s->FindUniform(ShaderIds::MatrixVP())) return false;
+    }
+    const Matrix4x4 world = transform().localToWorldMatrix();
+    const Vector3 a = mesh->boundsMin, b = mesh->boundsMax;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p = world.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+        if (i == 0) min = max = p;
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+    return true;
 }
 
 void MeshRenderer::Draw(const RenderView& view, size_t, Material& mat) {

@@ -33,6 +33,12 @@ public:
     std::shared_ptr<Material> material();
     std::vector<std::shared_ptr<Material>> materials();
 
+    // True when a draw now would put nothing on the target (no mesh, no live particles): the
+    // render system then skips the renderer before any other work.
+    virtual bool HasNothingToDraw() const { return false; }
+    // The world box that holds everything a draw puts on the target; false when not known (the
+    // renderer is then drawn wherever the camera looks).
+    virtual bool WorldBounds(Vector3& /*min*/, Vector3& /*max*/) const { return false; }
     // Drawing, called by the render system for each material slot.
     virtual void PrepareDraw(const RenderView&) {}
     virtual void Draw(const RenderView& view, size_t slot, Material& mat) = 0;
@@ -64,6 +70,8 @@ class MeshRenderer : public Renderer {
     ENGINE_COMPONENT(MeshRenderer)
 public:
     std::shared_ptr<Mesh> mesh;
+    bool HasNothingToDraw() const override;
+    bool WorldBounds(Vector3& min, Vector3& max) const override;
     void Draw(const RenderView& view, size_t slot, Material& mat) override;
     Vector3 sortPosition() const override;
 };

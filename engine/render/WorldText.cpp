@@ -5,7 +5,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(WorldText)
 
 void WorldText::DescribeFields(FieldList<WorldText>& f) {
     DescribeRendererFields(f);

@@ -1,5 +1,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
+#include "engine/core/Assert.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,13 @@ namespace engine {
 ComponentRegistry& ComponentRegistry::Instance() {
     static ComponentRegistry registry;
     return registry;
+}
+
+bool ComponentRegistry::IsRegistered(const std::string& name, std::type_index type) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return false;
+    ENGINE_ASSERT(it->second->type == type, "a component name is registered by two types");
+    return true;
 }
 
 void ComponentRegistry::Add(std::unique_ptr<ComponentType> t) {

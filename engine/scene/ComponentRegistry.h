@@ -1,6 +1,8 @@
 #pragma once
 // Component types by data name: a factory and the field description of each registered type.
-// Type metadata only (no per-game state), so it is shared by every engine context.
+// Type metadata only (no per-game state), so it is shared by every engine context. Each layer
+// fills it from one function that lists its components (RegisterEngineComponents(), ...,
+// RegisterGameComponents()); nothing registers itself from a static initialiser.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +33,11 @@ class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
 
+    // Registers T under `name`; registering the same type under the same name again does
+    // nothing (each layer's registration may be called more than once).
     template <class T>
     void Register(const std::string& name) {
+        if (IsRegistered(name, typeid(T))) return;
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = typeid(T);
@@ -49,20 +54,12 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    // Whether `name` is taken by `type`; a name taken by another type is a programmer error.
+    bool IsRegistered(const std::string& name, std::type_index type) const;
     void Add(std::unique_ptr<ComponentType> t);
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 
-template <class T>
-struct ComponentRegistrar {
-    explicit ComponentRegistrar(const char* name) { ComponentRegistry::Instance().Register<T>(name); }
-};
-
 }  // namespace engine
-
-// Registers a component type under its plain class name; put it in the type's .cpp file.
-#define ENGINE_REGISTER_COMPONENT(Type) ENGINE_REGISTER_COMPONENT_AS(Type, #Type)
-#define ENGINE_REGISTER_COMPONENT_AS(Type, Name) \
-    static ::engine::ComponentRegistrar<Type> engine_registrar_##Type##_{Name};

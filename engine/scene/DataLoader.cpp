@@ -2,7 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -13,6 +17,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -31,6 +36,9 @@ std::string DataError::ToString() const {
 
 namespace {
 
+// Scene objects nested deeper than this are refused (building and copying a tree recurse).
+constexpr int kMaxObjectDepth = 64;
+
 // Thrown inside the builder only; every public entry catches it and turns it into a DataError.
 struct Failure {
     std::string pointer;
@@ -38,22 +46,35 @@ struct Failure {
     int line = 0, column = 0;
 };
 
-[[noreturn]] void Fail(const std::string& pointer, const std::string& message) { throw Failure{pointer, message}; }
+// The place of the value being read: a chain of keys and indexes that lives on the stack of the
+// reading functions. It becomes a JSON pointer only when a fault is reported, so reading a deep
+// tree costs nothing per level.
+struct Ptr {
+    const Ptr* parent = nullptr;  // null: the document itself
+    std::string_view key;
+    size_t index = 0;
+    bool isIndex = false;
 
-std::string Escape(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
+    std::string ToString() const {
+        std::vector<const Ptr*> chain;
+        for (const Ptr* p = this; p && p->parent; p = p->parent) chain.push_back(p);
+        std::string out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            out += "/" + ((*it)->isIndex ? std::to_string((*it)->index) : JsonPointerEscape(std::string((*it)->key)));
+        return out;
     }
-    return out;
+};
+Ptr Child(const Ptr& ptr, std::string_view key) { return Ptr{&ptr, key, 0, false}; }
+Ptr Child(const Ptr& ptr, size_t index) { return Ptr{&ptr, {}, index, true}; }
+
+[[noreturn]] void Fail(const std::string& pointer, const std::string& message) { throw Failure{pointer, message}; }
+[[noreturn]] void Fail(const Ptr& ptr, const std::string& message) { Fail(ptr.ToString(), message); }
+
+std::string NumberText(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    return buf;
 }
-std::string Child(const std::string& ptr, const std::string& key) { return ptr + "/" + Escape(key); }
-std::string Child(const std::string& ptr, size_t index) { return ptr + "/" + std::to_string(index); }
 
 std::string JsonKind(const json& v) {
     switch (v.type()) {
@@ -92,17 +113,20 @@ std::string Describe(const FieldType& t) {
     return t.typeName;
 }
 
-[[noreturn]] void WrongType(const FieldType& t, const json& v, const std::string& ptr, const std::string& hint = "") {
+[[noreturn]] void WrongType(const FieldType& t, const json& v, const Ptr& ptr, const std::string& hint = "") {
     Fail(ptr, "wrong type: expected " + Describe(t) + (hint.empty() ? "" : " (" + hint + ")") + ", found " +
                   JsonKind(v));
 }
 
-float Number(const json& v, const std::string& ptr) {
+float Number(const json& v, const Ptr& ptr) {
     if (!v.is_number()) Fail(ptr, "wrong type: expected a number, found " + JsonKind(v));
-    return v.get<float>();
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        Fail(ptr, "out of range: " + NumberText(d) + " is too large for a float");
+    return static_cast<float>(d);
 }
 
-std::vector<float> Numbers(const FieldType& t, const json& v, const std::string& ptr, size_t minN, size_t maxN) {
+std::vector<float> Numbers(const FieldType& t, const json& v, const Ptr& ptr, size_t minN, size_t maxN) {
     std::string hint = minN == maxN ? "an array of " + std::to_string(minN) + " numbers"
                                     : "an array of " + std::to_string(minN) + " to " + std::to_string(maxN) + " numbers";
     if (!v.is_array()) WrongType(t, v, ptr, hint);
@@ -114,17 +138,17 @@ std::vector<float> Numbers(const FieldType& t, const json& v, const std::string&
     return out;
 }
 
-Vector2 ReadVector2(const json& v, const std::string& ptr) {
+Vector2 ReadVector2(const json& v, const Ptr& ptr) {
     static const FieldType t = MakeFieldType<Vector2>();
     auto n = Numbers(t, v, ptr, 2, 2);
     return {n[0], n[1]};
 }
-Vector3 ReadVector3(const json& v, const std::string& ptr) {
+Vector3 ReadVector3(const json& v, const Ptr& ptr) {
     static const FieldType t = MakeFieldType<Vector3>();
     auto n = Numbers(t, v, ptr, 3, 3);
     return {n[0], n[1], n[2]};
 }
-Quaternion ReadRotation(const json& v, const std::string& ptr) {
+Quaternion ReadRotation(const json& v, const Ptr& ptr) {
     static const FieldType t = MakeFieldType<Quaternion>();
     auto n = Numbers(t, v, ptr, 3, 4);
     if (n.size() == 4) return Quaternion(n[0], n[1], n[2], n[3]).normalized();
@@ -136,25 +160,35 @@ std::string LastSegment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void LineColumn(const std::string& text, size_t byte, int& line, int& column) {
-    line = 1, column = 1;
-    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n')
-            ++line, column = 1;
-        else
-            ++column;
-    }
+json Parse(const std::string& text) {
+    json doc;
+    JsonProblem problem;
+    if (!ParseJson(text, doc, problem)) throw Failure{problem.pointer, problem.message, problem.line, problem.column};
+    return doc;
 }
 
-json Parse(const std::string& text) {
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        Failure f{"", std::string("malformed JSON: ") + e.what()};
-        LineColumn(text, e.byte, f.line, f.column);
-        throw f;
+bool HasRequired(const std::vector<FieldInfo>& fields) {
+    for (auto& f : fields)
+        if (f.required || (f.type.kind == FieldKind::Struct && HasRequired(f.type.fields))) return true;
+    return false;
+}
+
+// The first required reference below `owner` that is empty, as a pointer suffix ("/_gameViews/_camera").
+bool FindUnset(const std::vector<FieldInfo>& fields, void* owner, std::string& where) {
+    for (auto& f : fields) {
+        void* addr = f.address(owner);
+        bool isRef = f.type.kind == FieldKind::ObjectRef || f.type.kind == FieldKind::TransformRef ||
+                     f.type.kind == FieldKind::ComponentRef;
+        if (f.required && isRef && !static_cast<RefBase*>(addr)->ptr) {
+            where = "/" + JsonPointerEscape(f.name);
+            return true;
+        }
+        if (f.type.kind == FieldKind::Struct && FindUnset(f.type.fields, addr, where)) {
+            where = "/" + JsonPointerEscape(f.name) + where;
+            return true;
+        }
     }
+    return false;
 }
 
 // Templates being loaded right now, to catch files that refer to each other in a circle.
@@ -168,9 +202,10 @@ public:
     Builder(Scene* scene, Resources& res, bool allowRefs) : scenePtr_(scene), res_(res), allowRefs_(allowRefs) {}
 
     SceneObject* Build(const json& doc, Transform* parent, const std::string& defaultName) {
-        root_ = BuildObject(doc, parent, "", defaultName, true);
+        root_ = BuildObject(doc, parent, Ptr{}, defaultName, true, 1);
         try {
             ResolveRefs();
+            CheckRequired();
         } catch (...) {
             scenePtr_->DestroyImmediate(root_);
             root_ = nullptr;
@@ -179,7 +214,7 @@ public:
         return root_;
     }
 
-    void ReadValue(const FieldType& t, void* addr, const json& v, const std::string& ptr);
+    void ReadValue(const FieldType& t, void* addr, const json& v, const Ptr& ptr);
 
 private:
     struct PendingRef {
@@ -188,32 +223,42 @@ private:
         json value;
         std::string pointer;
     };
+    // A component read from this file whose type has references that must be set.
+    struct RequiredCheck {
+        Component* component;
+        const ComponentType* type;
+        std::string pointer;
+    };
 
-    SceneObject* BuildObject(const json& j, Transform* parent, const std::string& ptr, const std::string& defaultName,
-                             bool isRoot);
-    void ReadPlacement(SceneObject& o, const json& j, const std::string& ptr, bool isRect);
-    void ReadComponent(SceneObject& o, const json& j, const std::string& ptr, bool overrideExisting);
-    void ReadRef(const FieldType& t, void* addr, const json& v, const std::string& ptr);
+    SceneObject* BuildObject(const json& j, Transform* parent, const Ptr& ptr, const std::string& defaultName,
+                             bool isRoot, int depth);
+    void ReadPlacement(SceneObject& o, const json& j, const Ptr& ptr, bool isRect);
+    void ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool overrideExisting);
+    void ReadRef(const FieldType& t, void* addr, const json& v, const Ptr& ptr);
     void ResolveRefs();
-    SceneObject* LoadTemplateRoot(const std::string& path, const std::string& ptr);
+    void CheckRequired();
+    SceneObject* LoadTemplateRoot(const std::string& path, const std::string& pointer);
 
     Scene* scenePtr_;
     Resources& res_;
     bool allowRefs_;
     SceneObject* root_ = nullptr;
     std::vector<PendingRef> refs_;
+    std::vector<RequiredCheck> required_;
 };
 
-SceneObject* Builder::LoadTemplateRoot(const std::string& path, const std::string& ptr) {
+SceneObject* Builder::LoadTemplateRoot(const std::string& path, const std::string& pointer) {
     std::string why;
     SceneObject* t = res_.LoadTemplate(path, &why);
-    if (!t) Fail(ptr, "missing template '" + path + "': " + why);
+    if (!t) Fail(pointer, "missing template '" + path + "': " + why);
     return t;
 }
 
-SceneObject* Builder::BuildObject(const json& j, Transform* parent, const std::string& ptr,
-                                  const std::string& defaultName, bool isRoot) {
+SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& ptr,
+                                  const std::string& defaultName, bool isRoot, int depth) {
     if (!j.is_object()) Fail(ptr, "wrong type: expected a scene object (a JSON object), found " + JsonKind(j));
+    if (depth > kMaxObjectDepth)
+        Fail(ptr, "scene objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     static const std::set<std::string> keys{"name",      "tag",       "layer",      "active",  "transform",
                                             "rect",      "components", "children", "template"};
     for (auto& [k, v] : j.items())
@@ -234,7 +279,7 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const std::s
         // A copy of another file's tree, then this entry's overrides.
         const json& tv = j["template"];
         if (!tv.is_string()) Fail(Child(ptr, "template"), "wrong type: expected a resource path, found " + JsonKind(tv));
-        SceneObject* t = LoadTemplateRoot(tv.get<std::string>(), Child(ptr, "template"));
+        SceneObject* t = LoadTemplateRoot(tv.get<std::string>(), Child(ptr, "template").ToString());
         o = scenePtr_->Instantiate(*t, parent, false);
         if (isRect && !o->uiRect()) {
             scenePtr_->DestroyImmediate(o);
@@ -249,24 +294,25 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const std::s
         if (j.contains("tag")) o->SetTag(str("tag", "Untagged"));
         if (j.contains("layer")) {
             const json& v = j["layer"];
-            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
-                Fail(Child(ptr, "layer"), "wrong type: expected a layer number 0 to 31, found " + JsonKind(v));
-            o->SetLayer(v.get<int>());
+            if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > 31)
+                Fail(Child(ptr, "layer"), "wrong type: expected a layer number 0 to 31, found " +
+                                              (v.is_number() ? NumberText(v.get<double>()) : JsonKind(v)));
+            o->SetLayer(static_cast<int>(v.get<double>()));
         }
         if (j.contains("transform")) ReadPlacement(*o, j["transform"], Child(ptr, "transform"), false);
         if (isRect) ReadPlacement(*o, j["rect"], Child(ptr, "rect"), true);
         if (j.contains("components")) {
             const json& cs = j["components"];
-            std::string cptr = Child(ptr, "components");
+            Ptr cptr = Child(ptr, "components");
             if (!cs.is_array()) Fail(cptr, "wrong type: expected an array of components, found " + JsonKind(cs));
             for (size_t i = 0; i < cs.size(); ++i) ReadComponent(*o, cs[i], Child(cptr, i), j.contains("template"));
         }
         if (j.contains("children")) {
             const json& ch = j["children"];
-            std::string chptr = Child(ptr, "children");
+            Ptr chptr = Child(ptr, "children");
             if (!ch.is_array()) Fail(chptr, "wrong type: expected an array of scene objects, found " + JsonKind(ch));
             for (size_t i = 0; i < ch.size(); ++i)
-                BuildObject(ch[i], &o->transform(), Child(chptr, i), "Object", false);
+                BuildObject(ch[i], &o->transform(), Child(chptr, i), "Object", false, depth + 1);
         }
         if (j.contains("active")) {
             const json& v = j["active"];
@@ -283,7 +329,7 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const std::s
     return o;
 }
 
-void Builder::ReadPlacement(SceneObject& o, const json& j, const std::string& ptr, bool isRect) {
+void Builder::ReadPlacement(SceneObject& o, const json& j, const Ptr& ptr, bool isRect) {
     if (!j.is_object()) Fail(ptr, "wrong type: expected an object, found " + JsonKind(j));
     static const std::set<std::string> tkeys{"position", "rotation", "scale"};
     static const std::set<std::string> rkeys{"anchorMin", "anchorMax", "pivot", "anchoredPosition",
@@ -312,7 +358,7 @@ void Builder::ReadPlacement(SceneObject& o, const json& j, const std::string& pt
     }
 }
 
-void Builder::ReadComponent(SceneObject& o, const json& j, const std::string& ptr, bool overrideExisting) {
+void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool overrideExisting) {
     if (!j.is_object()) Fail(ptr, "wrong type: expected a component (a JSON object), found " + JsonKind(j));
     if (!j.contains("type") || !j["type"].is_string())
         Fail(ptr, "a component needs a \"type\" string naming a registered component type");
@@ -328,9 +374,10 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const std::string& pt
             }
     if (!c) c = o.AddComponentPtr(ct->create());
     void* owner = ct->toOwner(c);
+    if (HasRequired(ct->fields)) required_.push_back({c, ct, ptr.ToString()});
     for (auto& [k, v] : j.items()) {
         if (k == "type") continue;
-        std::string fptr = Child(ptr, k);
+        Ptr fptr = Child(ptr, k);
         if (k == "enabled") {
             if (!v.is_boolean()) Fail(fptr, "wrong type: expected a boolean, found " + JsonKind(v));
             c->SetEnabled(v.get<bool>());
@@ -342,7 +389,7 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const std::string& pt
     }
 }
 
-void Builder::ReadRef(const FieldType& t, void* addr, const json& v, const std::string& ptr) {
+void Builder::ReadRef(const FieldType& t, void* addr, const json& v, const Ptr& ptr) {
     if (v.is_null()) {
         static_cast<RefBase*>(addr)->ptr = nullptr;
         static_cast<RefBase*>(addr)->id = 0;
@@ -352,10 +399,10 @@ void Builder::ReadRef(const FieldType& t, void* addr, const json& v, const std::
               ((v.contains("ref") && v["ref"].is_string()) || (v.contains("template") && v["template"].is_string()));
     if (!ok) WrongType(t, v, ptr, "{\"ref\": \"path/below/root\"}, {\"template\": \"resource/path\"} or null");
     if (!allowRefs_) Fail(ptr, "references are not allowed in this file");
-    refs_.push_back({&t, addr, v, ptr});
+    refs_.push_back({&t, addr, v, ptr.ToString()});
 }
 
-void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const std::string& ptr) {
+void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr& ptr) {
     switch (t.kind) {
         case FieldKind::Bool:
             if (!v.is_boolean()) WrongType(t, v, ptr);
@@ -367,13 +414,19 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const std
             double d = v.get<double>();
             if (std::floor(d) != d) WrongType(t, v, ptr, "a whole number");
             if (t.kind == FieldKind::UInt && d < 0) Fail(ptr, "wrong type: expected an unsigned int, found a negative number");
+            if (d < t.minNumber || d > t.maxNumber)
+                Fail(ptr, "out of range: " + NumberText(d) + " does not fit an " + t.typeName + " (" +
+                              NumberText(t.minNumber) + " to " + NumberText(t.maxNumber) + ")");
             t.setNumber(addr, d);
             return;
         }
-        case FieldKind::Float:
+        case FieldKind::Float: {
             if (!v.is_number()) WrongType(t, v, ptr);
-            t.setNumber(addr, v.get<double>());
+            double d = v.get<double>();
+            if (!(std::fabs(d) <= t.maxNumber)) Fail(ptr, "out of range: " + NumberText(d) + " is too large for a float");
+            t.setNumber(addr, d);
             return;
+        }
         case FieldKind::String:
             if (!v.is_string()) WrongType(t, v, ptr);
             *static_cast<std::string*>(addr) = v.get<std::string>();
@@ -404,7 +457,12 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const std
         }
         case FieldKind::Enum: {
             if (v.is_number_integer()) {
-                t.setEnum(addr, v.get<int>());
+                double d = v.get<double>();
+                bool known = !t.enumNames && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+                if (t.enumNames)
+                    for (auto& [n, value] : *t.enumNames) known = known || value == d;
+                if (!known) Fail(ptr, "out of range: " + NumberText(d) + " is not a value of this enumeration");
+                t.setEnum(addr, static_cast<int>(d));
                 return;
             }
             if (!v.is_string()) WrongType(t, v, ptr, "a name or a number");
@@ -458,6 +516,15 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const std
     Fail(ptr, "field kind not supported");
 }
 
+void Builder::CheckRequired() {
+    for (auto& r : required_) {
+        std::string where;
+        if (FindUnset(r.type->fields, r.type->toOwner(r.component), where))
+            Fail(r.pointer + where, "missing reference: " + r.type->name + " cannot work without " + where.substr(1) +
+                                        ", which is not set");
+    }
+}
+
 void Builder::ResolveRefs() {
     for (auto& r : refs_) {
         SceneObject* target = nullptr;
@@ -470,13 +537,13 @@ void Builder::ResolveRefs() {
             } else if (Transform* t = root_->transform().Find(path)) {
                 target = &t->sceneObject();
             } else {
-                Fail(Child(r.pointer, "ref"),
+                Fail(r.pointer + "/ref",
                      "missing reference: no object at path '" + path + "' below the root '" + root_->name() + "'");
             }
         } else {
             std::string path = r.value["template"].get<std::string>();
             what = "template '" + path + "'";
-            target = LoadTemplateRoot(path, Child(r.pointer, "template"));
+            target = LoadTemplateRoot(path, r.pointer + "/template");
         }
         const FieldType& t = *r.type;
         if (t.kind == FieldKind::ObjectRef) {
@@ -517,13 +584,18 @@ DataError ToError(const Failure& f, const std::string& fileName) {
     return e;
 }
 
-void Report(const DataError& e, DataError* out) {
-    if (EngineContext::HasCurrent()) Ctx().log.Error(e.ToString());
+// Whether a fault goes to the log here: templates pass theirs to whoever asked for the template,
+// which reports it once, in its own words.
+enum class Logging { On, Off };
+
+void Report(const DataError& e, DataError* out, Logging logging = Logging::On) {
+    if (logging == Logging::On && EngineContext::HasCurrent()) Ctx().log.Error(e.ToString());
     if (out) *out = e;
 }
 
 SceneObject* BuildFromText(Scene& scene, Resources& res, const std::string& text, const std::string& fileName,
-                           const std::string& defaultName, Transform* parent, DataError* error) {
+                           const std::string& defaultName, Transform* parent, DataError* error,
+                           Logging logging = Logging::On) {
     bool wasSuspended = scene.hooksSuspended();
     scene.SetHooksSuspended(true);
     SceneObject* root = nullptr;
@@ -533,11 +605,11 @@ SceneObject* BuildFromText(Scene& scene, Resources& res, const std::string& text
         root = b.Build(doc, parent, defaultName);
     } catch (const Failure& f) {
         scene.SetHooksSuspended(wasSuspended);
-        Report(ToError(f, fileName), error);
+        Report(ToError(f, fileName), error, logging);
         return nullptr;
     } catch (const std::exception& ex) {
         scene.SetHooksSuspended(wasSuspended);
-        Report(ToError(Failure{"", std::string("cannot be read: ") + ex.what()}, fileName), error);
+        Report(ToError(Failure{"", std::string("cannot be read: ") + ex.what()}, fileName), error, logging);
         return nullptr;
     }
     scene.SetHooksSuspended(wasSuspended);
@@ -550,12 +622,15 @@ SceneObject* BuildFromText(Scene& scene, Resources& res, const std::string& text
 namespace {
 // Reads a data file; a missing or unreadable one is reported (and logged) as the file's error.
 bool ReadFileOrReport(Resources& res, const std::string& path, const std::string& fileName, std::string& text,
-                      DataError* error) {
+                      DataError* error, Logging logging = Logging::On) {
     try {
         text = ReadFile(res, path);
         return true;
     } catch (const Failure& f) {
-        Report(ToError(f, fileName), error);
+        Report(ToError(f, fileName), error, logging);
+        return false;
+    } catch (const std::exception& ex) {
+        Report(ToError(Failure{"", std::string("cannot be read: ") + ex.what()}, fileName), error, logging);
         return false;
     }
 }
@@ -589,7 +664,11 @@ SceneObject* DataLoader::LoadTemplateFile(Resources& res, const std::string& pat
     }
     loading.insert(key);
     DataError e;
-    SceneObject* root = LoadFile(Ctx().templates(), res, path, nullptr, &e);
+    std::string fileName = path + ".json";
+    std::string text;
+    SceneObject* root = nullptr;
+    if (ReadFileOrReport(res, path, fileName, text, &e, Logging::Off))
+        root = BuildFromText(Ctx().templates(), res, text, fileName, LastSegment(path), nullptr, &e, Logging::Off);
     loading.erase(key);
     if (!root) error = e.ToString();
     return root;
@@ -600,7 +679,7 @@ bool DataLoader::LoadValueText(Resources& res, const std::string& text, const st
     try {
         json doc = Parse(text);
         Builder b(nullptr, res, false);  // no objects are made
-        b.ReadValue(type, address, doc, "");
+        b.ReadValue(type, address, doc, Ptr{});
     } catch (const Failure& f) {
         Report(ToError(f, fileName), error);
         return false;
@@ -619,12 +698,59 @@ bool DataLoader::LoadValue(Resources& res, const std::string& path, const FieldT
     return LoadValueText(res, text, fileName, type, address, error);
 }
 
-namespace {
-// Installed before main: every new Resources loads its templates from data files.
-const bool installed = [] {
-    Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile);
+bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, const std::string& fileName,
+                                    const FieldType& elementType, const RecordSink& sink,
+                                    std::vector<DataError>& recordErrors, DataError* fileError) {
+    json doc;
+    std::vector<JsonProblem> overflows;  // each makes its record bad, not the file
+    try {
+        JsonProblem problem;
+        JsonReadOptions options;
+        options.overflows = &overflows;
+        if (!ParseJson(text, doc, problem, options))
+            throw Failure{problem.pointer, problem.message, problem.line, problem.column};
+        if (!doc.is_array()) Fail("", "wrong type: expected a list of records (a JSON array), found " + JsonKind(doc));
+    } catch (const Failure& f) {
+        Report(ToError(f, fileName), fileError);
+        return false;
+    }
+    Builder b(nullptr, res, false);
+    Ptr root;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const std::string prefix = "/" + std::to_string(i);
+        auto overflow = std::find_if(overflows.begin(), overflows.end(), [&](const JsonProblem& o) {
+            return o.pointer == prefix || o.pointer.rfind(prefix + "/", 0) == 0;
+        });
+        if (overflow != overflows.end()) {
+            recordErrors.push_back(
+                ToError(Failure{overflow->pointer, overflow->message, overflow->line, overflow->column}, fileName));
+            Report(recordErrors.back(), nullptr);
+            continue;
+        }
+        void* record = sink.add(i);
+        try {
+            b.ReadValue(elementType, record, doc[i], Child(root, i));
+        } catch (const Failure& f) {
+            sink.discard();
+            recordErrors.push_back(ToError(f, fileName));
+            Report(recordErrors.back(), nullptr);
+        } catch (const std::exception& ex) {
+            sink.discard();
+            recordErrors.push_back(ToError(Failure{Child(root, i).ToString(), std::string("cannot be read: ") + ex.what()}, fileName));
+            Report(recordErrors.back(), nullptr);
+        }
+    }
     return true;
-}();
-}  // namespace
+}
+
+bool DataLoader::LoadEachRecord(Resources& res, const std::string& path, const FieldType& elementType,
+                                const RecordSink& sink, std::vector<DataError>& recordErrors, DataError* fileError) {
+    std::string fileName = path + ".json";
+    std::string text;
+    if (!ReadFileOrReport(res, path, fileName, text, fileError)) return false;
+    return LoadEachRecordText(res, text, fileName, elementType, sink, recordErrors, fileError);
+}
+
+void DataLoader::InstallAsTemplateLoader() { Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile); }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 // A bad file never throws out of here: the functions return null / false, fill a DataError
 // naming the file, the place (a JSON pointer, plus line and column for malformed JSON) and
 // what is wrong, and log it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class DataLoader {
 public:
     // The default template loader of Resources: builds the file's tree in the template store.
     static SceneObject* LoadTemplateFile(Resources& res, const std::string& path, std::string& error);
+    // Makes LoadTemplateFile the template loader of every Resources made from now on.
+    static void InstallAsTemplateLoader();
 
     // Builds the tree of the file at `path` in `scene` under `parent`. In a running scene the
     // hooks are suspended while it is built, then the finished tree is woken (every field
@@ -62,7 +65,50 @@ public:
     static bool LoadValueText(Resources& res, const std::string& text, const std::string& fileName,
                               const FieldType& type, void* address, DataError* error = nullptr);
 
-    // A JSON list of plain records, e.g. the level list: LoadRecords<LevelModel>("levels", list).
+    // A JSON list of plain records read one record at a time: a record that reads cleanly is kept,
+    // a bad one is reported (file, pointer, what is wrong), logged and skipped. False, with the
+    // fault in `fileError`, only when the file itself cannot be used (missing, malformed, not a list).
+    struct RecordSink {
+        std::function<void*(size_t index)> add;  // a fresh record for the list's element `index`
+        std::function<void()> discard;           // drops the record added last: it was bad
+    };
+    static bool LoadEachRecord(Resources& res, const std::string& path, const FieldType& elementType,
+                               const RecordSink& sink, std::vector<DataError>& recordErrors,
+                               DataError* fileError = nullptr);
+    static bool LoadEachRecordText(Resources& res, const std::string& text, const std::string& fileName,
+                                   const FieldType& elementType, const RecordSink& sink,
+                                   std::vector<DataError>& recordErrors, DataError* fileError = nullptr);
+
+    // The good records of a list with the index each had in the file.
+    template <class T>
+    struct Records {
+        std::vector<T> items;
+        std::vector<size_t> indexes;
+        std::vector<DataError> errors;  // one per bad record
+        RecordSink Sink() {
+            return {[this](size_t i) -> void* {
+                        indexes.push_back(i);
+                        return &items.emplace_back();
+                    },
+                    [this] {
+                        items.pop_back();
+                        indexes.pop_back();
+                    }};
+        }
+    };
+    template <class T>
+    static bool LoadEachRecord(Resources& res, const std::string& path, Records<T>& out, DataError* fileError = nullptr) {
+        static const FieldType type = MakeFieldType<T>();
+        return LoadEachRecord(res, path, type, out.Sink(), out.errors, fileError);
+    }
+    template <class T>
+    static bool LoadEachRecordText(Resources& res, const std::string& text, const std::string& fileName,
+                                   Records<T>& out, DataError* fileError = nullptr) {
+        static const FieldType type = MakeFieldType<T>();
+        return LoadEachRecordText(res, text, fileName, type, out.Sink(), out.errors, fileError);
+    }
+
+    // A JSON list of plain records, all or nothing: LoadRecords<LevelModel>("levels", list).
     template <class T>
     static bool LoadRecords(const std::string& path, std::vector<T>& out, DataError* error = nullptr);
     template <class T>

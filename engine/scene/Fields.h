@@ -7,8 +7,8 @@
 //       ENGINE_COMPONENT(GateView)
 //       ...
 //   };
-//   // GateView.cpp
-//   ENGINE_REGISTER_COMPONENT(GateView)
+//   // GateView.cpp (and one line in game/GameComponents.cpp:
+//   //   registry.Register<GateView>("GateView");)
 //   void GateView::DescribeFields(engine::FieldList<GateView>& f) {
 //       f.Add("_text", &GateView::_text);
 //       f.Add("_gaugeRenderer", &GateView::_gaugeRenderer);
@@ -16,7 +16,9 @@
 //
 // A plain record nested in a component describes itself the same way with a static
 // DescribeFields(engine::FieldList<Record>&); an enumeration gets names with ENGINE_ENUM_NAMES.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -65,6 +67,9 @@ struct FieldType {
 
     // Bool, Int, UInt, Float: stores a number in a field of whatever width it has
     std::function<void(void*, double)> setNumber;
+    // Int, UInt, Float: the values the field's type can hold (a number outside is refused)
+    double minNumber = 0;
+    double maxNumber = 0;
 
     // Enum
     const std::vector<std::pair<std::string, int>>* enumNames = nullptr;
@@ -96,6 +101,8 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void*(void* owner)> address;
+    // A reference the code cannot do without: a file that leaves it empty is refused.
+    bool required = false;
 };
 
 template <class S>
@@ -133,6 +140,12 @@ void SetPlainCopy(FieldType& t) {
 template <class T>
 void SetNumberSetter(FieldType& t) {
     t.setNumber = [](void* d, double v) { *static_cast<T*>(d) = static_cast<T>(v); };
+    if constexpr (!std::is_same_v<T, bool>) {
+        t.minNumber = static_cast<double>(std::numeric_limits<T>::lowest());
+        t.maxNumber = static_cast<double>(std::numeric_limits<T>::max());
+        // 2^63 - 1 and 2^64 - 1 round up to a power of two as doubles, which no longer fits.
+        if constexpr (std::is_integral_v<T> && sizeof(T) >= 8) t.maxNumber = std::nextafter(t.maxNumber, 0.0);
+    }
 }
 
 }  // namespace detail
@@ -152,6 +165,11 @@ public:
         f.type = MakeFieldType<M>();
         f.address = [member](void* owner) -> void* { return &(static_cast<S*>(owner)->*member); };
         out_.push_back(std::move(f));
+        return *this;
+    }
+    // Marks the field added last as a reference that must be set: f.Add("_camera", &X::_camera).Required();
+    FieldList& Required() {
+        if (!out_.empty()) out_.back().required = true;
         return *this;
     }
 

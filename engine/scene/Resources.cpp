@@ -1,8 +1,12 @@
 #include "engine/scene/Resources.h"
 
+#include <cxxabi.h>
+
 #include <cstdlib>
+#include <typeindex>
 
 #include "engine/core/EngineContext.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -28,6 +32,15 @@ std::string Resources::DefaultAssetRoot() {
 #else
     return "assets";
 #endif
+}
+
+std::string ComponentTypeName(const std::type_info& type) {
+    if (auto* ct = ComponentRegistry::Instance().Find(std::type_index(type))) return ct->name;
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
 }
 
 void Resources::SetDefaultTemplateLoader(TemplateLoader loader) { DefaultTemplateLoader() = std::move(loader); }
@@ -58,7 +71,7 @@ std::string Resources::FilePath(const std::string& resourcePath, const std::stri
 SceneObject* Resources::LoadTemplate(const std::string& path, std::string* error) {
     auto it = templates_.find(path);
     if (it != templates_.end()) {
-        if (!it->second && error) *error = "template '" + path + "' failed to load earlier";
+        if (!it->second && error) *error = templateErrors_[path];
         return it->second;
     }
     std::string why;
@@ -69,6 +82,7 @@ SceneObject* Resources::LoadTemplate(const std::string& path, std::string* error
         root = templateLoader_(*this, path, why);
     if (!root && why.empty()) why = "template '" + path + "' not found";
     if (!root && error) *error = why;
+    if (!root) templateErrors_[path] = why;
     templates_[path] = root;
     return root;
 }
@@ -77,15 +91,28 @@ std::shared_ptr<void> Resources::LoadAsset(const std::string& kind, const std::s
     auto key = std::make_pair(kind, path);
     auto it = assets_.find(key);
     if (it != assets_.end()) return it->second;
+    if (auto failed = assetErrors_.find(key); failed != assetErrors_.end()) {
+        if (error) *error = failed->second;
+        return nullptr;
+    }
     auto lit = assetLoaders_.find(kind);
     if (lit == assetLoaders_.end()) {
         if (error) *error = "no loader for assets of kind " + kind;
         return nullptr;
     }
     std::string why;
-    auto asset = lit->second(*this, path, why);
+    std::shared_ptr<void> asset;
+    try {
+        asset = lit->second(*this, path, why);
+    } catch (const std::exception& e) {
+        // A loader's fault stays with its asset (whatever file asked for it).
+        asset = nullptr;
+        why = kind + " '" + path + "' cannot be read: " + e.what();
+    }
     if (!asset) {
-        if (error) *error = why.empty() ? kind + " '" + path + "' not found" : why;
+        if (why.empty()) why = kind + " '" + path + "' not found";
+        if (error) *error = why;
+        assetErrors_[key] = why;
         return nullptr;
     }
     assets_[key] = asset;
@@ -97,6 +124,8 @@ void Resources::ClearCache() {
         if (root && EngineContext::HasCurrent()) Ctx().templates().DestroyImmediate(root);
     templates_.clear();
     assets_.clear();
+    templateErrors_.clear();
+    assetErrors_.clear();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
@@ -31,8 +32,8 @@ public:
     // the path is absolute, empty, or climbs out of the asset folder.
     std::string FilePath(const std::string& resourcePath, const std::string& extension, std::string* error = nullptr) const;
 
-    // The loaders every new Resources starts with; modules install theirs from static
-    // initialisers (the data loader for templates, the renderer for its asset kinds).
+    // The loaders every new Resources starts with, installed by RegisterEngineComponents()
+    // (the data loader for templates, the renderer for its asset kinds, fonts).
     static void SetDefaultTemplateLoader(TemplateLoader loader);
     static void RegisterDefaultAssetLoader(const std::string& kind, AssetLoader loader);
 
@@ -63,7 +64,14 @@ private:
     std::map<std::string, AssetLoader> assetLoaders_;
     std::map<std::string, SceneObject*> templates_;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> assets_;
+    // Why a template or an asset failed: it is not tried again, and every later request gets the
+    // same reason.
+    std::map<std::string, std::string> templateErrors_;
+    std::map<std::pair<std::string, std::string>, std::string> assetErrors_;
 };
+
+// The data name of a component type ("LevelView"), for messages.
+std::string ComponentTypeName(const std::type_info& type);
 
 }  // namespace engine
 
@@ -74,6 +82,6 @@ T* engine::Resources::Load(const std::string& path, std::string* error) {
     SceneObject* root = LoadTemplate(path, error);
     if (!root) return nullptr;
     T* c = root->GetComponent<T>();
-    if (!c && error) *error = "template '" + path + "' has no component of the requested type";
+    if (!c && error) *error = "template '" + path + "' has no " + ComponentTypeName(typeid(T)) + " on its root";
     return c;
 }

@@ -122,9 +122,14 @@ void Scene::CallLateUpdate() {
 
 // ---- destruction -----------------------------------------------------------------------------
 
-void Scene::MarkDestroy(SceneObject* o) {
-    o->destroyPending_ = true;
-    for (auto* ch : o->transform().children()) MarkDestroy(&ch->sceneObject());
+void Scene::MarkDestroy(SceneObject* root) {
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        for (auto* ch : o->transform().children()) stack.push_back(&ch->sceneObject());
+    }
 }
 
 void Scene::Destroy(SceneObject* obj) {
@@ -177,10 +182,15 @@ void Scene::DestroyNow(SceneObject* root) {
         std::remove_if(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), isDead),
         pendingComponentDestroy_.end());
     root->transform().DetachFromParent();
+    if (auto r = std::find(roots_.begin(), roots_.end(), root); r != roots_.end()) roots_.erase(r);
+    // The whole tree goes: unlink it first, so that no object is taken out of its parent's list
+    // one at a time (which costs the square of the number of children).
+    for (SceneObject* o : tree) {
+        for (Transform* child : o->transform().children_) child->parent_ = nullptr;
+        o->transform().children_.clear();
+    }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
-        auto r = std::find(roots_.begin(), roots_.end(), o);
-        if (r != roots_.end()) roots_.erase(r);
         auto owned = std::move(owned_[o]);
         owned_.erase(o);
         owned.reset();

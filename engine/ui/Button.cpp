@@ -1,14 +1,16 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IClickTarget.h"
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Button)
 void Button::DescribeFields(FieldList<Button>& f) {
     f.Add("interactable", &Button::interactable).Add("onClickTargets", &Button::onClickTargets);
+    f.Add("clickSound", &Button::clickSound);
 }
 
 bool Button::IsInteractable() const {
@@ -20,6 +22,8 @@ bool Button::IsInteractable() const {
 
 void Button::Click() {
     if (!IsInteractable()) return;
+    // Played after the callbacks, so that a button that turns the sound on is heard doing so.
+    const std::string sound = clickSound;
     auto callbacks = onClick;  // a callback may change the list
     for (auto& fn : callbacks)
         if (fn) fn();
@@ -33,6 +37,7 @@ void Button::Click() {
         for (auto& r : receivers)
             if (Component* c = r.get(); c && c->enabled()) dynamic_cast<IClickTarget*>(c)->OnButtonClick();
     }
+    if (!sound.empty()) Ctx().audio().Play(sound);
 }
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 // component on each object of onClickTargets, in list order. Authored in data as
 //   {"type": "Button", "onClickTargets": [{"ref": "CloseButton"}]}
 // where the named object carries, say, a ButtonView. Clicks are ignored while not interactable
-// or under a canvas group that is not interactable.
+// or under a canvas group that is not interactable. A button with a "clickSound" (the resource
+// path of a sound effect, e.g. "Audio/Click") plays it on each click.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -20,6 +22,7 @@ public:
     std::vector<std::function<void()>> onClick;
     std::vector<Ref<SceneObject>> onClickTargets;
     bool interactable = true;
+    std::string clickSound;
 
     bool IsInteractable() const;
     // Runs the click as if the user had clicked (when interactable).

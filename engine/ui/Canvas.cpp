@@ -15,7 +15,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Canvas)
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
     f.Add("scaleFactor", &Canvas::scaleFactor)
         .Add("sortingOrder", &Canvas::sortingOrder)
@@ -24,7 +23,6 @@ void Canvas::DescribeFields(FieldList<Canvas>& f) {
         .Add("worldCamera", &Canvas::worldCamera);
 }
 
-ENGINE_REGISTER_COMPONENT(CanvasGroup)
 void CanvasGroup::DescribeFields(FieldList<CanvasGroup>& f) {
     f.Add("alpha", &CanvasGroup::alpha).Add("blocksRaycasts", &CanvasGroup::blocksRaycasts).Add("interactable", &CanvasGroup::interactable);
 }

@@ -6,13 +6,11 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Image)
 void Image::DescribeFields(FieldList<Image>& f) {
     DescribeGraphicFields(f);
     f.Add("texture", &Image::texture);
 }
 
-ENGINE_REGISTER_COMPONENT(RawImage)
 void RawImage::DescribeFields(FieldList<RawImage>& f) {
     DescribeGraphicFields(f);
     f.Add("texture", &RawImage::texture).Add("uvRect", &RawImage::uvRect);

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Slider)
 void Slider::DescribeFields(FieldList<Slider>& f) {
     f.Add("minValue", &Slider::minValue)
         .Add("maxValue", &Slider::maxValue)

@@ -9,7 +9,6 @@ ENGINE_ENUM_NAMES(engine::TextLabel::Alignment, {"UpperLeft", 0}, {"UpperCenter"
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(TextLabel)
 void TextLabel::DescribeFields(FieldList<TextLabel>& f) {
     DescribeGraphicFields(f);
     f.Add("text", &TextLabel::text)

@@ -6,7 +6,6 @@ ENGINE_ENUM_NAMES(engine::VerticalLayout::ChildAlignment, {"UpperLeft", 0}, {"Up
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(VerticalLayout)
 void VerticalLayout::DescribeFields(FieldList<VerticalLayout>& f) {
     f.Add("spacing", &VerticalLayout::spacing)
         .Add("paddingLeft", &VerticalLayout::paddingLeft)

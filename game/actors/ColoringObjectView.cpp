@@ -5,7 +5,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(ColoringObjectView)
 
 void ColoringObjectView::DescribeFields(FieldList<ColoringObjectView>& f) {
     f.Add("_coloringMeshes", &ColoringObjectView::_coloringMeshes).Add("_scaleFx", &ColoringObjectView::_scaleFx);

@@ -5,7 +5,6 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(GateView)
 void GateView::DescribeFields(engine::FieldList<GateView>& f) {
     f.Add("_text", &GateView::_text);
     f.Add("_coloringRenderers", &GateView::_coloringRenderers);

@@ -3,7 +3,6 @@
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(LevelView)
 void LevelView::DescribeFields(engine::FieldList<LevelView>& f) {
     f.Add("_gateSpawnPositions", &LevelView::_gateSpawnPositions);
     f.Add("_playerSpawnPositions", &LevelView::_playerSpawnPositions);

@@ -13,7 +13,6 @@ using Tessel::Scripts::Views::CollisionHandler;
 using Tessel::Scripts::Views::ComponentTypeId;
 using Tessel::Scripts::Views::TriggerHandler;
 
-ENGINE_REGISTER_COMPONENT(PlayerView)
 void PlayerView::DescribeFields(FieldList<PlayerView>& f) {
     f.Add("_body", &PlayerView::_body);
     f.Add("_rigidbody", &PlayerView::_rigidbody);
@@ -37,9 +36,15 @@ void PlayerView::Init(const Guid& modelGuid, Color color) {
         };
     }
     if (_collisionHandler) {
-        _collisionHandler->Setup(std::vector<ComponentTypeId>{ComponentTypeId::Of<ColorlessView>()});
+        _collisionHandler->Setup(
+            std::vector<ComponentTypeId>{ComponentTypeId::Of<ColorlessView>(), ComponentTypeId::Of<PlayerView>()});
         _collisionHandler->onEnterComponent = [this](Component* c) {
             if (auto* v = dynamic_cast<ColorlessView*>(c)) _collidedColorlessViewsOnFrame.emplace_back(v);
+        };
+        _collisionHandler->onEnter = [this](const Collision& c) {
+            auto* other = c.sceneObject().GetComponent<PlayerView>();
+            if (other && other != this && sceneObject().instanceId() < other->sceneObject().instanceId())
+                _ballImpactsOnFrame.push_back(c.relativeVelocity.magnitude());
         };
     }
 }
@@ -140,5 +145,6 @@ void PlayerView::ManualLateUpdate() {
     if (_body) _body->ManualLateUpdate();
     _enteredGatesOnFrame.clear();
     _collidedColorlessViewsOnFrame.clear();
+    _ballImpactsOnFrame.clear();
     if (_triggerHandler) _triggerHandler->ResetTriggerState();
 }

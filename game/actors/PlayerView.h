@@ -45,6 +45,9 @@ public:
     const std::vector<engine::Ref<ColorlessView>>& collidedColorlessViewsOnFrame() const {
         return _collidedColorlessViewsOnFrame;
     }
+    // The relative speeds of the balls this one ran into, filled and emptied alongside; a meeting
+    // of two balls is listed on one of them only.
+    const std::vector<float>& ballImpactsOnFrame() const { return _ballImpactsOnFrame; }
 
     bool anchored() const { return _anchored; }
     engine::Vector3 anchorPosition() const { return _anchorPosition; }
@@ -67,6 +70,7 @@ private:
 
     std::vector<engine::Ref<GateView>> _enteredGatesOnFrame;
     std::vector<engine::Ref<ColorlessView>> _collidedColorlessViewsOnFrame;
+    std::vector<float> _ballImpactsOnFrame;
     engine::Guid _playerGuid;
     bool _anchored = false;
     engine::Vector3 _anchorPosition;

@@ -8,14 +8,17 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "game/debug/DebugLevelView.h"
+#include "game/debug/VolumeSliderView.h"
 #include "kit/Views/Ui/ButtonView.h"
 
-ENGINE_REGISTER_COMPONENT(DebugMenu)
 void DebugMenu::DescribeFields(engine::FieldList<DebugMenu>& f) {
     f.Add("_root", &DebugMenu::_root);
     f.Add("_closeButton", &DebugMenu::_closeButton);
     f.Add("_hiddenCommand", &DebugMenu::_hiddenCommand);
     f.Add("_mediationDebugButton", &DebugMenu::_mediationDebugButton);
+    f.Add("_levelViewButton", &DebugMenu::_levelViewButton);
+    f.Add("_volumeSlider", &DebugMenu::_volumeSlider);
 }
 
 DebugMenu* DebugMenu::Instantiate(engine::Transform& parent) {
@@ -37,11 +40,21 @@ void DebugMenu::Initialize(Plover::AdManager::AdManager* adManager) {
             if (auto* m = ads.get()) m->ShowMediationDebugger();
         });
     }
+    if (_levelViewButton)
+        _levelViewButton->Initialize([this] {
+            if (DebugLevelView* v = _levelView.get()) v->SetEnabledDebug(!v->enabledDebug());
+        });
     if (_hiddenCommand) {
         ApplyCodeSetting();
         _hiddenCommand->SetOnMatch([this] { Open(); });
     }
     Close();
+}
+
+void DebugMenu::SetLevelView(DebugLevelView* levelView) { _levelView = levelView; }
+
+void DebugMenu::SetSoundSettings(SoundSettings* settings) {
+    if (_volumeSlider) _volumeSlider->Setup(settings);
 }
 
 bool DebugMenu::isOpen() const { return _root && _root->activeSelf(); }

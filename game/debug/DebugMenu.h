@@ -1,10 +1,13 @@
 #pragma once
 // The hidden debug menu: created at start-up, closed at once, and opened when the taps on the
 // screen spell the access code of its HiddenCommand. It has a close button and a button that
-// opens the ad SDK's mediation debugger. The access code is set in the template
-// "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run.
+// opens the ad SDK's mediation debugger, and the sound volume. The access code is set in the
+// template "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run. A third button switches the
+// debug level view (and with it the paint thumbnail) on and off.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+class DebugLevelView;
 
 namespace Plover::AdManager {
 class AdManager;
@@ -15,6 +18,8 @@ class ButtonView;
 namespace Marlow {
 class HiddenCommand;
 }
+class SoundSettings;
+class VolumeSliderView;
 
 class DebugMenu : public engine::Component {
     ENGINE_COMPONENT(DebugMenu)
@@ -28,6 +33,11 @@ public:
     // Wires the buttons and the detector, then closes the menu.
     void Initialize(Plover::AdManager::AdManager* adManager);
 
+    // The debug level view that the level view button switches (none: the button does nothing).
+    void SetLevelView(DebugLevelView* levelView);
+    // The volume slider works on these settings.
+    void SetSoundSettings(SoundSettings* settings);
+
     bool isOpen() const;
 
 private:
@@ -39,4 +49,7 @@ private:
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _closeButton;
     engine::Ref<Marlow::HiddenCommand> _hiddenCommand;
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _mediationDebugButton;
+    engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _levelViewButton;
+    engine::Ref<DebugLevelView> _levelView;
+    engine::Ref<VolumeSliderView> _volumeSlider;
 };

@@ -6,7 +6,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(BrushView)
 
 void BrushView::DescribeFields(FieldList<BrushView>& f) {
     f.Add("_renderer", &BrushView::_renderer).Add("_brush", &BrushView::_brush).Add("_splashFx", &BrushView::_splashFx)

@@ -7,7 +7,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(PaintCamera)
 
 namespace {
 // Margin around each mark's rectangle, in brush texels: the accumulation samples the brush
@@ -46,6 +45,7 @@ void PaintCamera::Initialize() {
 void PaintCamera::Clear() {
     if (!_clearTexture) return;
     _marks.Reset();
+    _drawn.Reset();
     Graphics::Blit(_clearTexture.get(), _brushTexture.get());
     Graphics::Blit(_clearTexture.get(), _accumulatedTexture.get());
 }
@@ -93,10 +93,28 @@ void PaintCamera::LateUpdate() {
     if (!_camera || !_camera->isActiveAndEnabled() || _camera->targetTexture != _brushTexture) return;
     const bool clearsToTransparent =
         _camera->clearFlags == Camera::ClearFlags::SolidColor && _camera->backgroundColor.a == 0;
-    if (clearsToTransparent)
-        _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
-    else
+    if (!clearsToTransparent) {
         _marks.SetWhole();  // the background itself (or an old image) lies everywhere
+        _drawn.SetWhole();
+        _camera->limitToRegions = false;
+        return;
+    }
+    // The brush texture is transparent except where the last render put its marks. Its full
+    // clear would change only those texels, and the new marks land only where they will be:
+    // the pass clears and draws just those parts and leaves the same image.
+    _drawn = _marks;
+    _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
+    PaintRegions pass = _drawn;
+    pass.Include(_marks);
+    _camera->limitToRegions = true;
+    _camera->regions = pass.rects();
+}
+
+// Without this component's notes the brush camera renders whole passes, and its marks may then
+// lie anywhere: the next capture and the next limited pass take the whole texture.
+void PaintCamera::OnDisable() {
+    if (_camera) _camera->limitToRegions = false;
+    _marks.SetWhole();
 }
 
 void PaintCamera::Update() {
@@ -104,7 +122,10 @@ void PaintCamera::Update() {
 }
 
 void PaintCamera::Dispose() {
-    if (_camera && _camera->targetTexture == _brushTexture) _camera->targetTexture = nullptr;
+    if (_camera && _camera->targetTexture == _brushTexture) {
+        _camera->targetTexture = nullptr;
+        _camera->limitToRegions = false;
+    }
     if (_brushTexture) _brushTexture = nullptr;
     if (_accumulatedTexture) _accumulatedTexture = nullptr;
     if (_clearTexture) _clearTexture = nullptr;

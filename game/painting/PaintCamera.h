@@ -43,6 +43,7 @@ public:
     void Update() override;
     // Right before the brush camera renders: notes where its marks will be.
     void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void Dispose();
 
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<engine::Texture2D> _clearTexture;
     std::shared_ptr<engine::Material> _overlayMaterial;
     PaintRegions _marks;  // where the brush texture holds marks (as last rendered)
+    PaintRegions _drawn;  // where the render before that put its marks: cleared by the next pass
     engine::Rect _lastCaptureRegion;
     float _lastCaptureArea = 0;
 };

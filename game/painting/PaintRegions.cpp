@@ -104,6 +104,10 @@ void PaintRegions::Add(Rect r) {
     Merge();
 }
 
+void PaintRegions::Include(const PaintRegions& other) {
+    for (const Rect& r : other._rects) Add(r);
+}
+
 void PaintRegions::Merge() {
     bool merged = true;
     while (merged) {

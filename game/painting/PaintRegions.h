@@ -15,6 +15,8 @@ public:
     void Collect(const engine::Camera& camera, float padding);
     void Reset() { _rects.clear(); }
     void SetWhole() { _rects.assign(1, engine::Rect(0, 0, 1, 1)); }
+    // Adds the rectangles of `other`, merging where they overlap.
+    void Include(const PaintRegions& other);
     const std::vector<engine::Rect>& rects() const { return _rects; }
     // The bounding rectangle of all of them (empty when there are none).
     engine::Rect bounds() const;

@@ -1,16 +1,12 @@
 #include "game/painting/PaintableGround.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/EngineContext.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/util/GroundArea.h"
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(PaintableGround)
 
 void PaintableGround::DescribeFields(FieldList<PaintableGround>& f) { f.Add("_renderer", &PaintableGround::_renderer); }
 
@@ -39,15 +35,7 @@ void PaintableGround::SetPaintArea(const Rect& area) {
 
 Rect PaintableGround::worldArea() const {
     auto* mr = dynamic_cast<MeshRenderer*>(_renderer.get());
-    if (!mr || !mr->mesh) return Rect();
-    const Matrix4x4 m = mr->transform().localToWorldMatrix();
-    const Vector3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
-    float x0 = std::numeric_limits<float>::max(), z0 = x0, x1 = -x0, z1 = -x0;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 p = m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-    }
-    return Rect(x0, z0, x1 - x0, z1 - z0);
+    return mr ? GroundArea::Of(*mr) : Rect();
 }
 
 void PaintableGround::OnDestroy() {

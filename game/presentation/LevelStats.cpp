@@ -14,6 +14,7 @@ void LevelStats::Begin(const GameRule& rule) {
         s.name = p->name();
         s.color = p->color();
         s.isUser = p->guid() == user;
+        s.value = p->value();
         for (size_t i = 0; i < rule.enemies().size(); ++i)
             if (rule.enemies()[i]->guid() == p->guid()) s.slot = static_cast<int>(i) + 1;
         _players.push_back(std::move(s));
@@ -30,9 +31,12 @@ void LevelStats::SetSpawn(const engine::Guid& player, int spawn) {
     if (auto* p = Find(player)) p->spawn = spawn;
 }
 
-void LevelStats::CountGate(const engine::Guid& player, ArithmeticRule::Operation op) {
+void LevelStats::CountGate(const engine::Guid& player, ArithmeticRule::Operation op, int newValue) {
     auto i = static_cast<size_t>(op);
-    if (auto* p = Find(player); p && i < p->gates.size()) ++p->gates[i];
+    auto* p = Find(player);
+    if (!p) return;
+    if (i < p->gates.size()) ++p->gates[i];
+    p->value = newValue;
 }
 
 void LevelStats::CountNeutral(const engine::Guid& player) {

@@ -27,6 +27,8 @@ struct LevelPlayerStats {
     std::array<int, 5> gates{};
     // Neutral objects this player's ball gave its colour (each touch that recoloured one).
     int neutralsColored = 0;
+    // The player's value, kept up to date with every gate.
+    int value = 1;
     // Final place and share (whole percent) from the result ranking; 0 before it.
     int place = 0;
     int share = 0;
@@ -44,7 +46,8 @@ class LevelStats {
     // Forgets the last level and takes the players of the rules (in their allPlayers order).
     void Begin(const GameRule& rule);
     void SetSpawn(const engine::Guid& player, int spawn);
-    void CountGate(const engine::Guid& player, ArithmeticRule::Operation op);
+    // A gate taken; `newValue` is the player's value after it.
+    void CountGate(const engine::Guid& player, ArithmeticRule::Operation op, int newValue);
     void CountNeutral(const engine::Guid& player);
     // A live ranking of play.
     void AddSample(float time, const std::vector<PlayerResultModel>& ranking);

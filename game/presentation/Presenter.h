@@ -21,6 +21,9 @@
 #include "kit/Models/ILevelModel.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
+namespace engine {
+class RenderTexture;
+}
 class ViewController;
 struct DebugParameters;
 class BrushManipulator;
@@ -37,6 +40,7 @@ class PlayerView;
 class PlayerAiManipulator;
 class PlayerData;
 class GateView;
+class GameSounds;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
 public:
@@ -71,6 +75,8 @@ public:
 
     // The painted ground, read back at 5 % of each side.
     std::vector<engine::Color> FetchFieldColors();
+    // The same sample of any paint texture (the read-back the ranking and its benchmark use).
+    static std::vector<engine::Color> FetchFieldColors(engine::RenderTexture& paint);
     // The current level's players ranked by their share of the painted ground.
     std::vector<PlayerResultModel> CalcRanking();
 
@@ -85,6 +91,7 @@ public:
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    GameSounds& sounds() { return *_sounds; }
     // The current level's players, gates, neutral objects and territory over time.
     const LevelStats& levelStats() const { return _levelStats; }
     // The same of the level that ended last (kept when the next level is set up).
@@ -99,7 +106,11 @@ private:
     void UpdateAimGuide(bool dragging, bool moved, bool released, engine::Vector2 dragVector);
     void UpdateHint();
     void OnGatePassed(const PlayerView& ball, const PlayerData& player, const GateView& gate);
+    // Frames the follow camera for the current screen and level (again after a resize).
+    void FitCameraToScreen();
     bool IsUser(const PlayerResultModel& model) const;
+    // The user's rank in a ranking, 0 when he has no row.
+    int UserRank(const std::vector<PlayerResultModel>& ranking) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
 
@@ -124,8 +135,11 @@ private:
     static constexpr float _judgeInterval = 3.0f;
     float _judgeTime = 0;
     int _levelsEnded = 0;
+    int _framedScreenVersion = -1;
     bool _userAutoplay = false;
     engine::Vector3 _aimForce;  // the release the user's drag would give now
+    std::unique_ptr<GameSounds> _sounds;
+    int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
 };

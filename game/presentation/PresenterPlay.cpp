@@ -13,6 +13,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/GameSounds.h"
 #include "game/views/CameraTracker.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/PlayerInfoView.h"
@@ -35,6 +36,7 @@ float Presenter::CalcBallScale(int value) {
 }
 
 void Presenter::ManualUpdate(float deltaTime) {
+    if (_setupLevel && engine::Ctx().screen.resolutionVersion != _framedScreenVersion) FitCameraToScreen();
     if (_rule && _rule->isPlayingLevel()) {
         _vc->gameViews().paintCamera()->Capture();
         _brushManipulator->ManualUpdate();
@@ -46,6 +48,9 @@ void Presenter::ManualUpdate(float deltaTime) {
                 _judgeTime = _judgeInterval;
                 std::vector<PlayerResultModel> ranking = CalcRanking();
                 _levelStats.AddSample(PlayedTime(), ranking);
+                const int rank = UserRank(ranking);
+                _sounds->RankingSorted(_userRank, rank);
+                _userRank = rank;
                 _vc->uiViews().ranking()->PlaySort(ranking);
             }
         }
@@ -63,13 +68,24 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     if (_started && _rule->isPlayingLevel()) {
         _timer -= fixedDeltaTime;
         uiViews.timer()->SetTime(GetTime());
+        _sounds->TimerShows(GetTime());
         if (_timer <= 0) _rule->CompleteLevel();
-        if (input->beginDrag()) _userPlayerView->StartDrag();
+        if (input->beginDrag()) {
+            _userPlayerView->StartDrag();
+            _sounds->StartPull();
+        }
         if (input->drag()) {
             engine::Vector2 n = input->normalizedDragVector();
             _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * 10.0f);
+            _sounds->Pull(n.magnitude() * 10.0f);
         }
-        if (input->endDrag()) _userPlayerView->EndDrag(FlingForce(input->dragVector()));
+        if (input->endDrag()) {
+            engine::Vector2 d = input->dragVector();
+            _userPlayerView->EndDrag(FlingForce(d));
+            // Half the screen's width is the hardest fling the sound tells apart.
+            const float width = static_cast<float>(std::max(1, engine::Ctx().screen.width));
+            _sounds->Fling(d.magnitude() / width * 2.0f);
+        }
         UpdateAimGuide(input->dragging(), input->drag(), input->endDrag(), input->dragVector());
     }
 
@@ -77,11 +93,13 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         PlayerView* ball = ballRef.get();
         if (!ball) continue;
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
+        const bool byUser = ball == _userPlayerView.get();
         for (auto& gateRef : ball->enteredGatesOnFrame()) {
             GateView* gate = gateRef.get();
             if (!gate) continue;
             _rule->ApplyOperation(*player, gate->operation(), gate->operationValue());
-            _levelStats.CountGate(player->guid(), gate->operation());
+            _levelStats.CountGate(player->guid(), gate->operation(), player->value());
+            _sounds->GatePassed(gate->operation(), byUser);
             float scale = CalcBallScale(player->value());
             ball->SetSize(scale);
             _brushManipulator->SetSize(&ball->transform(), scale);
@@ -100,9 +118,13 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             if (!neutral) continue;
             neutral->SetColor(player->color());
             _levelStats.CountNeutral(player->guid());
+            _sounds->Recolored(byUser);
             _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
         }
     }
+    for (auto& ball : _allPlayerViews)
+        if (ball)
+            for (float impact : ball->ballImpactsOnFrame()) _sounds->BallsCollided(impact);
     input->ClearInput();
     for (auto& ball : _allPlayerViews)
         if (ball) ball->ManualLateUpdate();

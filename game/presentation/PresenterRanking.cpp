@@ -12,12 +12,16 @@
 #include "game/scene/ViewController.h"
 
 std::vector<engine::Color> Presenter::FetchFieldColors() {
+    return FetchFieldColors(*_vc->gameViews().paintCamera()->texture());
+}
+
+std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& paint) {
     using namespace engine;
-    auto source = _vc->gameViews().paintCamera()->texture();
+    RenderTexture* source = &paint;
     int w = static_cast<int>(std::ceil(source->width() * 0.05f));
     int h = static_cast<int>(std::ceil(source->height() * 0.05f));
     auto temp = RenderTexture::GetTemporary(w, h, 0, source->format());
-    Graphics::Blit(source.get(), temp.get());
+    Graphics::Blit(source, temp.get());
     RenderTexture* previous = RenderTexture::active();
     RenderTexture::SetActive(temp.get());
     auto readBack = std::make_unique<Texture2D>(w, h);

@@ -4,6 +4,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/GameSounds.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TerritoryChartView.h"
@@ -13,6 +14,12 @@
 using engine::Ctx;
 
 bool Presenter::IsUser(const PlayerResultModel& model) const { return model.playerGuid == _rule->player()->guid(); }
+
+int Presenter::UserRank(const std::vector<PlayerResultModel>& ranking) const {
+    for (auto& row : ranking)
+        if (IsUser(row)) return row.rank;
+    return 0;
+}
 
 engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");
@@ -49,13 +56,20 @@ engine::StepRoutine Presenter::CoShowResult() {
     if (auto* chart = uiViews.resultView()->sceneObject().GetComponentInChildren<TerritoryChartView>(true))
         chart->SetTimeline(_levelStats);
     uiViews.ranking()->PlaySort(ranking);
+    // The live plates would show through the list; the next level's setup shows them again.
+    uiViews.ranking()->sceneObject().SetActive(false);
 
     bool playWinFx = false;
     for (auto& row : ranking)
         if (IsUser(row)) playWinFx = row.rank == 1;
+    _sounds->Result(playWinFx);
     bool playedWinFx = false;
     float waitTouchDuration = 1;
     float delayTimeForWinFx = 0.75f;
+    // Only a touch that begins while the list is up may dismiss it: a finger still down from a
+    // late fling (or one that went down in the frame the list appeared) is let go unheeded.
+    bool firstStep = true;
+    bool touchBeganOnList = false;
 
     while (true) {
         const float dt = Ctx().time.deltaTime;
@@ -67,12 +81,16 @@ engine::StepRoutine Presenter::CoShowResult() {
             fx->sceneObject().SetActive(true);
             _coDelegator.Start(fx->CoPlay());
         }
-        if (waitTouchDuration < 0 && uiViews.playerInput()->pointerUp()) {
+        if (!firstStep && uiViews.playerInput()->pointerDown()) touchBeganOnList = true;
+        if (waitTouchDuration < 0 && !uiViews.resultView()->continueHintVisible())
+            uiViews.resultView()->SetContinueHintVisible(true);
+        if (waitTouchDuration < 0 && touchBeganOnList && uiViews.playerInput()->pointerUp()) {
             uiViews.resultView()->sceneObject().SetActive(false);
             uiViews.resultView()->Dispose();
             co_return;
         }
         uiViews.playerInput()->ClearInput();
+        firstStep = false;
         co_await engine::NextFrame{};
     }
 }

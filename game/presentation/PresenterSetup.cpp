@@ -13,10 +13,13 @@
 #include "game/painting/PaintCamera.h"
 #include "game/painting/PaintableGround.h"
 #include "game/presentation/Presenter.h"
+#include "game/sound/GameSounds.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/util/GroundArea.h"
 #include "game/util/ListExtensions.h"
+#include "game/views/CameraFraming.h"
 #include "game/views/CameraTracker.h"
 #include "game/views/CameraView.h"
 #include "game/views/PlayerInfoPositioner.h"
@@ -26,6 +29,8 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/FxView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
 
@@ -36,18 +41,48 @@ namespace {
 
 // The x-z bounds of every paintable ground together.
 engine::Rect FloorArea(const std::vector<PaintableGround*>& grounds) {
-    bool any = false;
-    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-    for (PaintableGround* g : grounds) {
-        engine::Rect r = g->worldArea();
-        if (r.width <= 0 || r.height <= 0) continue;
-        x0 = any ? std::min(x0, r.xMin()) : r.xMin();
-        z0 = any ? std::min(z0, r.yMin()) : r.yMin();
-        x1 = any ? std::max(x1, r.xMax()) : r.xMax();
-        z1 = any ? std::max(z1, r.yMax()) : r.yMax();
-        any = true;
+    engine::Rect area;
+    for (PaintableGround* g : grounds) area = GroundArea::Union(area, g->worldArea());
+    return area;
+}
+
+// The x-z bounds of everything the layout shows.
+engine::Rect ShownArea(const engine::SceneObject& layout) {
+    engine::Rect area;
+    for (auto* r : layout.GetComponentsInChildren<engine::MeshRenderer>()) area = GroundArea::Union(area, GroundArea::Of(*r));
+    return area;
+}
+
+// The share of the screen's height that a ball's label takes above the ball.
+float LabelHeight(ViewController& vc, PlayerInfoView& label) {
+    const float height = static_cast<float>(Ctx().screen.height);
+    auto* canvas = vc.uiViews().canvasRoot()->sceneObject().GetComponent<engine::Canvas>();
+    engine::UiRect* r = label.sceneObject().uiRect();
+    if (!canvas || !r || height <= 0) return 0;
+    return (r->sizeDelta().y * canvas->scaleFactor + 30) / height;
+}
+
+// The lowest screen row (viewport y) that the UI along the top edge reaches: whatever the
+// canvas anchors to its top edge (the timer, buttons), the ranking by its plates.
+float TopUiBottom(ViewController& vc) {
+    auto& ui = vc.uiViews();
+    const float height = static_cast<float>(Ctx().screen.height);
+    if (height <= 0) return 1;
+    if (auto* canvas = ui.canvasRoot()->sceneObject().GetComponent<engine::Canvas>()) canvas->Prepare(Ctx().screen);
+    float lowest = height;
+    auto lowerEdge = [&](engine::UiRect* r) {
+        if (!r) return;
+        engine::Vector3 c[4];
+        r->GetWorldCorners(c);
+        lowest = std::min({lowest, c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    for (engine::Transform* plate : ui.ranking()->transform().children()) lowerEdge(plate->asUiRect());
+    for (engine::Transform* child : ui.canvasRoot()->children()) {
+        engine::UiRect* r = child->asUiRect();
+        if (!r || !child->sceneObject().activeSelf() || &child->sceneObject() == &ui.ranking()->sceneObject()) continue;
+        if (r->anchorMin().y == 1 && r->anchorMax().y == 1) lowerEdge(r);
     }
-    return any ? engine::Rect(x0, z0, x1 - x0, z1 - z0) : engine::Rect();
+    return lowest / height;
 }
 
 }  // namespace
@@ -58,6 +93,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
+    _sounds = std::make_unique<GameSounds>();
 }
 
 Presenter::~Presenter() = default;
@@ -114,6 +150,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     uiViews.levelCompleteView()->sceneObject().SetActive(false);
     gameViews.completeFx()->sceneObject().SetActive(false);
     uiViews.resultView()->sceneObject().SetActive(false);
+    uiViews.ranking()->sceneObject().SetActive(true);
 
     _timer = static_cast<float>(_rule->gameTime());
     uiViews.timer()->SetTime(GetTime());
@@ -190,7 +227,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     uiViews.ranking()->Initialize(_rule->allPlayers());
 
     _camera = std::make_unique<CameraTracker>(gameViews.camera(), _userPlayerView->GetBodyTransform());
-    _camera->SetupPosition(_cameraPositionAtStart);
+    FitCameraToScreen();
     _camera->SetOffset(engine::Vector3::zero());
     _camera->SetSpeed(3);
     _camera->FocusImmediately();
@@ -216,11 +253,32 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
     _enemyAi->Start();
 }
 
+// The view fits the screen's shape: the floor's width sets the distance (never nearer than a
+// third of the scene's placement of the rig), the UI along the top the rows kept free.
+void Presenter::FitCameraToScreen() {
+    if (!_camera || !_level || !_userPlayerView) return;
+    auto& gameViews = _vc->gameViews();
+    CameraFraming::Setup framing;
+    framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
+    framing.arena = ShownArea(_level->sceneObject());
+    framing.freeTop = TopUiBottom(*_vc);
+    if (auto it = _playerInfoViews.find(_rule->player()->guid()); it != _playerInfoViews.end() && it->second)
+        framing.labelHeight = LabelHeight(*_vc, *it->second);
+    framing.minHeight = _cameraPositionAtStart.y / 3;
+    framing.groundY = _level->transform().position().y;
+    framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
+    CameraFraming fit(*gameViews.camera()->main(), framing);
+    _camera->SetFraming(fit);
+    _camera->SetupPosition(fit.offset());
+    _framedScreenVersion = Ctx().screen.resolutionVersion;
+}
+
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
     StopGuidance();
     if (auto* marker = _vc->guidance().userMarker()) marker->SetTarget(nullptr);
+    _userRank = 0;
     if (_level) scene.Destroy(&_level->sceneObject());
     _level.reset();
     for (auto& ball : _allPlayerViews)

@@ -2,6 +2,7 @@
 // One level's record, authored as data (the keys of the level data are the field names).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Fields.h"
 #include "kit/Models/ILevelModel.h"
@@ -25,6 +26,18 @@ public:
 
     // "テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間".
     static void DescribeFields(engine::FieldList<LevelModel>& fields);
+
+    // The sound range of each field. More players than colours play as six, as the rules would
+    // make them; the other faults make the record unplayable.
+    static constexpr uint32_t MaxPlayers = 6;
+    static constexpr int32_t MaxSeconds = 3600;
+    struct RangeProblem {
+        std::string field;    // the level data key
+        std::string message;  // what is wrong, and what is used instead when the record is kept
+        bool kept;            // false: the level cannot be played
+    };
+    // Checks every field against its range, clamping where the design does.
+    std::vector<RangeProblem> CheckRanges();
 
 private:
     std::string テンプレート名;

@@ -2,13 +2,12 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/platform/PointerQueue.h"
-#include "game/scene/ViewController.h"
-#include "game/views/ResultView.h"
+#include "game/scene/GameScene.h"
 
 void AutoPlayer::Update() {
     auto& ctx = engine::Ctx();
-    ViewController* vc = _viewController.get();
-    bool shown = vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+    GameScene* game = _game.get();
+    bool shown = game && game->resultListShown();
     if (!shown) {
         _shownAt = -1;
         _stage = 0;

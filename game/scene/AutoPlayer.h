@@ -6,18 +6,18 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
-class ViewController;
+class GameScene;
 
 class AutoPlayer : public engine::Component {
 public:
-    void SetViewController(ViewController* vc) { _viewController = vc; }
+    void SetGame(GameScene* game) { _game = game; }
     // Seconds the list stays up before the touch (the list locks touches for its first second).
     float delay = 1.5f;
 
     void Update() override;
 
 private:
-    engine::Ref<ViewController> _viewController;
+    engine::Ref<GameScene> _game;
     double _shownAt = -1;
     int _stage = 0;
 };

@@ -9,11 +9,13 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/scene/DebugParameters.h"
+#include "game/scene/IGameStatus.h"
 
 class ViewController;
 class GameRule;
 class Presenter;
 class LevelModel;
+class SoundSettings;
 namespace Plover::AdManager {
 class AdManager;
 }
@@ -30,7 +32,7 @@ namespace Tessel::Scripts::Models {
 class ILevelModel;
 }
 
-class GameScene : public engine::Component {
+class GameScene : public engine::Component, public IGameStatus {
     ENGINE_COMPONENT(GameScene)
 public:
     GameScene();
@@ -45,8 +47,19 @@ public:
     // The presentation, once the main routine has built it (null before).
     Presenter* presenter() const { return _presenter.get(); }
     GameRule* rule() const { return _rule.get(); }
+
+    // IGameStatus: what the app asks each frame.
+    bool resultListShown() const override;
+    bool isPlayingLevel() const override;
+    int levelsEnded() const override;
+    int targetFrameRate() const override;
+    bool nothingToPlay() const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
+    // Silent for this run (the command line's --mute), whatever the stored settings say; set
+    // before the component wakes.
+    void SetMutedForRun(bool on) { _mutedForRun = on; }
+    SoundSettings* soundSettings() const { return _soundSettings.get(); }
     // Replaces the level list read from the data files; takes effect when set before the
     // component wakes (tests and tools load the scene with hooks suspended to do so).
     void OverrideLevelModels(std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> models) {
@@ -56,6 +69,7 @@ public:
 
 private:
     engine::StepRoutine CoMain();
+    void ShowNothingToPlay();
 
     engine::Ref<ViewController> _viewController;
     std::string _levelList = "levels";  // resource path of the level list
@@ -66,6 +80,8 @@ private:
     DebugParameters _debugParameters;
     bool _initialized = false;
     bool _userAutoplay = false;
+    bool _mutedForRun = false;
+    std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;
     std::unique_ptr<Presenter> _presenter;

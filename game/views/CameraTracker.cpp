@@ -21,20 +21,27 @@ void CameraTracker::ManualUpdate(float deltaTime) {
     Vector3 o = _offset + _customOffset;
     Vector3 c = rig.position();
     Vector3 t = _target->position();
+    Vector3 goal = t + o;
+    if (_framing) goal = _framing->ClampGoal(goal);
     float step = Mathf::Clamp01(_speed * deltaTime);
-    float y = c.y + (t.y + o.y - c.y) * step;
-    float z = c.z + (t.z + o.z - c.z) * step;
-    float dx = t.x + o.x - c.x;
+    float y = c.y + (goal.y - c.y) * step;
+    float z = c.z + (goal.z - c.z) * step;
+    float dx = goal.x - c.x;
     // Sideways damping near the goal; a zero offset has no length to damp against.
     float half = 0.5f * o.magnitude();
     float k = half > 0 ? Mathf::Clamp01(std::fabs(dx) / half) : 1.0f;
     float x = c.x + dx * step * k;
-    rig.SetPosition(Vector3(x, y, z));
+    Vector3 next(x, y, z);
+    if (_framing) next = _framing->KeepInView(next, t);
+    rig.SetPosition(next);
 }
 
 void CameraTracker::FocusImmediately() {
     if (!_camera || !_target) return;
-    _camera->transform().SetPosition(_target->position() + _offset + _customOffset);
+    Vector3 t = _target->position();
+    Vector3 goal = t + _offset + _customOffset;
+    if (_framing) goal = _framing->KeepInView(_framing->ClampGoal(goal), t);
+    _camera->transform().SetPosition(goal);
 }
 
 void CameraTracker::Shake(float strength) {

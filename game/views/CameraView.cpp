@@ -4,8 +4,7 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(CameraView)
 
 void CameraView::DescribeFields(FieldList<CameraView>& f) {
-    f.Add("_main", &CameraView::_main).Add("_shakeRoot", &CameraView::_shakeRoot);
+    f.Add("_main", &CameraView::_main).Required().Add("_shakeRoot", &CameraView::_shakeRoot);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(NamePlateView)
 void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
     f.Add("_rank", &NamePlateView::_rank).Add("_name", &NamePlateView::_name).Add("_image", &NamePlateView::_image);
 }

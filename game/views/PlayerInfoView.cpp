@@ -5,7 +5,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 
-ENGINE_REGISTER_COMPONENT(PlayerInfoView)
 void PlayerInfoView::DescribeFields(engine::FieldList<PlayerInfoView>& f) {
     f.Add("_nameText", &PlayerInfoView::_nameText)
         .Add("_valueText", &PlayerInfoView::_valueText)

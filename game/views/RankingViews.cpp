@@ -7,12 +7,18 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 
-ENGINE_REGISTER_COMPONENT(RankingViews)
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)
-        .Add("_padding", &RankingViews::_padding);
+        .Add("_padding", &RankingViews::_padding)
+        .Add("_sideStep", &RankingViews::_sideStep);
+}
+
+float RankingViews::SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const {
+    const float lastStep = GetPosition(std::max(0, totalPlayerCount - 1), std::max(1, totalPlayerCount)).x;
+    return lastStep + (plate ? plate->sizeDelta().x : 0) + _padding;
 }
 
 engine::Vector2 RankingViews::GetPosition(int rank, int totalPlayerCount) const {
@@ -69,10 +75,54 @@ void RankingViews::PlaySort(const std::vector<PlayerResultModel>& ranking) {
     _sortAnimation = GenerateSortAnimateSequence(ranking);
 }
 
+namespace {
+
+struct PlateMove {
+    engine::UiRect* rect;
+    engine::Vector2 from, to;
+    float stairX;  // the staircase's x at the plate's current height
+    float aside;   // how far out towards the side lane the plate is now (0: in the staircase, 1: in the lane)
+    engine::CanvasGroup* fade;  // the plate's own fade, if it has one
+    int lane = 0;               // 0: the staircase, 1: the side lane, 2: fades out and in again at its place
+};
+
+// Two plates pass each other when their order from top to bottom changes.
+bool Cross(const PlateMove& a, const PlateMove& b) {
+    return (a.from.y - b.from.y) * (a.to.y - b.to.y) < 0 || (a.to.y == b.to.y && a.from.y != b.from.y);
+}
+
+// Lane 0 is the staircase, lane 1 the one beside it. Plates keep to the staircase unless they
+// would pass one that is already there, and to the side lane unless they would pass one there
+// too; those left over fade out where they are and in again at their new place. A plate caught
+// standing aside stays aside, one caught fading fades.
+void AssignLanes(std::vector<PlateMove>& moves) {
+    std::vector<size_t> order(moves.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::abs(moves[a].to.y - moves[a].from.y) < std::abs(moves[b].to.y - moves[b].from.y);
+    });
+    for (size_t i : order) {
+        PlateMove& m = moves[i];
+        m.lane = m.fade && m.fade->alpha < 0.99f ? 2 : m.aside > 0.01f ? 1 : 0;
+        for (int lane = m.lane; lane < 2 && m.lane == lane; ++lane)
+            for (size_t j : order) {
+                if (&moves[j] == &m) break;
+                if (moves[j].lane == lane && Cross(m, moves[j])) {
+                    m.lane = lane + 1;
+                    break;
+                }
+            }
+        if (m.lane == 2 && !m.fade) m.lane = 1;  // nothing to fade with: pass in the side lane
+    }
+}
+
+}  // namespace
+
 engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<PlayerResultModel>& ranking) {
     engine::Sequence seq = engine::Tweens::NewSequence();
     seq.Append(engine::Tweens::Float(0, 0, 0, [](float) {}));
     int n = static_cast<int>(ranking.size());
+    std::vector<PlateMove> moves;
     for (int i = 0; i < n; ++i) {
         NamePlateView* plate = FindPlate(ranking[i].playerGuid);
         if (!plate) {
@@ -82,13 +132,73 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         plate->SetRank(i + 1);
         engine::UiRect* rect = plate->rectTransform();
         if (!rect) continue;
-        engine::Vector2 from = rect->anchoredPosition();
-        engine::Vector2 to = GetPosition(i, n);
-        float duration = std::abs(to.y - from.y) / 100.0f;
-        engine::Ref<engine::UiRect> target(rect);
-        seq.Join(engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
-            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
+        const engine::Vector2 from = rect->anchoredPosition();
+        // The staircase's x at the plate's current height, for a plate caught standing aside.
+        const float row = _height + _padding > 0 ? -from.y / (_height + _padding) : 0;
+        const float stairX = n > 0 ? row / static_cast<float>(n) * _maxStepWidth : 0;
+        const float laneX = SideLaneX(rect, n);
+        const float aside = _sideStep && laneX > stairX ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f) : 0;
+        moves.push_back({rect, from, GetPosition(i, n), stairX, aside, rect->sceneObject().GetComponent<engine::CanvasGroup>()});
+    }
+    if (_sideStep) AssignLanes(moves);
+
+    bool anyAside = false;
+    float longest = 0;
+    for (const PlateMove& m : moves) {
+        anyAside |= m.lane > 0;
+        if (m.lane < 2) longest = std::max(longest, std::abs(m.to.y - m.from.y) / 100.0f);
+    }
+    const float slide = anyAside ? kSideStepSeconds : 0;
+    for (const PlateMove& m : moves) {
+        const float duration = std::abs(m.to.y - m.from.y) / 100.0f;
+        engine::Ref<engine::UiRect> target(m.rect);
+        if (m.lane == 2) {
+            engine::Ref<engine::CanvasGroup> fade(m.fade);
+            const float alpha0 = m.fade->alpha;
+            const engine::Vector2 to = m.to;
+            seq.Insert(0, engine::Tweens::Float(alpha0, 0, slide, [fade](float a) {
+                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+            }));
+            seq.Insert(slide, engine::Tweens::Float(0, 1, 0, [target, to](float) {
+                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(to);
+            }));
+            seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [fade](float a) {
+                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+            }));
+            continue;
+        }
+        if (m.lane == 0) {
+            const engine::Vector2 from = m.from, to = m.to;
+            seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
+                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
+            }));
+            continue;
+        }
+        // Beside the staircase: out, along, back in; the three parts share the plate's place.
+        struct Place {
+            engine::Vector2 stair;  // where it would be in the staircase
+            float aside;            // 0: there, 1: in the side lane
+        };
+        auto place = std::make_shared<Place>(Place{{m.stairX, m.from.y}, m.aside});
+        const float laneX = SideLaneX(m.rect, n);
+        auto apply = [target, place, laneX] {
+            const engine::Vector2 p = place->stair;
+            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition({p.x + (laneX - p.x) * place->aside, p.y});
+        };
+        const float out0 = m.aside;
+        seq.Insert(0, engine::Tweens::Float(0, 1, slide, [place, apply, out0](float v) {
+                          place->aside = out0 + (1 - out0) * std::clamp(v, 0.0f, 1.0f);
+                          apply();
+                      }).SetEase(engine::Ease::InOutQuad));
+        const engine::Vector2 from = place->stair, to = m.to;
+        seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [place, apply, from, to](float v) {
+            place->stair = from + (to - from) * std::clamp(v, 0.0f, 1.0f);
+            apply();
         }));
+        seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [place, apply](float v) {
+                                        place->aside = 1 - std::clamp(v, 0.0f, 1.0f);
+                                        apply();
+                                    }).SetEase(engine::Ease::InOutQuad));
     }
     return seq;
 }

@@ -2,6 +2,10 @@
 // The live ranking bar: one name plate per player in a staircase (rank 1 at the top left, each
 // lower rank one row further down and a step further right). A reorder glides every plate to
 // its new place at once, each taking |dy| / 100 seconds, while the rank numbers change at once.
+// With _sideStep, plates that would pass over others step aside first: they slide out to a
+// lane beside the staircase, climb or fall there while the others move, and slide back in once
+// every plate has arrived, so that no two plates overlap on the way; a plate that would pass
+// another in the side lane too fades out where it is and in again at its place.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,6 +37,8 @@ public:
 private:
     // The anchored position of the zero-based place `rank` among totalPlayerCount plates.
     engine::Vector2 GetPosition(int rank, int totalPlayerCount) const;
+    // The x of the lane beside the staircase, clear of every plate in it.
+    float SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const;
     void Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking);
     engine::Sequence GenerateSortAnimateSequence(const std::vector<PlayerResultModel>& ranking);
 
@@ -41,5 +47,9 @@ private:
     float _maxStepWidth = 100;
     float _padding = 10;
     float _height = 0;
+    bool _sideStep = false;
     engine::Sequence _sortAnimation;
+
+public:
+    static constexpr float kSideStepSeconds = 0.2f;  // each slide out of and back into the staircase
 };

@@ -2,7 +2,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(ResultPlayerInfoView)
 void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView>& f) {
     f.Add("_rank", &ResultPlayerInfoView::_rank)
         .Add("_name", &ResultPlayerInfoView::_name)

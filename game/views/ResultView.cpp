@@ -6,12 +6,14 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
-ENGINE_REGISTER_COMPONENT(ResultView)
 void ResultView::DescribeFields(engine::FieldList<ResultView>& f) {
-    f.Add("_listRoot", &ResultView::_listRoot).Add("_playerInfoTemplate", &ResultView::_playerInfoTemplate);
+    f.Add("_listRoot", &ResultView::_listRoot)
+        .Add("_playerInfoTemplate", &ResultView::_playerInfoTemplate)
+        .Add("_continueHint", &ResultView::_continueHint);
 }
 
 void ResultView::Setup(const std::vector<PlayerResultModel>& models) {
+    SetContinueHintVisible(false);
     if (models.empty()) return;
     engine::EngineContext& ctx = engine::Ctx();
     ResultPlayerInfoView* tmpl = _playerInfoTemplate.get();
@@ -37,3 +39,9 @@ void ResultView::Dispose() {
         if (ResultPlayerInfoView* r = row.get()) engine::Ctx().scene().Destroy(&r->sceneObject());
     _playerInfoViews.clear();
 }
+
+void ResultView::SetContinueHintVisible(bool visible) {
+    if (engine::SceneObject* hint = _continueHint.get()) hint->SetActive(visible);
+}
+
+bool ResultView::continueHintVisible() const { return _continueHint && _continueHint->activeSelf(); }

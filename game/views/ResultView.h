@@ -15,11 +15,15 @@ public:
     void Setup(const std::vector<PlayerResultModel>& models);
     // Destroys every row; safe without rows.
     void Dispose();
+    // "Tap to continue" under the list: hidden by Setup, shown once a touch may dismiss the list.
+    void SetContinueHintVisible(bool visible);
+    bool continueHintVisible() const;
 
     const std::vector<engine::Ref<ResultPlayerInfoView>>& rows() const { return _playerInfoViews; }
 
 private:
     engine::Ref<engine::UiRect> _listRoot;
     engine::Ref<ResultPlayerInfoView> _playerInfoTemplate;
+    engine::Ref<engine::SceneObject> _continueHint;  // optional
     std::vector<engine::Ref<ResultPlayerInfoView>> _playerInfoViews;
 };

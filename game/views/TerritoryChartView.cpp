@@ -7,7 +7,6 @@
 #include "engine/ui/TextLabel.h"
 #include "game/presentation/LevelStats.h"
 
-ENGINE_REGISTER_COMPONENT(TerritoryChartView)
 void TerritoryChartView::DescribeFields(engine::FieldList<TerritoryChartView>& f) {
     DescribeGraphicFields(f);
     f.Add("_topLabel", &TerritoryChartView::_topLabel)

@@ -3,7 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "kit/Utils/TimeUtil.h"
 
-ENGINE_REGISTER_COMPONENT(TimerView)
 void TimerView::DescribeFields(engine::FieldList<TimerView>& f) { f.Add("_timerText", &TimerView::_timerText); }
 
 void TimerView::SetTime(int time) {

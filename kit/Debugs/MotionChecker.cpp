@@ -14,7 +14,6 @@ using engine::StepRoutine;
 using Extensions::AnimatorExtension;
 using Extensions::VectorExtensions;
 
-ENGINE_REGISTER_COMPONENT(MotionChecker)
 
 void MotionChecker::DescribeFields(engine::FieldList<MotionChecker>& f) {
     f.Add("_animator", &MotionChecker::_animator);

@@ -25,12 +25,12 @@ engine::StepRoutine GameCycle::CoPlay() {
 
     const int levelCount = static_cast<int>(_models.size());
     if (levelCount == 0) {
-        // Nothing to play. Idle instead of ending, so that a caller that restarts the loop
-        // whenever it ends does not spin within one frame.
         engine::Ctx().log.Error("[GameCycle] The level list is empty; nothing to play");
-        for (;;) co_await engine::NextFrame{};
+        _nothingToPlay = true;
+        co_return;
     }
     int levelIdx = 0;
+    int failedInARow = 0;  // setups that failed since a level was last set up
 
     for (;;) {
         Models::ILevelModel* model = _models[levelIdx].get();
@@ -44,8 +44,15 @@ engine::StepRoutine GameCycle::CoPlay() {
         if (setupError) {
             _presenter->DisposeLevel();
             levelIdx = (levelIdx + 1) % levelCount;
+            // A whole pass without one level set up: the next pass would fail the same way.
+            if (++failedInARow >= levelCount) {
+                engine::Ctx().log.Error("[GameCycle] No level of the list could be set up; nothing to play");
+                _nothingToPlay = true;
+                co_return;
+            }
             continue;
         }
+        failedInARow = 0;
 
         _gameRule->StartLevel();
         {

@@ -19,8 +19,11 @@ public:
 
     // Rules first, then the presentation; turns the frame forwards on.
     void Initialize();
-    // One run of the level loop. With rules whose isEndGame() stays false it never ends.
+    // One run of the level loop. With rules whose isEndGame() stays false it never ends, unless
+    // there is nothing to play: an empty list, or a whole pass through the list in which no level
+    // could be set up. Then it says so once in the log and ends, and nothingToPlay() turns true.
     engine::StepRoutine CoPlay();
+    bool nothingToPlay() const { return _nothingToPlay; }
 
     // Forward the frame loop's callbacks with the current frame / physics time step.
     void ManualUpdate();
@@ -34,6 +37,7 @@ private:
     IPresenter* _presenter;
     std::vector<std::shared_ptr<Models::ILevelModel>> _models;
     bool _initialized = false;
+    bool _nothingToPlay = false;
 };
 
 }  // namespace Tessel::Scripts::GameCycles

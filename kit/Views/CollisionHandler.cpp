@@ -4,7 +4,6 @@
 
 namespace Tessel::Scripts::Views {
 
-ENGINE_REGISTER_COMPONENT(CollisionHandler)
 void CollisionHandler::DescribeFields(engine::FieldList<CollisionHandler>& f) { f.Add("_all", &CollisionHandler::_all); }
 
 void CollisionHandler::Setup(const std::string& tagName) {

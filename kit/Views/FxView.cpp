@@ -7,7 +7,6 @@ namespace Tessel::Scripts::Views {
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(FxView)
 
 void FxView::DescribeFields(FieldList<FxView>& f) { f.Add("_particles", &FxView::_particles); }
 

@@ -4,7 +4,6 @@
 
 namespace Tessel::Scripts::Views {
 
-ENGINE_REGISTER_COMPONENT(TriggerHandler)
 void TriggerHandler::DescribeFields(engine::FieldList<TriggerHandler>& f) {
     f.Add("_checkType", &TriggerHandler::_checkType);
 }

@@ -7,7 +7,6 @@ namespace Tessel::Scripts::Views {
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(UvScroller)
 
 void UvScroller::DescribeFields(FieldList<UvScroller>& f) {
     f.Add("_material", &UvScroller::_material).Add("_speedX", &UvScroller::_speedX).Add("_speedY", &UvScroller::_speedY);

@@ -64,11 +64,20 @@ TEST_F(SecretConfigFixture, BadFilesAreReportedWithoutTheirContent) {
         const char* expected;  // part of the error line
     };
     const Case cases[] = {
-        {R"({"sdkKey": "SECRET-abc123-XYZ)", "is not valid JSON (at byte"},
-        {R"({"sdkKey": SECRET-abc123-XYZ})", "is not valid JSON (at byte"},
+        {R"({"sdkKey": "SECRET-abc123-XYZ)", "is not valid JSON at line 1 column"},
+        {R"({"sdkKey": SECRET-abc123-XYZ})", "is not valid JSON at line 1 column 12"},
+        {R"({"sdkKey": 1e999})", "is not valid JSON at line 1 column 12 (number too large)"},
+        {"\xEF\xBB\xBF{\"sdkKey\": \"SECRET-\xFF\"}", "is not valid JSON at line 1 column"},
+        {R"({"sdkKey": "SECRET-a", "sdkKey": "SECRET-b"})", "the setting \"sdkKey\" is given twice"},
+        {R"({"SECRET-abc123-XYZ": "", "SECRET-abc123-XYZ": ""})", "the setting is given twice"},
         {R"(["SECRET-abc123-XYZ"])", "must hold one JSON object"},
         {R"({"sdkKey": ["SECRET-abc123-XYZ"]})", "\"sdkKey\" must be a text value"},
         {R"({"sdkkey": "SECRET-abc123-XYZ"})", "unknown setting \"sdkkey\" ignored"},
+        // A key pasted where a name goes is never shown.
+        {R"({"SECRETabc123XYZ": "x"})", "unknown setting (its name is not shown) ignored"},
+        {R"({"sECRETabc123XYZ0123456789abcdef": "x"})", "unknown setting (its name is not shown) ignored"},
+        {R"({"sdkKey": {"a": {"b": {"c": {"d": {"e": {"f": {"g": {"h": "SECRET"}}}}}}}}})",
+         "is not valid JSON (nested deeper than 8 levels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -82,6 +91,18 @@ TEST_F(SecretConfigFixture, BadFilesAreReportedWithoutTheirContent) {
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
         EXPECT_FALSE(LogMentions("SECRET")) << errors[0];
     }
+}
+
+TEST_F(SecretConfigFixture, AFileOthersCanReadIsWarnedAboutAndStillRead) {
+    std::string path = env.WriteSettingsFile(R"({"sdkKey": "SECRET-abc123-XYZ"})");
+    std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    SecretConfig config;
+    EXPECT_EQ(config.sdkKey(), "SECRET-abc123-XYZ");
+    auto errors = ctx.log.Texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "[SecretConfig] settings file " + path + " can be read by other users; it holds keys: chmod 600 " + path);
+    EXPECT_FALSE(LogMentions("SECRET-"));
 }
 
 TEST_F(SecretConfigFixture, NamedFileMustExistButTheDefaultNeedNot) {

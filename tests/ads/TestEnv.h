@@ -46,6 +46,8 @@ public:
     std::string WriteSettingsFile(const std::string& text, const std::string& name = "secret.json") {
         auto p = dir_ / name;
         std::ofstream(p) << text;
+        // As the guide tells users to keep it: readable by its owner only.
+        std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         Set("PA_SECRET_FILE", p.string());
         return p.string();
     }

@@ -63,7 +63,8 @@ struct ScratchAssets {
 inline std::vector<std::string> GameLines(const CommandResult& r) {
     std::vector<std::string> out;
     for (auto& l : r.lines())
-        if (l.rfind("paint-arena ", 0) != 0 && !l.empty()) out.push_back(l);
+        // The start line and the audio device's line tell how the game ran, not what it did.
+        if (l.rfind("paint-arena ", 0) != 0 && l.rfind("[Audio] ", 0) != 0 && !l.empty()) out.push_back(l);
     return out;
 }
 

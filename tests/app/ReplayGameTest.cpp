@@ -43,7 +43,7 @@ std::vector<std::string> PlayInProcess(Options o, bool drag) {
     hooks.afterFrame = [&](GameScene&) {
         auto& ctx = engine::Ctx();
         log = ctx.log.Texts();
-        if (!drag) return;
+        if (!drag) return true;
         const float w = static_cast<float>(ctx.screen.width), h = static_cast<float>(ctx.screen.height);
         using T = engine::PointerInput::Type;
         const int phase = ++frame % 90;
@@ -52,6 +52,7 @@ std::vector<std::string> PlayInProcess(Options o, bool drag) {
             ctx.input().Push(
                 {T::Move, 0, {w * (0.5f - 0.004f * (phase - 10)), h * (0.5f - 0.01f * (phase - 10))}});
         if (phase == 40) ctx.input().Push({T::Up, 0, {w * 0.38f, h * 0.2f}});
+        return true;
     };
     app.SetHooks(hooks);
     EXPECT_EQ(app.Run(), 0);
@@ -103,7 +104,8 @@ TEST(ReplayGame, HeadlessGameWithDragsReplaysToTheSameLogAndResults) {
 TEST(ReplayGame, WindowedGameUnderXvfbReplaysInAWindowAndHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ScratchAssets assets("replay-window", kShortLevels);
-    const std::string xvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+    // Its own range of display numbers, clear of the other window tests that may run alongside.
+    const std::string xvfb = "xvfb-run -a -n 300 -s '-screen 0 1280x1024x24'";
     const std::string file = assets.path("window.replay");
     auto recorded = RunGame("--autoplay --levels 1 --seed 12 --record " + file, assets.env(), xvfb);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;

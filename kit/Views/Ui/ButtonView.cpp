@@ -4,7 +4,6 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-ENGINE_REGISTER_COMPONENT(ButtonView)
 void ButtonView::DescribeFields(engine::FieldList<ButtonView>& f) { f.Add("_button", &ButtonView::_button); }
 
 }  // namespace Tessel::Scripts::Views::Ui

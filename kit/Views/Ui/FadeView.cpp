@@ -7,7 +7,6 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-ENGINE_REGISTER_COMPONENT(FadeView)
 void FadeView::DescribeFields(engine::FieldList<FadeView>& f) {
     f.Add("_root", &FadeView::_root).Add("_canvasGroup", &FadeView::_canvasGroup);
 }

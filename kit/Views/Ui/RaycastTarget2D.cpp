@@ -5,7 +5,6 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-ENGINE_REGISTER_COMPONENT(RaycastTarget2D)
 void RaycastTarget2D::DescribeFields(engine::FieldList<RaycastTarget2D>& f) {
     f.Add("raycastTarget", static_cast<bool RaycastTarget2D::*>(&RaycastTarget2D::raycastTarget))
         .Add("_collider2D", &RaycastTarget2D::_collider2D);

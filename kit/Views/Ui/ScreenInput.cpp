@@ -22,7 +22,6 @@ float Normalize(float v, float base) {
 }
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(ScreenInput)
 void ScreenInput::DescribeFields(engine::FieldList<ScreenInput>& f) {
     f.Add("_enabledDebugView", &ScreenInput::_enabledDebugView)
         .Add("_beginPositionMarkForDebug", &ScreenInput::_beginPositionMarkForDebug)

@@ -12,7 +12,6 @@ namespace Tessel::Scripts::Views::Ui {
 using engine::PointerEventData;
 using engine::Vector2;
 
-ENGINE_REGISTER_COMPONENT(ScreenInputPoller)
 void ScreenInputPoller::DescribeFields(engine::FieldList<ScreenInputPoller>& f) {
     f.Add("_normalizeBase", &ScreenInputPoller::_normalizeBase);
 }

@@ -4,7 +4,6 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-ENGINE_REGISTER_COMPONENT(TextView)
 void TextView::DescribeFields(engine::FieldList<TextView>& f) { f.Add("_text", &TextView::_text); }
 
 }  // namespace Tessel::Scripts::Views::Ui

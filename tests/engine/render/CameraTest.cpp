@@ -5,6 +5,8 @@
 
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -117,6 +119,20 @@ TEST_F(CameraTest, ScreenDrawOffSkipsScreenCamerasButNotTargets) {
     Ctx().render().SetScreenDrawEnabled(true);
     loop.RunFrame(1.0f / 60);
     EXPECT_EQ(Ctx().render().camerasDrawnLastFrame(), 2);
+
+    // With screen drawing off again the screen is not even cleared: it keeps the last image.
+    auto screenPixel = [&] {
+        unsigned char px[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, Ctx().device().screenFramebuffer());
+        glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        RenderTexture::Bind(RenderTexture::active());
+        return Color(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f);
+    };
+    EXPECT_TRUE(Near(screenPixel(), Color::red())) << screenPixel();
+    toScreen->backgroundColor = Color::green();
+    Ctx().render().SetScreenDrawEnabled(false);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_TRUE(Near(screenPixel(), Color::red())) << screenPixel();
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {

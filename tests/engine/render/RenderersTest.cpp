@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Resources.h"
@@ -217,4 +218,56 @@ TEST_F(RenderersTest, PrimitiveSphereOfDiameterOneDrawsLitWithItsOwnColour) {
     EXPECT_EQ(Primitives::DefaultMaterial()->color(), Color::white());
     EXPECT_EQ(Primitives::Create("torus"), nullptr);
     Material::Destroy(m);
+}
+
+// Renderers with nothing to draw and renderers outside the view are skipped before any draw
+// work; the image must be the one drawn without them, and they draw again once they have
+// something to show in the view.
+TEST_F(RenderersTest, SkippedRenderersNeverChangeTheImage) {
+    auto cube = [&](const char* name, Vector3 at, Color c, int queue) {
+        auto* o = ctx.scene().CreateObject(name);
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale({2, 2, 2});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Primitive("cube");
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+        m->SetColor(c);
+        m->SetRenderQueue(queue);
+        r->sharedMaterials = {m};
+        return r;
+    };
+    cube("Seen", {0, 0, 0}, Color::red(), 2000);
+    cube("HalfIn", {4.9f, -4.9f, 0}, Color::green(), 3000);
+    MeshRenderer* away = cube("Away", {8, 0, 0}, Color::blue(), 3000);       // right of the view
+    MeshRenderer* behind = cube("Behind", {0, 0, -20}, Color::white(), 3000);  // behind the camera
+    MeshRenderer* noMesh = cube("NoMesh", {1, 1, -1}, Color::white(), 3000);
+    noMesh->mesh = nullptr;
+    auto* fx = ctx.scene().CreateObject("Fx");
+    fx->transform().SetPosition({-1, 1, -2});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    fx->AddComponent<ParticleSystemRenderer>();
+    ps->emission.rateOverTime = 0;
+    ps->shape.kind = ParticleSystem::ShapeModule::Kind::Point;
+    ps->main.startSpeed = 0;
+    ps->main.startSize = 2;
+    ps->main.startColor = Color(1, 1, 0, 1);
+
+    loop.RunFrame(1.0f / 60);  // builds the shader: only then are its uniforms known
+    loop.RunFrame(1.0f / 60);
+    const auto withThem = ReadBack(*target);
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 2) << "only the two cubes in view are drawn";
+    for (auto* r : {static_cast<Renderer*>(away), static_cast<Renderer*>(behind), static_cast<Renderer*>(noMesh)})
+        r->SetEnabled(false);
+    fx->SetActive(false);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(ReadBack(*target), withThem);
+
+    fx->SetActive(true);
+    ps->Emit(1);
+    away->SetEnabled(true);
+    away->transform().SetPosition({4, 4, 0});  // into the view's corner
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 4);
+    EXPECT_TRUE(Near(Pixel(-1, 1), Color(1, 1, 0, 1), 0.02f)) << Pixel(-1, 1);
+    EXPECT_TRUE(Near(Pixel(4.5f, 4.5f), Color::blue())) << Pixel(4.5f, 4.5f);
 }

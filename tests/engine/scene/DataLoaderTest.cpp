@@ -42,7 +42,6 @@ class Peer : public Component {
     bool otherSetAtAwake = false;
     void Awake() override { otherSetAtAwake = static_cast<bool>(other); }
 };
-ENGINE_REGISTER_COMPONENT_AS(Peer, "LoaderTestPeer")
 void Peer::DescribeFields(FieldList<Peer>& f) {
     f.Add("tagValue", &Peer::tagValue);
     f.Add("other", &Peer::other);
@@ -85,7 +84,6 @@ class AllKinds : public Component {
     std::vector<Ref<Transform>> trs;
     std::vector<int> ints;
 };
-ENGINE_REGISTER_COMPONENT_AS(AllKinds, "LoaderTestAllKinds")
 void AllKinds::DescribeFields(FieldList<AllKinds>& f) {
     f.Add("b", &AllKinds::b).Add("i", &AllKinds::i).Add("u", &AllKinds::u).Add("wide", &AllKinds::wide);
     f.Add("f", &AllKinds::f).Add("d", &AllKinds::d).Add("s", &AllKinds::s);
@@ -117,6 +115,8 @@ struct DataLoaderTest : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
+        ComponentRegistry::Instance().Register<loadertest::Peer>("LoaderTestPeer");
+        ComponentRegistry::Instance().Register<loadertest::AllKinds>("LoaderTestAllKinds");
         dir = std::filesystem::temp_directory_path() /
               ("pa_loader_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -314,8 +314,30 @@ TEST_F(DataLoaderTest, BrokenFilesAreReportedWithFileAndPlace) {
     Write("Templates/Plain", R"({"name": "Plain"})");
     Write("Templates/LoopA", R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopB"}}]})");
     Write("Templates/LoopB", R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopA"}}]})");
+    // Deep nesting: 70 scene objects (the tree allows 64), and 300 arrays (the parser allows 200).
+    std::string deepObjects, deepObjectsAt, deepArrays = R"({"name": )", deepArraysAt = "/name";
+    for (int i = 0; i < 70; ++i) deepObjects += R"({"children": [)";
+    deepObjects += "{}" + std::string(70 * 2, ' ');
+    for (int i = 0; i < 70; ++i) deepObjects.replace(deepObjects.size() - 140 + 2 * i, 2, "]}");
+    for (int i = 0; i < 64; ++i) deepObjectsAt += "/children/0";
+    for (int i = 0; i < 300; ++i) deepArrays += "[";
+    for (int i = 0; i < 199; ++i) deepArraysAt += "/0";
     const Case cases[] = {
-        {"malformed", "{\n  \"name\": \"A\",\n  oops\n}", "", "malformed JSON", 3},
+        {"malformed", "{\n  \"name\": \"A\",\n  oops\n}", "/name", "malformed JSON", 3},
+        {"number too large for a double", "{\"components\": [{\"type\": \"LoaderTestAllKinds\",\n  \"f\":\n  1e999}]}",
+         "/components/0/f", "number out of range: number overflow parsing '1e999'", 3},
+        {"int out of range", R"({"components": [{"type": "LoaderTestAllKinds", "i": 3000000000}]})", "/components/0/i",
+         "out of range: 3000000000 does not fit an int (-2147483648 to 2147483647)"},
+        {"unsigned out of range", R"({"components": [{"type": "LoaderTestAllKinds", "u": 1e20}]})", "/components/0/u",
+         "out of range: 1e+20 does not fit an unsigned int"},
+        {"float out of range", R"({"components": [{"type": "LoaderTestAllKinds", "f": -1e39}]})", "/components/0/f",
+         "out of range: -1e+39 is too large for a float"},
+        {"vector element out of range", R"({"components": [{"type": "LoaderTestAllKinds", "v3": [0, 1e39, 0]}]})",
+         "/components/0/v3/1", "too large for a float"},
+        {"duplicate key", R"({"name": "A", "tag": "T", "name": "B"})", "/name", "duplicate key 'name'"},
+        {"objects nested too deep", deepObjects.c_str(), deepObjectsAt.c_str(),
+         "scene objects nested deeper than 64 levels"},
+        {"arrays nested too deep", deepArrays.c_str(), deepArraysAt.c_str(), "nested deeper than 200 levels"},
         {"unknown type", R"({"children": [{}, {"components": [{"type": "NoSuch"}]}]})", "/children/1/components/0/type",
          "unknown component type 'NoSuch'"},
         {"no type", R"({"components": [{"i": 1}]})", "/components/0", "needs a \"type\""},

@@ -30,7 +30,6 @@ public:
     void Awake() override { ++awakeCount; }
 };
 
-ENGINE_REGISTER_COMPONENT(TestHolder)
 void TestHolder::DescribeFields(engine::FieldList<TestHolder>& f) {
     f.Add("value", &TestHolder::value);
     f.Add("object", &TestHolder::object);
@@ -47,6 +46,7 @@ using namespace engine;
 using instantiate_test::TestHolder;
 
 TEST(Instantiate, CopiesATreeRemappingReferencesInsideAndKeepingThoseOutside) {
+    ComponentRegistry::Instance().Register<TestHolder>("TestHolder");
     EngineContext ctx{1};
     FrameLoop loop{ctx};
     Scene& scene = ctx.scene();

@@ -167,3 +167,24 @@ TEST_F(SceneFixture, ObjectsCreatedDuringUpdateStartNextPass) {
     loop.RunFrames(2);
     EXPECT_EQ(hooks, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
 }
+
+TEST(SceneObjectTeardownTest, DestroyingAParentOfManyChildrenTakesTheWholeTreeAndOnlyIt) {
+    EngineContext ctx{1};
+    Scene& scene = ctx.scene();
+    SceneObject* keep = scene.CreateObject("Keep");
+    SceneObject* parent = scene.CreateObject("Parent", &keep->transform());
+    SceneObject* sibling = scene.CreateObject("Sibling", &keep->transform());
+    std::vector<Ref<SceneObject>> kids;
+    for (int i = 0; i < 20000; ++i) {
+        SceneObject* child = scene.CreateObject("Child", &parent->transform());
+        scene.CreateObject("Grandchild", &child->transform());
+        kids.emplace_back(child);
+    }
+    scene.Destroy(parent);
+    FrameLoop loop{ctx};
+    loop.RunFrames(1);
+    for (auto& k : kids) EXPECT_FALSE(k) << "a child outlived its parent";
+    ASSERT_EQ(keep->transform().childCount(), 1u);
+    EXPECT_EQ(keep->transform().GetChild(0), &sibling->transform());
+    EXPECT_EQ(scene.Find("Keep/Sibling"), sibling);
+}

@@ -11,7 +11,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScriptedPointer.h"
+#include "game/debug/DebugLevelView.h"
 #include "game/debug/DebugMenu.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingOutput.h"
+#include "engine/ui/TextLabel.h"
+#include "game/sound/SoundSettings.h"
+
+#include <filesystem>
 
 using adtest::FakeAdSdk;
 using adtest::FakeAttributionSdk;
@@ -93,6 +100,41 @@ TEST_F(DebugMenuFixture, OpensOnItsTapCodeAndClosesOnItsButton) {
     EXPECT_TRUE(menu->isOpen());
 }
 
+TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
+    ctx.audio().SetOutput(std::make_unique<engine::RecordingOutput>(), ctx.log);
+    auto file = env.dir() / "settings.json";
+    SoundSettings settings{engine::SettingsStore(file.string())};
+    settings.Load();
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->SetSoundSettings(&settings);
+    TapCode("7931");
+    ASSERT_TRUE(menu->isOpen());
+    auto* bar = menu->transform().Find("Panel/Volume");
+    ASSERT_NE(bar, nullptr);
+    auto* label = menu->transform().Find("Panel/Volume/Label")->sceneObject().GetComponent<engine::TextLabel>();
+    EXPECT_EQ(label->text, "Volume 100%");
+    engine::Vector3 c[4];
+    bar->asUiRect()->GetWorldCorners(c);
+    const float y = (c[0].y + c[2].y) / 2;
+    // A press at a quarter of the bar, then a drag out past its right end.
+    Tap({c[0].x + 0.25f * (c[2].x - c[0].x), y});
+    EXPECT_FLOAT_EQ(ctx.audio().volume(), 0.25f);
+    EXPECT_EQ(label->text, "Volume 25%");
+    engine::Ctx().scriptedPointer().Drag(ctx.time.frameCount + 1, {c[0].x + 10, y}, {c[2].x + 50, y}, 6);
+    loop.RunFrames(10);
+    EXPECT_FLOAT_EQ(ctx.audio().volume(), 1.0f);
+    Tap({c[0].x + 0.6f * (c[2].x - c[0].x), y});
+    SoundSettings later{engine::SettingsStore(file.string())};
+    later.Load();
+    EXPECT_FLOAT_EQ(later.volume(), 0.6f);
+
+    // The menu's buttons click.
+    Tap(CentreOf(menu->transform().Find("Panel/CloseButton")->sceneObject()));
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(ctx.audio().recording()->StartedClips(), std::vector<std::string>{"Audio/Click"});
+}
+
 TEST_F(DebugMenuFixture, CodeSettingOverridesTheTemplatesCode) {
     env.Set("PA_DEBUG_CODE", "2468");
     DebugMenu* menu = MakeMenu();
@@ -119,4 +161,19 @@ TEST_F(DebugMenuFixture, MissingTemplateIsReportedAndGivesNoMenu) {
     auto errors = ctx.log.Texts(engine::LogLevel::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("[DebugMenu] cannot load \"Debug/DebugMenu\""), std::string::npos) << errors.back();
+}
+
+TEST_F(DebugMenuFixture, LevelViewButtonSwitchesTheDebugLevelView) {
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* levelView = ctx.scene().CreateObject("DebugLevelView")->AddComponent<DebugLevelView>();
+    levelView->SetEnabledDebug(false);
+    menu->SetLevelView(levelView);
+    TapCode("7931");
+    ASSERT_TRUE(menu->isOpen());
+    engine::SceneObject& button = menu->transform().Find("Panel/LevelViewButton")->sceneObject();
+    Tap(CentreOf(button));
+    EXPECT_TRUE(levelView->enabledDebug());
+    Tap(CentreOf(button));
+    EXPECT_FALSE(levelView->enabledDebug());
 }

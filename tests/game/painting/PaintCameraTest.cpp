@@ -6,7 +6,9 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -197,6 +199,91 @@ TEST_F(PaintCameraTest, RegionCaptureGivesTheSameTexelsAsAFullTargetBlend) {
     Graphics::Blit(&reference, &reference, *overlay);
     EXPECT_LT(paint->lastCaptureRegion().width * paint->lastCaptureRegion().height, 0.5f);
     EXPECT_EQ(ReadAccumulated(), Read(reference));
+}
+
+namespace {
+// Runs after the paint camera's notes each frame and makes the brush camera's pass whole again.
+class WholeBrushPass : public Component {
+public:
+    Camera* camera = nullptr;
+    int limitedPassesUndone = 0;
+    void LateUpdate() override {
+        limitedPassesUndone += camera->limitToRegions;
+        camera->limitToRegions = false;
+    }
+};
+
+// Every texel of a float render target, exactly as stored.
+std::vector<float> ReadExact(RenderTexture& rt) {
+    std::vector<float> px(static_cast<size_t>(rt.width()) * static_cast<size_t>(rt.height()) * 4);
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(&rt);
+    glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, px.data());
+    RenderTexture::SetActive(previous);
+    return px;
+}
+}  // namespace
+
+// The brush camera clears and draws only where last frame's marks were and this frame's will
+// be; the brush texture and the paint must come out exactly as with whole passes.
+TEST_F(PaintCameraTest, LimitedBrushPassGivesExactlyTheTexturesOfWholePasses) {
+    struct Frame {
+        std::vector<float> brush, accumulated;
+    };
+    auto play = [&](bool whole) {
+        paint->Clear();
+        std::vector<SceneObject*> made;
+        auto mark = [&](Vector3 at, Color c, float size) {
+            MeshRenderer* r = Mark(at, c, size);
+            made.push_back(&r->sceneObject());
+            return r;
+        };
+        MeshRenderer* runner = mark(Vector3(-8, 0, -8), Color::red(), 1.5f);
+        MeshRenderer* grower = mark(Vector3(3, 0, -3), Color::green(), 0.5f);
+        MeshRenderer* blinker = mark(Vector3(-2, 0, 6), Color::blue(), 2);
+        mark(Vector3(9.5f, 0, 0), Color::yellow(), 3);  // half outside the view
+        SceneObject* lineObject = ctx.scene().CreateObject("Line");
+        lineObject->SetLayer(kPaintLayer);
+        made.push_back(lineObject);
+        auto* line = lineObject->AddComponent<LineRenderer>();
+        line->sharedMaterials = {std::make_shared<Material>(Shader::Find("Unlit/Color"))};
+        line->startWidth = line->endWidth = 0.4f;
+        WholeBrushPass* undo = nullptr;
+        if (whole) {
+            undo = camera->sceneObject().AddComponent<WholeBrushPass>();
+            undo->camera = camera;
+        }
+        std::vector<Frame> frames;
+        for (int i = 0; i < 14; ++i) {
+            const float t = static_cast<float>(i);
+            runner->transform().SetPosition(Vector3(-8 + 1.1f * t, 0, -8 + 0.9f * t));
+            if (grower) grower->transform().SetLocalScale(Vector3(0.5f + 0.4f * t, 0.1f, 0.5f + 0.4f * t));
+            blinker->sceneObject().SetActive(i % 5 < 2);
+            line->SetPositions({Vector3(-6, 0, 2 + 0.3f * t), Vector3(1, 0, -1), Vector3(7, 0, 5 - 0.5f * t)});
+            if (i == 9) mark(Vector3(-8 + 1.1f * t, 0, -8 + 0.9f * t), Color(0.9f, 0.4f, 1, 1), 2);  // over the runner
+            if (i == 11) {  // the grower goes
+                ctx.scene().DestroyImmediate(made[1]);
+                made[1] = nullptr;
+                grower = nullptr;
+            }
+            loop.RunFrames(1);
+            paint->Capture();
+            frames.push_back({ReadExact(*paint->brushTexture()), ReadExact(*paint->texture())});
+        }
+        if (undo) EXPECT_EQ(undo->limitedPassesUndone, 14) << "the paint camera limited every pass first";
+        else EXPECT_TRUE(camera->limitToRegions);
+        for (SceneObject* o : made)
+            if (o) ctx.scene().DestroyImmediate(o);
+        return frames;
+    };
+    const std::vector<Frame> limited = play(false);
+    const std::vector<Frame> whole = play(true);
+    ASSERT_EQ(limited.size(), whole.size());
+    for (size_t i = 0; i < limited.size(); ++i) {
+        EXPECT_TRUE(limited[i].brush == whole[i].brush) << "brush texture after frame " << i;
+        EXPECT_TRUE(limited[i].accumulated == whole[i].accumulated) << "paint after frame " << i;
+    }
+    EXPECT_FALSE(AllTransparent(ReadAccumulated()));
 }
 
 TEST_F(PaintCameraTest, ABrushCameraThatDoesNotClearToTransparentIsLaidDownWhole) {

@@ -24,7 +24,7 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     if (!game || !vc) return false;
     if (!levels.empty()) game->OverrideLevelModels(std::move(levels));
     game->SetUserAutoplay(autoplay);
-    if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetViewController(vc);
+    if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetGame(game);
     scene.SetHooksSuspended(false);
     scene.WakeTree(*root);
     loop = std::make_unique<engine::FrameLoop>(*ctx);

@@ -31,7 +31,9 @@ struct AssetFilesTest : ::testing::Test {
         for (auto& e : fs::recursive_directory_iterator(root)) {
             if (!e.is_regular_file() || e.path().extension() != ".json") continue;
             std::string rel = fs::relative(e.path(), root).replace_extension("").generic_string();
-            if (rel == "scene" || rel == "levels" || rel.rfind("Materials/", 0) == 0) continue;
+            // Materials and sound effects are not object trees; they have their own tests.
+            if (rel == "scene" || rel == "levels" || rel.rfind("Materials/", 0) == 0 || rel.rfind("Audio/", 0) == 0)
+                continue;
             out.push_back(rel);
         }
         std::sort(out.begin(), out.end());

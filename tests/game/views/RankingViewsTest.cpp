@@ -9,6 +9,8 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/views/NamePlateView.h"
 #include "game/views/RankingViews.h"
 
 using namespace engine;
@@ -29,6 +31,9 @@ struct RankingViewsTest : ::testing::Test {
 
     RankingViewsTest() {
         ctx.log.SetMuted(true);
+        // The worked example's plates are 60 units high (the game's own are smaller).
+        if (auto* plate = ctx.resources().Load<NamePlateView>("Templates/NamePlate"))
+            plate->sceneObject().uiRect()->SetSizeDelta({230, 60});
         auto* canvas = ctx.scene().CreateObject("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
         const char* json = R"({"name": "Ranking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
@@ -162,4 +167,61 @@ TEST_F(RankingViewsTest, EmptyListsAndBadRowsAreHandled) {
     std::vector<PlayerResultModel> rows{PlayerResultModel(stranger, 1, 0, false)};
     bar->PlaySort(rows);
     EXPECT_TRUE(ctx.log.Contains("[RankingViews] no name plate for player " + stranger.guid().ToString()));
+}
+
+// With the side step, a plate that would pass over others goes round them beside the
+// staircase, or fades out and in again at its place when it would pass another there too: at no
+// frame of a reorder do two visible plates overlap, and each ends in its place, shown.
+TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
+    const char* json = R"({"name": "SideStepRanking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
+        "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"},
+                        "_maxStepWidth": 100, "_padding": 10, "_sideStep": true}]})";
+    DataError error;
+    SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "SideStep.json",
+                                            &bar->sceneObject().transform().parent()->sceneObject().transform(), &error);
+    ASSERT_TRUE(obj) << error.ToString();
+    bar->Dispose();
+    bar = obj->GetComponent<RankingViews>();
+    bar->Initialize(players);
+
+    auto visible = [&](int p) { return Rect(p)->sceneObject().GetComponent<CanvasGroup>()->alpha > 0.01f; };
+    auto overlapping = [&] {
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) {
+                if (!visible(a) || !visible(b)) continue;
+                Vector2 pa = Pos(a), pb = Pos(b), size = Rect(a)->sizeDelta();
+                if (std::abs(pa.x - pb.x) < size.x - 0.01f && std::abs(pa.y - pb.y) < size.y - 0.01f) return true;
+            }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> order;
+        int interruptAfterFrames;  // 0: played to its end
+    };
+    const Case cases[] = {
+        {"the last overtakes everyone", {3, 0, 1, 2}, 0},
+        {"two pairs swap", {3, 0, 1, 2}, 0},  // from the previous order: {0,3} and {1,2} swap back
+        {"the first falls to the bottom", {0, 3, 1, 2}, 0},
+        {"a reorder interrupted half way", {2, 0, 3, 1}, 40},
+        {"the same reorder again from where they stand", {2, 0, 3, 1}, 0},
+        {"a reversal", {1, 3, 0, 2}, 0},
+        {"a reversal interrupted", {2, 0, 3, 1}, 30},
+        {"and reversed again", {1, 3, 0, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->PlaySort(Order(c.order));
+        const int frames = c.interruptAfterFrames ? c.interruptAfterFrames : 240;
+        for (int f = 0; f < frames; ++f) {
+            loop.RunFrames(1);
+            ASSERT_FALSE(overlapping()) << "frame " << f;
+        }
+        if (c.interruptAfterFrames) continue;
+        EXPECT_TRUE(bar->sortAnimation().IsComplete());
+        for (size_t r = 0; r < c.order.size(); ++r) {
+            EXPECT_EQ(Pos(c.order[r]), Vector2(25.0f * r, -70.0f * r)) << "place " << r;
+            EXPECT_TRUE(visible(c.order[r])) << "place " << r;
+        }
+    }
 }

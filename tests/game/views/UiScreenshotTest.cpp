@@ -128,7 +128,8 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
     unsigned char* bg = at(w - 5, h / 2);
     EXPECT_NEAR(bg[1], 0.35 * 255, 3);
     stbi_image_free(px);
-    EXPECT_EQ(ranking->FindPlate(players[2]->guid())->rectTransform()->anchoredPosition(), (Vector2{25, -70}));
+    const float step = ranking->height() + 10;  // the plate's height and the default padding
+    EXPECT_EQ(ranking->FindPlate(players[2]->guid())->rectTransform()->anchoredPosition(), (Vector2{25, -step}));
 }
 
 TEST_F(UiScreenshotTest, HeadlessDragOnTheCanvasReachesThePoller) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -240,21 +241,35 @@ TEST_F(GameCycleTest, FailedSetupIsDisposedAndSkipped) {
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(GameCycleTest, EverySetupFailingCyclesWithoutStartingAndWaitsForEachSetup) {
+TEST_F(GameCycleTest, EverySetupFailingStopsAfterOnePassAndSaysSoOnce) {
+    ctx.log.SetMuted(true);
     Build(3);
     presenter.failing = {0, 1, 2};
     presenter.setupFrames = 2;
-    Run(13);
-    EXPECT_EQ(Only("Setup "),
-              (std::vector<std::string>{"Setup L0", "Setup L1", "Setup L2", "Setup L0", "Setup L1", "Setup L2", "Setup L0"}));
+    Run(30);
+    EXPECT_EQ(Only("Setup "), (std::vector<std::string>{"Setup L0", "Setup L1", "Setup L2"}));
     EXPECT_EQ(rec.Count("rule.Start"), 0);
-    EXPECT_EQ(rec.Count("StartLevel"), 0);
-    EXPECT_EQ(rec.Count("DisposeLevel"), 6);
-    // Each pass waits the two frames of its setup routine.
+    EXPECT_EQ(rec.Count("DisposeLevel"), 3);
+    // Each setup routine is waited for.
     std::vector<int64_t> setupFrames;
     for (size_t i = 0; i < rec.events.size(); ++i)
         if (rec.events[i].rfind("Setup ", 0) == 0) setupFrames.push_back(rec.frames[i]);
     for (size_t i = 1; i < setupFrames.size(); ++i) EXPECT_EQ(setupFrames[i] - setupFrames[i - 1], 2) << "pass " << i;
+    EXPECT_TRUE(cycle->nothingToPlay());
+    EXPECT_FALSE(handle.running());
+    auto texts = ctx.log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "[GameCycle] No level of the list could be set up; nothing to play"),
+              1);
+}
+
+TEST_F(GameCycleTest, AFailingRunShorterThanThePassGoesOn) {
+    // Levels 1 and 2 fail, level 0 plays: two failures in a row never stop a list of three.
+    Build(3);
+    presenter.failing = {1, 2};
+    Run(40);
+    EXPECT_FALSE(cycle->nothingToPlay());
+    EXPECT_TRUE(handle.running());
+    EXPECT_GE(rec.Count("StartLevel"), 2);
 }
 
 TEST_F(GameCycleTest, EndOfGameDisposesThePresenterAndEndsTheRun) {
@@ -276,11 +291,12 @@ TEST_F(GameCycleTest, EndOfGameDisposesThePresenterAndEndsTheRun) {
     EXPECT_FALSE(handle.running());
 }
 
-TEST_F(GameCycleTest, EmptyLevelListLogsAndIdles) {
+TEST_F(GameCycleTest, EmptyLevelListSaysSoAndEnds) {
     ctx.log.SetMuted(true);
     Build(0);
     Run(5);
     EXPECT_TRUE(ctx.log.Contains("[GameCycle] The level list is empty; nothing to play"));
     EXPECT_TRUE(Only("rule.Setup").empty());
-    EXPECT_TRUE(handle.running());
+    EXPECT_TRUE(cycle->nothingToPlay());
+    EXPECT_FALSE(handle.running());
 }

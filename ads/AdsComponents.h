@@ -1,0 +1,9 @@
+#pragma once
+// Registers the ad layer's components with the component registry, after those of the layers
+// below. Call it once before loading data (the app at start, each test binary in its main);
+// calling it again does nothing. A new component of this layer is added to AdsComponents.cpp.
+namespace Plover {
+
+void RegisterAdsComponents();
+
+}  // namespace Plover

@@ -1,0 +1,344 @@
+#include "app/BalanceReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+std::string TemplateName(const LevelModel& m) {
+    std::string path = m.templatePath();
+    return path.substr(path.find('/') + 1);
+}
+
+std::string SlotName(const json& p) {
+    return p.value("user", false) ? "you" : "opponent " + std::to_string(p.value("slot", 0));
+}
+
+std::string SpawnName(int spawn) {
+    return spawn < 0 ? "user marker" : "marker " + std::to_string(spawn + 1);
+}
+
+std::string Csv(const std::string& s) {
+    if (s.find_first_of(",\"\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string Html(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Percent(double part, double whole) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f %%", whole > 0 ? 100.0 * part / whole : 0.0);
+    return buf;
+}
+
+std::string Fixed(double v, int digits = 1) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    return buf;
+}
+
+// The value at fraction q of a sorted list (nearest rank).
+int Quantile(const std::vector<int>& sorted, double q) {
+    if (sorted.empty()) return 0;
+    size_t i = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+std::string Rerun(const json& level) {
+    return "paint-arena --headless --levels 1 --level " + std::to_string(level.value("record", 0)) +
+           " --seed " + std::to_string(level.value("seed", 0ull));
+}
+
+// One row per level and player, in level order and then the rules' player order.
+json Rows(const ReportRun& run, const std::vector<json>& levels) {
+    json rows = json::array();
+    for (const json& l : levels) {
+        if (l.contains("error") || !l.contains("players")) continue;
+        const int record = l.value("record", 1);
+        const LevelModel& m = run.records[static_cast<size_t>(record - 1)];
+        for (const json& p : l["players"]) {
+            const json& g = p["gates"];
+            rows.push_back({{"level", l["level"]},
+                            {"record", record},
+                            {"template", TemplateName(m)},
+                            {"players", m.playerCount()},
+                            {"random_start", m.enableRandomPlaceUser()},
+                            {"time", m.gameTime()},
+                            {"seed", l["seed"]},
+                            {"player", p["name"]},
+                            {"slot", SlotName(p)},
+                            {"user", p["user"]},
+                            {"spawn", SpawnName(p.value("spawn", -1))},
+                            {"place", p["place"]},
+                            {"share", p["share"]},
+                            {"final_value", p["value"]},
+                            {"gates_add", g["add"]},
+                            {"gates_sub", g["sub"]},
+                            {"gates_mul", g["mul"]},
+                            {"gates_div", g["div"]},
+                            {"neutrals_colored", p["neutrals"]}});
+        }
+    }
+    return rows;
+}
+
+const char* kColumns[] = {
+    "level",     "record",    "template",  "players",   "random_start",    "time",  "seed",
+    "player",    "slot",      "user",      "spawn",     "place",           "share", "final_value",
+    "gates_add", "gates_sub", "gates_mul", "gates_div", "neutrals_colored"};
+
+std::string CsvText(const json& rows) {
+    std::ostringstream out;
+    for (size_t i = 0; i < std::size(kColumns); ++i) out << (i ? "," : "") << kColumns[i];
+    out << "\n";
+    for (const json& r : rows) {
+        for (size_t i = 0; i < std::size(kColumns); ++i) {
+            const json& v = r[kColumns[i]];
+            out << (i ? "," : "");
+            if (v.is_string())
+                out << Csv(v.get<std::string>());
+            else if (v.is_boolean())
+                out << (v.get<bool>() ? "true" : "false");
+            else
+                out << v.dump();
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, const json& rows) {
+    std::ostringstream h;
+    h << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Balancing run, seed " << run.seed
+      << "</"
+         "title>\n<style>body{font-family:sans-serif;margin:2em;max-width:70em}table{border-collapse:"
+         "collapse;"
+         "margin:1em 0}td,th{border:1px solid #bbb;padding:.3em .6em;text-align:right}th{background:#eee}"
+         "td.l,th.l{text-align:left}.warn{color:#a40}code{background:#f4f4f4;padding:0 .2em}"
+         "figure{display:inline-block;margin:.5em}</style></head><body>\n";
+    int ok = 0;
+    for (const json& l : levels) ok += !l.contains("error");
+    h << "<h1>Balancing run</h1>\n<p>Seed " << run.seed << ": " << ok << " of " << run.levels
+      << " levels played, every ball by the computer.";
+    if (run.interrupted)
+        h << " <b class=\"warn\">The run was interrupted; this report holds the levels done.</b>";
+    h << "</p>\n<p>Any level plays again alone with <code>paint-arena --headless --levels 1 --level RECORD "
+         "--seed "
+         "SEED</code> (its record and seed are in report.csv); add <code>--screenshot DIR</code> or "
+         "<code>--record FILE</code> to look at it.</p>\n";
+
+    // Per record: winners' shares, spawn wins, the user's wins.
+    struct Record {
+        std::vector<int> winnerShares;
+        std::map<std::string, int> spawnWins, slotWins;
+        std::set<std::string> spawns;
+        int runs = 0, userWins = 0;
+    };
+    std::map<int, Record> byRecord;
+    std::vector<const json*> quiet;  // nobody above 10 %
+    for (const json& l : levels) {
+        if (l.contains("error") || !l.contains("players")) continue;
+        Record& r = byRecord[l.value("record", 1)];
+        ++r.runs;
+        int best = 0;
+        for (const json& p : l["players"]) {
+            r.spawns.insert(SpawnName(p.value("spawn", -1)));
+            best = std::max(best, p.value("share", 0));
+            if (p.value("place", 0) != 1) continue;
+            r.winnerShares.push_back(p.value("share", 0));
+            ++r.spawnWins[SpawnName(p.value("spawn", -1))];
+            ++r.slotWins[SlotName(p)];
+            r.userWins += p.value("user", false);
+        }
+        if (best <= 10) quiet.push_back(&l);
+    }
+    h << "<h2>Per level record</h2>\n<table><tr><th>record</th><th class=\"l\">template</th><th>players</th>"
+         "<th>time</th><th>runs</th><th>winner's share: min</th><th>25 %</th><th>median</th><th>75 %</th>"
+         "<th>max</th><th>user wins</th><th class=\"l\">wins by start position</th></tr>\n";
+    for (auto& [record, r] : byRecord) {
+        const LevelModel& m = run.records[static_cast<size_t>(record - 1)];
+        std::vector<int> s = r.winnerShares;
+        std::sort(s.begin(), s.end());
+        h << "<tr><td>" << record << "</td><td class=\"l\">" << Html(TemplateName(m)) << "</td><td>"
+          << m.playerCount() << (m.enableRandomPlaceUser() ? " (random start)" : "") << "</td><td>"
+          << m.gameTime() << " s</td><td>" << r.runs << "</td>";
+        for (double q : {0.0, 0.25, 0.5, 0.75, 1.0}) h << "<td>" << Quantile(s, q) << " %</td>";
+        h << "<td>" << Percent(r.userWins, r.runs) << "</td><td class=\"l\">";
+        bool first = true;
+        for (const auto& spawn : r.spawns) {
+            int wins = r.spawnWins.count(spawn) ? r.spawnWins.at(spawn) : 0;
+            h << (first ? "" : "<br>") << Html(spawn) << ": " << wins << " (" << Percent(wins, r.runs) << ")";
+            first = false;
+        }
+        h << "</td></tr>\n";
+    }
+    h << "</table>\n";
+
+    // Share by final value, over every player of every level.
+    struct Bucket {
+        const char* name;
+        int lo, hi;
+        int count = 0;
+        double share = 0, place = 0;
+    } buckets[] = {
+        {"1–9", 1, 9}, {"10–49", 10, 49}, {"50–99", 50, 99}, {"100–199", 100, 199}, {"200", 200, 200}};
+    for (const json& row : rows) {
+        int v = row.value("final_value", 1);
+        for (auto& b : buckets)
+            if (v >= b.lo && v <= b.hi) {
+                ++b.count;
+                b.share += row.value("share", 0);
+                b.place += row.value("place", 0);
+            }
+    }
+    h << "<h2>Share by final value</h2>\n<table><tr><th>final value</th><th>players</th><th>mean share</th>"
+         "<th>mean place</th></tr>\n";
+    for (const auto& b : buckets)
+        h << "<tr><td>" << b.name << "</td><td>" << b.count << "</td><td>"
+          << (b.count ? Fixed(b.share / b.count) + " %" : "–") << "</td><td>"
+          << (b.count ? Fixed(b.place / b.count) : "–") << "</td></tr>\n";
+    h << "</table>\n";
+
+    h << "<h2>Worth a look</h2>\n";
+    bool any = false;
+    for (auto& [record, r] : byRecord) {
+        if (r.runs < 3) continue;
+        const std::string name = Html(TemplateName(run.records[static_cast<size_t>(record - 1)]));
+        for (auto& [slot, wins] : r.slotWins)
+            if (wins == r.runs) {
+                h << "<p class=\"warn\">Record " << record << " (" << name << "): " << Html(slot)
+                  << " won all " << r.runs << " runs.</p>\n";
+                any = true;
+            }
+        for (auto& [spawn, wins] : r.spawnWins)
+            if (wins == r.runs && r.spawns.size() > 1) {
+                h << "<p class=\"warn\">Record " << record << " (" << name << "): the player starting at "
+                  << Html(spawn) << " won all " << r.runs << " runs.</p>\n";
+                any = true;
+            }
+    }
+    if (!quiet.empty()) {
+        any = true;
+        h << "<p class=\"warn\">Levels where nobody passes 10 "
+             "%:</p>\n<table><tr><th>level</th><th>record</th>"
+             "<th class=\"l\">template</th><th>winner's share</th><th class=\"l\">play it again</th></tr>\n";
+        for (const json* l : quiet) {
+            int best = 0;
+            for (const json& p : (*l)["players"]) best = std::max(best, p.value("share", 0));
+            int record = l->value("record", 1);
+            h << "<tr><td>" << l->value("level", 0) << "</td><td>" << record << "</td><td class=\"l\">"
+              << Html(TemplateName(run.records[static_cast<size_t>(record - 1)])) << "</td><td>" << best
+              << " %</td><td class=\"l\"><code>" << Rerun(*l) << "</code></td></tr>\n";
+        }
+        h << "</table>\n";
+    }
+    std::vector<const json*> failed;
+    for (const json& l : levels)
+        if (l.contains("error")) failed.push_back(&l);
+    if (!failed.empty()) {
+        any = true;
+        h << "<p class=\"warn\">Levels that did not come to an end:</p>\n<ul>\n";
+        for (const json* l : failed)
+            h << "<li>level " << l->value("level", 0) << ": " << Html(l->value("error", std::string()))
+              << " (<code>" << Rerun(*l) << "</code>)</li>\n";
+        h << "</ul>\n";
+    }
+    if (!any) h << "<p>Nothing stands out.</p>\n";
+
+    h << "<h2>Territory over a few levels</h2>\n";
+    for (const json& l : levels) {
+        if (!l.contains("chart")) continue;
+        std::string file = std::filesystem::path(l["chart"].get<std::string>()).filename().string();
+        int record = l.value("record", 1);
+        h << "<figure><img src=\"charts/" << Html(file) << "\" alt=\"territory of level "
+          << l.value("level", 0) << "\"><figcaption>level " << l.value("level", 0) << ": "
+          << Html(TemplateName(run.records[static_cast<size_t>(record - 1)])) << ", ";
+        bool first = true;
+        for (const json& p : l["players"]) {
+            const json& c = p["color"];
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(c[0].get<double>() * 255 + 0.5),
+                          static_cast<int>(c[1].get<double>() * 255 + 0.5),
+                          static_cast<int>(c[2].get<double>() * 255 + 0.5));
+            h << (first ? "" : ", ") << "<span style=\"color:" << hex << "\">■</span> "
+              << Html(p.value("name", std::string())) << " " << p.value("share", 0) << " %";
+            first = false;
+        }
+        h << "</figcaption></figure>\n";
+    }
+    h << "</body></html>\n";
+    return h.str();
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteBalanceReport(const std::string& dir, const ReportRun& run, const std::vector<json>& levels,
+                        std::string& error) {
+    namespace fs = std::filesystem;
+    json rows = Rows(run, levels);
+    json details = json::array(), failures = json::array();
+    for (const json& l : levels) {
+        if (l.contains("error")) {
+            failures.push_back(l);
+            continue;
+        }
+        json names = json::array();
+        for (const json& p : l["players"]) names.push_back(p["name"]);
+        json d = {{"level", l["level"]},         {"record", l["record"]},   {"seed", l["seed"]},
+                  {"simulated", l["simulated"]}, {"results", l["results"]}, {"timeline", l["timeline"]}};
+        d["timeline"]["players"] = names;
+        if (l.contains("chart"))
+            d["chart"] = "charts/" + fs::path(l["chart"].get<std::string>()).filename().string();
+        details.push_back(std::move(d));
+    }
+    json doc = {{"seed", run.seed},
+                {"levels_asked", run.levels},
+                {"levels_done", details.size()},
+                {"interrupted", run.interrupted},
+                {"rows", rows},
+                {"levels", details},
+                {"failures", failures}};
+    return WriteFile(fs::path(dir) / "report.csv", CsvText(rows), error) &&
+           WriteFile(fs::path(dir) / "report.json", doc.dump(1) + "\n", error) &&
+           WriteFile(fs::path(dir) / "index.html", HtmlText(run, levels, rows), error);
+}

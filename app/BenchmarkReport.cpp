@@ -1,0 +1,98 @@
+#include "app/BenchmarkReport.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long CurrentRssKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p / 100.0 * (v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void PrintPercentiles(const char* what, const Marlow::FrameTimeHistogram& h) {
+    std::printf("benchmark: %s p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", what, h.Percentile(50),
+                h.Percentile(90), h.Percentile(99), h.Percentile(100));
+}
+
+}  // namespace
+
+// The interval is taken here, when the caller hands over a frame: from one hand-over to the
+// next is one presented frame, pacing wait included.
+void BenchmarkReport::AddFrame(double workMs, bool playing) {
+    const Clock::time_point now = Clock::now();
+    if (frameMs_.count() > 0) intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
+    lastFrame_ = now;
+    frameMs_.Add(workMs);
+    if (playing) levelMs_.push_back(workMs);
+    else CloseLevel();
+}
+
+void BenchmarkReport::CloseLevel() {
+    constexpr size_t window = static_cast<size_t>(kWindowSeconds * 60);  // frames at 60 a second
+    if (levelMs_.size() >= 2 * window) {
+        const auto first = levelMs_.begin() + static_cast<long>(window);
+        const auto last = levelMs_.end() - static_cast<long>(window);
+        levelCosts_.push_back({static_cast<double>(levelMs_.size()) / 60.0, Percentile({levelMs_.begin(), first}, 50),
+                               Percentile({last, levelMs_.end()}, 50)});
+    }
+    levelMs_.clear();
+}
+
+void BenchmarkReport::LevelEnded() {
+    CloseLevel();
+    long rss = CurrentRssKb();
+    if (++levels_ == 1) rssAfterFirstKb_ = rss;
+    if (levels_ == 10) rssAfterTenthKb_ = rss;
+    rssAfterLastKb_ = rss;
+}
+
+void BenchmarkReport::Print(double simulatedSeconds) const {
+    double wall = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::printf("benchmark: frames %llu, simulated %.1f s, wall %.2f s, %.1f x real time\n",
+                static_cast<unsigned long long>(frameMs_.count()), simulatedSeconds, wall,
+                wall > 0 ? simulatedSeconds / wall : 0.0);
+    PrintPercentiles("work time (frame without pacing wait)", frameMs_);
+    PrintPercentiles("frame interval (start to start)", intervalMs_);
+    double worst = 0;
+    for (size_t i = 0; i < levelCosts_.size(); ++i) {
+        const LevelCost& c = levelCosts_[i];
+        const double ratio = c.startMs > 0 ? c.endMs / c.startMs : 0;
+        worst = std::max(worst, ratio);
+        if (i < 10)
+            std::printf("benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
+                        "over the last (%.2fx)\n",
+                        i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
+    }
+    if (!levelCosts_.empty())
+        std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx\n",
+                    levelCosts_.size(), 2 * kWindowSeconds, worst);
+    std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
+    // Resident memory after the first level, after ten (more than one pass through the level
+    // list) and after the last: flat from the tenth on means nothing grows level by level.
+    if (levels_ > 0) {
+        std::printf("benchmark: resident memory after level 1: %.1f MiB", rssAfterFirstKb_ / 1024.0);
+        if (levels_ >= 10) std::printf(", after level 10: %.1f MiB", rssAfterTenthKb_ / 1024.0);
+        std::printf(", after level %d: %.1f MiB\n", levels_, rssAfterLastKb_ / 1024.0);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The --benchmark figures of a whole run: simulated seconds per wall second; percentiles of the
+// work time (a frame without the backend's pacing wait, which holds a window to its target
+// frame rate) and, apart, of the interval from one frame's start to the next (what a player
+// sees); the frame cost at the start and at the end of each level of play, which stays flat
+// unless something piles up; peak resident memory, and resident memory after the first, the
+// tenth and the last level. Frames are timed by the caller around the frame loop alone. The
+// run's frame times go into fixed histograms, so memory does not grow with the run's length.
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "diagnostics/FrameTimeHistogram.h"
+
+class BenchmarkReport {
+public:
+    // Starts the wall clock.
+    void Start() { start_ = Clock::now(); }
+    // workMs: the frame minus its pacing wait; playing: it belongs to a level being played.
+    void AddFrame(double workMs, bool playing);
+    // Notes the resident memory at the end of a level.
+    void LevelEnded();
+    // Prints the figures to stdout; `simulatedSeconds` is the game time the run covered.
+    void Print(double simulatedSeconds) const;
+
+    uint64_t frames() const { return frameMs_.count(); }
+
+    // A level's frame cost: median work times over its first and its last kWindowSeconds of play.
+    struct LevelCost {
+        double seconds = 0;
+        double startMs = 0, endMs = 0;
+    };
+    const std::vector<LevelCost>& levelCosts() const { return levelCosts_; }
+    static constexpr double kWindowSeconds = 10;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void CloseLevel();
+
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point lastFrame_;
+    Marlow::FrameTimeHistogram frameMs_;     // work times
+    Marlow::FrameTimeHistogram intervalMs_;  // frame start to frame start
+    std::vector<double> levelMs_;            // the work times of the level being played (at most an hour's)
+    std::vector<LevelCost> levelCosts_;      // three numbers a level
+    int levels_ = 0;
+    long rssAfterFirstKb_ = 0, rssAfterTenthKb_ = 0, rssAfterLastKb_ = 0;
+};

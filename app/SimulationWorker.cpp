@@ -1,0 +1,144 @@
+#include "app/SimulationWorker.h"
+
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/GameApp.h"
+#include "engine/core/EngineContext.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/UiRect.h"
+#include "game/presentation/Presenter.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ViewController.h"
+#include "game/views/ResultView.h"
+#include "game/views/TerritoryChartView.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Describe(const LevelStats& stats) {
+    json players = json::array();
+    for (const auto& p : stats.players()) {
+        players.push_back(
+            {{"name", p.name},
+             {"user", p.isUser},
+             {"slot", p.slot},
+             {"spawn", p.spawn},
+             {"place", p.place},
+             {"share", p.share},
+             {"value", p.value},
+             {"gates", {{"add", p.gates[1]}, {"sub", p.gates[2]}, {"mul", p.gates[3]}, {"div", p.gates[4]}}},
+             {"neutrals", p.neutralsColored},
+             {"color", {p.color.r, p.color.g, p.color.b}}});
+    }
+    json times = json::array(), shares = json::array();
+    for (const auto& s : stats.timeline()) {
+        times.push_back(s.time);
+        shares.push_back(s.shares);
+    }
+    return {{"players", players}, {"timeline", {{"time", times}, {"shares", shares}}}};
+}
+
+ViewController* FindViewController() {
+    return engine::Ctx().scene().FindComponent<ViewController>();
+}
+
+bool ResultShown() {
+    ViewController* vc = FindViewController();
+    return vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
+}
+
+// Plays one level; the JSON holds "error" when it did not come to an end.
+json PlayLevel(const Options& base, int level, int record, uint64_t seed, const std::string& chart) {
+    Options o = base;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = 1;
+    o.level = record;
+    o.seed = seed;
+    o.simulate = 0;
+    o.simulateWorker = false;
+    o.screenshotDir.clear();
+    o.recordFile.clear();
+    o.replayFile.clear();
+    o.benchmark = false;
+    o.logLevel = "info";
+
+    json out = {{"level", level}, {"record", record}, {"seed", seed}};
+    bool ended = false, chartDone = chart.empty(), drawing = false;
+    double shownAt = -1;
+    GameApp app(o);
+    GameApp::Hooks hooks;
+    hooks.screenWanted = [&](GameScene&) {
+        drawing = !chartDone && shownAt >= 0 && engine::Ctx().time.time - shownAt > 0.3;
+        return drawing;
+    };
+    hooks.afterFrame = [&](GameScene& game) {
+        auto& ctx = engine::Ctx();
+        if (ResultShown() && shownAt < 0) shownAt = ctx.time.time;
+        if (drawing && !chartDone) {
+            chartDone = true;
+            auto* view = FindViewController()->uiViews().resultView();
+            if (auto* c = view->sceneObject().GetComponentInChildren<TerritoryChartView>(true);
+                c && c->uiRect()) {
+                engine::Vector3 corners[4];
+                c->uiRect()->GetWorldCorners(corners);
+                engine::Rect region(corners[0].x, corners[0].y, corners[2].x - corners[0].x,
+                                    corners[2].y - corners[0].y);
+                if (ctx.render().SaveScreenshot(chart, &region)) out["chart"] = chart;
+            }
+        }
+        Presenter* p = game.presenter();
+        if (p && p->levelsEnded() >= 1) {
+            ended = true;
+            json d = Describe(p->endedLevelStats());
+            out["players"] = d["players"];
+            out["timeline"] = d["timeline"];
+            out["duration"] = p->endedLevelStats().duration();
+            out["finished"] = p->endedLevelStats().finished();
+            out["simulated"] = ctx.time.time;
+            out["frames"] = ctx.time.frameCount;
+            json results = json::array();
+            for (const auto& line : ctx.log.Texts())
+                if (line.rfind("[Result]", 0) == 0) results.push_back(line);
+            out["results"] = results;
+            return false;
+        }
+        // A level that never ends (its setup keeps failing, say) is given up.
+        if (ctx.time.time > 600) {
+            out["error"] = "the level did not end within 600 s of game time";
+            return false;
+        }
+        return true;
+    };
+    app.SetHooks(hooks);
+    int code = app.Run();
+    if (!ended && !out.contains("error"))
+        out["error"] = "the game stopped with exit code " + std::to_string(code) + " before the level ended";
+    return out;
+}
+
+}  // namespace
+
+int RunSimulationWorker(const Options& options) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        int level = 0, record = 0;
+        unsigned long long seed = 0;
+        std::string chart;
+        if (!(in >> level >> record >> seed >> chart)) {
+            std::fprintf(stderr, "paint-arena worker: bad job line '%s'\n", line.c_str());
+            return 2;
+        }
+        json out = PlayLevel(options, level, record, seed, chart == "-" ? std::string() : chart);
+        std::cout << out.dump() << '\n' << std::flush;
+    }
+    return 0;
+}

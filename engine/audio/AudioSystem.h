@@ -1,0 +1,66 @@
+#pragma once
+// The engine's sound: a mixer, its output and the effects loaded so far. Effects are data
+// files under assets/Audio/ (see ClipDesc.h), loaded by resource path and rendered once;
+// playing one only queues a command for the mixer and returns at once.
+//
+// Every context has one, Ctx().audio(), silent until a backend gives it an output:
+//   ctx.audio().SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
+//   int fling = Ctx().audio().Load("Audio/Fling");   // -1 (the reason logged) when the file is bad
+//   Ctx().audio().Play(fling, 0.7f, 1.1f);
+//
+// Muted, nothing new starts and the output fades to silence; the volume is the master gain.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct DataError;
+class RecordingOutput;
+
+class AudioSystem {
+public:
+    explicit AudioSystem(MixerDef def = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Stops the current output and starts this one; an output that cannot start (no device) is
+    // replaced by the silent one, with one line in the log.
+    void SetOutput(std::unique_ptr<AudioOutput> output, Log& log);
+
+    // Loads and renders the effect at a resource path once; later calls return the same index.
+    // -1 when the file is missing or bad (logged once, with the file and the place).
+    int Load(const std::string& path, DataError* error = nullptr);
+    void Play(int effect, float gain = 1, float pitch = 1);
+    void Play(const std::string& path, float gain = 1, float pitch = 1) { Play(Load(path), gain, pitch); }
+
+    void SetMuted(bool muted);
+    bool muted() const { return muted_; }
+    // 0..1
+    void SetVolume(float volume);
+    float volume() const { return volume_; }
+
+    Mixer& mixer() { return mixer_; }
+    AudioOutput& output() { return *output_; }
+    // The recording output, when that is the one in use.
+    RecordingOutput* recording();
+
+    // The end of a frame that lasted this long in real time: a recording output mixes it.
+    void EndFrame(double realSeconds) { output_->Advance(realSeconds); }
+
+private:
+    void ApplyMaster();
+
+    Mixer mixer_;
+    std::unique_ptr<AudioOutput> output_;
+    std::map<std::string, int> loaded_;
+    bool muted_ = false;
+    float volume_ = 1.0f;
+};
+
+}  // namespace engine

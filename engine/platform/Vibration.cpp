@@ -1,0 +1,26 @@
+#include "engine/platform/Vibration.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+EM_JS(int, pa_vibrate, (int ms), {
+    try {
+        if (typeof navigator !== 'undefined' && navigator.vibrate) return navigator.vibrate(ms) ? 1 : 0;
+    } catch (e) {
+    }
+    return 0;
+});
+#endif
+
+namespace engine {
+
+bool Vibrate(int milliseconds) {
+    if (milliseconds <= 0) return false;
+#ifdef __EMSCRIPTEN__
+    return pa_vibrate(milliseconds) != 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the game's components with the component registry, after those of the layers
+// below. Call it once before loading data (the app at start, each test binary in its main);
+// calling it again does nothing. A new component of this layer is added to GameComponents.cpp.
+
+void RegisterGameComponents();

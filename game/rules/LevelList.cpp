@@ -1,0 +1,51 @@
+#include "game/rules/LevelList.h"
+
+#include "engine/core/EngineContext.h"
+#include "engine/scene/DataLoader.h"
+#include "engine/scene/JsonText.h"
+
+namespace {
+
+using Records = engine::DataLoader::Records<LevelModel>;
+
+std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::string& fileName) {
+    auto& log = engine::Ctx().log;
+    std::vector<std::shared_ptr<LevelModel>> levels;
+    size_t skipped = records.errors.size();
+    for (size_t i = 0; i < records.items.size(); ++i) {
+        LevelModel& level = records.items[i];
+        bool playable = true;
+        for (auto& p : level.CheckRanges()) {
+            engine::DataError e;
+            e.file = fileName;
+            e.pointer = "/" + std::to_string(records.indexes[i]) + "/" + engine::JsonPointerEscape(p.field);
+            e.message = p.message;
+            log.Error(e.ToString());
+            playable = playable && p.kept;
+        }
+        if (playable)
+            levels.push_back(std::make_shared<LevelModel>(level));
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        log.Error("[LevelList] " + std::to_string(skipped) + " of " +
+                  std::to_string(records.items.size() + records.errors.size()) + " levels in " + fileName +
+                  " cannot be played and are skipped");
+    return levels;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<LevelModel>> LevelList::Load(engine::Resources& res, const std::string& path) {
+    Records records;
+    if (!engine::DataLoader::LoadEachRecord(res, path, records)) return {};
+    return Check(records, path + ".json");
+}
+
+std::vector<std::shared_ptr<LevelModel>> LevelList::LoadText(engine::Resources& res, const std::string& text,
+                                                             const std::string& fileName) {
+    Records records;
+    if (!engine::DataLoader::LoadEachRecordText(res, text, fileName, records)) return {};
+    return Check(records, fileName);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the app may ask of the running game, and nothing more: the app decides when to take a
+// screenshot, when to stop and how fast to pace a window from these answers alone, without
+// knowing the game's views. GameScene answers them.
+class IGameStatus {
+public:
+    virtual ~IGameStatus() = default;
+    // A result list is on the screen.
+    virtual bool resultListShown() const = 0;
+    // A level is being played (set up and not yet over).
+    virtual bool isPlayingLevel() const = 0;
+    // Levels that have ended since the game started.
+    virtual int levelsEnded() const = 0;
+    // The frame rate the game asks a window to keep; 0 or less: as fast as it can.
+    virtual int targetFrameRate() const = 0;
+    // The level loop found nothing it could play and has stopped; the screen says so.
+    virtual bool nothingToPlay() const = 0;
+};

@@ -1,0 +1,10 @@
+// The game tests' main: the layer's components are registered before any test runs.
+#include <gtest/gtest.h>
+
+#include "game/GameComponents.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    RegisterGameComponents();
+    return RUN_ALL_TESTS();
+}
