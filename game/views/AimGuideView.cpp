@@ -17,8 +17,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(AimGuideView)
-
 namespace {
 // Measured: roll = kRollShare * v0 / drag - kSlideLoss (within 3 % from 14 to 60 units).
 constexpr float kRollShare = 0.945f;

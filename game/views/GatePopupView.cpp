@@ -6,10 +6,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 using namespace engine;
-
-ENGINE_REGISTER_COMPONENT(GatePopupView)
 
 void GatePopupView::DescribeFields(FieldList<GatePopupView>& f) {
     f.Add("_popupTemplate", &GatePopupView::_popupTemplate)
@@ -77,8 +76,10 @@ void GatePopupView::Place(Popup& p) {
     g->alpha = t < 0.6f ? 1 : std::max(0.0f, 1 - (t - 0.6f) / 0.4f);
     for (TextLabel* label : {p.text.get(), p.shadow.get()})
         if (label) label->fontSize = p.baseSize * size;
-    // The canvas's world coordinates are screen pixels.
-    g->transform().SetPosition(Vector3(p.point.x, p.point.y + _lift + rise, 0));
+    // The canvas's world coordinates are screen pixels; the heights are layout units.
+    const Canvas* canvas = sceneObject().GetComponentInParent<Canvas>();
+    const float scale = canvas ? canvas->scaleFactor : 1;
+    g->transform().SetPosition(Vector3(p.point.x, p.point.y + (_lift + rise) * scale, 0));
 }
 
 void GatePopupView::Update() {

@@ -19,7 +19,7 @@ class GatePopupView : public engine::Component {
     engine::Ref<engine::CanvasGroup> _popupTemplate;
     float _seconds = 0.9f;  // life of one pop-up
     float _rise = 90;       // layout units it climbs
-    float _lift = 150;      // start height above the ball's screen point (over its label)
+    float _lift = 110;      // start height above the ball's screen point (over its label)
 
     // The text of a gate's operation for the pop-up: its sign (a true minus for subtraction)
     // and the operand.

@@ -9,8 +9,6 @@
 
 using namespace engine;
 
-ENGINE_REGISTER_COMPONENT(TutorialHintView)
-
 void TutorialHintView::DescribeFields(FieldList<TutorialHintView>& f) {
     f.Add("_group", &TutorialHintView::_group)
         .Add("_hand", &TutorialHintView::_hand)

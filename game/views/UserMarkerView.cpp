@@ -15,8 +15,6 @@ namespace {
 constexpr float kInner = 0.6f;  // inner radius of the unit ring
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(UserMarkerView)
-
 void UserMarkerView::DescribeFields(FieldList<UserMarkerView>& f) {
     f.Add("_gap", &UserMarkerView::_gap).Add("_pulse", &UserMarkerView::_pulse);
 }

@@ -74,8 +74,7 @@ void Release(GameRun& run, Vector2 at) {
 TEST(Guidance, HintShowsUntilTheFirstShotAndNeverAfter) {
     GameRun run;
     ASSERT_TRUE(run.Start(3, {Level("Arena01", 1, false, 4), Level("Arena01", 1, false, 30)}, false));
-    run.game->sceneObject().AddComponent<AutoPlayer>()->SetViewController(
-        run.vc);  // only dismisses result lists
+    run.game->sceneObject().AddComponent<AutoPlayer>()->SetGame(run.game);  // only dismisses result lists
     ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
     TutorialHintView* hint = run.vc->guidance().tutorialHint();
     ASSERT_NE(hint, nullptr);
