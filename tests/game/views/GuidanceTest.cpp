@@ -11,7 +11,6 @@
 #include "engine/core/EngineContext.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/ScriptedPointer.h"
 #include "game/actors/GateSpawner.h"
 #include "game/actors/GateView.h"
 #include "game/actors/PlayerView.h"
@@ -27,6 +26,7 @@
 #include "game/views/RankingViews.h"
 #include "game/views/TutorialHintView.h"
 #include "game/views/UserMarkerView.h"
+#include "support/ScriptedPointer.h"
 
 using namespace engine;
 
@@ -59,14 +59,14 @@ Vector2 ScreenCentre(GameRun& run) {
 
 // A drag held still on its last point until released by Release().
 void Press(GameRun& run, Vector2 from, Vector2 to, int moves) {
-    auto& sp = run.ctx->scriptedPointer();
+    auto& sp = support::ScriptedPointer::Of(*run.ctx);
     const int64_t f = run.ctx->time.frameCount + 1;
     sp.AtFrame(f, PointerInput::Type::Down, from);
     for (int i = 1; i <= moves; ++i)
         sp.AtFrame(f + i, PointerInput::Type::Move, Vector2::Lerp(from, to, float(i) / moves));
 }
 void Release(GameRun& run, Vector2 at) {
-    run.ctx->scriptedPointer().AtFrame(run.ctx->time.frameCount + 1, PointerInput::Type::Up, at);
+    support::ScriptedPointer::Of(*run.ctx).AtFrame(run.ctx->time.frameCount + 1, PointerInput::Type::Up, at);
 }
 
 }  // namespace
