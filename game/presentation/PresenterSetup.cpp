@@ -93,6 +93,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
+    _cameraAnglesAtStart = gameViews.camera()->main()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
 }
 
@@ -256,6 +257,10 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
 void Presenter::FitCameraToScreen() {
     if (!_camera || !_level || !_userPlayerView) return;
     auto& gameViews = _vc->gameViews();
+    engine::Camera* main = gameViews.camera()->main();
+    engine::Vector3 angles = _cameraAnglesAtStart;
+    angles.x = CameraFraming::PitchFor(main->aspect(), angles.x);
+    main->transform().SetLocalEulerAngles(angles);
     CameraFraming::Setup framing;
     framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
     framing.arena = ShownArea(_level->sceneObject());
@@ -265,7 +270,7 @@ void Presenter::FitCameraToScreen() {
     framing.minHeight = _cameraPositionAtStart.y / 3;
     framing.groundY = _level->transform().position().y;
     framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
-    CameraFraming fit(*gameViews.camera()->main(), framing);
+    CameraFraming fit(*main, framing);
     _camera->SetFraming(fit);
     _camera->SetupPosition(fit.offset());
     _framedScreenVersion = Ctx().screen.resolutionVersion;
