@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PointerQueue.h"
@@ -260,6 +261,7 @@ public:
         WebState* state = s_.get();
         if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("web", [state](GlDevice& dev) { Present(*state, dev); });
         ctx.Attach(std::make_unique<WebEvents>(*s_));
+        ctx.audio().SetOutput(MakeWebAudioOutput(), ctx.log);
         return true;
     }
     bool quitRequested() const override { return s_->quit; }

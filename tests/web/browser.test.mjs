@@ -1,4 +1,6 @@
 // The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
+// the sound unlocked by the first touch and muted by the speaker button (kept in local storage),
+// vibrations for the user's gates and win,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
 // and offline play once loaded. Screenshots are kept in build-web/browser-screenshots.
 //   scripts/build-web && (cd tests/web && node --test)
@@ -114,13 +116,101 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     await page.close();
 });
 
-test('a seeded autoplay level reaches its result list', BOUND, async () => {
+test('the sound is unlocked by the first touch and then plays the drag', BOUND, async () => {
     const { page, lines, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5');
+    await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+    const audio = () => page.evaluate(() => ({
+        state: Module.audioState ? Module.audioState() : 'none',
+        mixed: Module.audioFramesMixed ? Module.audioFramesMixed() : -1,
+        started: Module.audioVoicesStarted ? Module.audioVoicesStarted() : -1,
+    }));
+    // Browsers hold the page's sound until the user touches it: nothing is mixed before.
+    const before = await audio();
+    assert.deepEqual(before, { state: 'suspended', mixed: 0, started: 0 });
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = (x, y) => ({ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 });
+    // The first touch is a drag: it unlocks the sound, and its pull and fling are heard.
+    await touch('touchStart', [finger(200, 600)]);
+    await waitFor('the sound to run', async () => (await audio()).state === 'running', 10_000);
+    for (let i = 1; i <= 10; ++i) {
+        await touch('touchMove', [finger(200 + i * 22, 600)]);
+        await sleep(30);
+    }
+    await touch('touchEnd', []);
+    await waitFor('the drag to be heard', async () => (await audio()).started >= 2, 10_000);
+    // The output keeps pulling from the mixer at about the mixer's rate.
+    const a = await audio();
+    await sleep(1000);
+    const b = await audio();
+    assert.ok(b.mixed - a.mixed > 20_000, `only ${b.mixed - a.mixed} frames mixed in a second`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('the speaker button mutes the sound, and the next visit remembers it', BOUND, async () => {
+    const KEY = 'paint-arena/settings.json';
+    const finger = (x, y) => ({ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 });
+    const visit = async () => {
+        const { page, lines, errors } = await openPage(browser);
+        await page.goto(site.url + '?seed=5');
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        const cdp = await page.createCDPSession();
+        const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+        return { page, errors, touch };
+    };
+    const first = await visit();
+    try {
+        // The button sits in the top right corner: 72 px square, 16 px from the right edge and
+        // 100 px from the top (the canvas is 540 px wide here, as the UI is laid out).
+        await first.touch('touchStart', [finger(540 - 16 - 36, 100 + 36)]);
+        await first.touch('touchEnd', []);
+        await waitFor('the setting to be stored', () => first.page.evaluate((k) =>
+            (localStorage.getItem(k) || '').includes('"muted": true'), KEY), 5_000);
+        assert.deepEqual(first.errors, []);
+        await first.page.close();
+
+        // The next visit starts muted: a drag unlocks the sound but starts none.
+        const second = await visit();
+        await second.touch('touchStart', [finger(200, 600)]);
+        for (let i = 1; i <= 10; ++i) {
+            await second.touch('touchMove', [finger(200 + i * 22, 600)]);
+            await sleep(30);
+        }
+        await second.touch('touchEnd', []);
+        await sleep(1000);
+        const audio = await second.page.evaluate(() => ({ state: Module.audioState(), started: Module.audioVoicesStarted() }));
+        assert.deepEqual(audio, { state: 'running', started: 0 }, 'a muted game starts no sound');
+        assert.deepEqual(second.errors, []);
+        await second.page.evaluate((k) => localStorage.removeItem(k), KEY);
+        await second.page.close();
+    } finally {
+        if (!first.page.isClosed()) await first.page.close();
+    }
+});
+
+test('a seeded autoplay level reaches its result list, the phone vibrating for the user', BOUND, async () => {
+    const { page, lines, errors } = await openPage(browser);
+    // The vibration call, counted; it works once the page has been touched.
+    await page.evaluateOnNewDocument(() => {
+        window.vibrations = [];
+        navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+    });
     await page.goto(site.url + '?seed=5&levels=1&autoplay');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 30, y: 900, id: 0 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await waitFor('the result list', () => lines.filter((l) => l.startsWith('[Result]')).length >= 2, 150_000, 250);
     const results = lines.filter((l) => l.startsWith('[Result]'));
     assert.equal(results.filter((l) => l.endsWith('(you)')).length, 1, results.join('\n'));
     assert.match(results[0], /^\[Result\] 1st \S+ \d+%/);
+    // A short one for each gate the user's ball passed, a long one when he won.
+    await sleep(500);
+    const vibrations = await page.evaluate(() => window.vibrations);
+    const won = results[0].endsWith('(you)');
+    // (The browser's frames follow its clock, so the gates passed differ from run to run.)
+    assert.deepEqual(vibrations.filter((ms) => ms !== 30), won ? [200] : [], JSON.stringify(vibrations));
     await waitFor('the end of the game', () => page.evaluate(() => document.getElementById('message').textContent
         .includes('ended')), 30_000);
     assert.deepEqual(errors, []);
