@@ -94,6 +94,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
     _cameraAnglesAtStart = gameViews.camera()->main()->transform().localEulerAngles();
+    if (gameViews.completeFx()) _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
 }
 
@@ -240,6 +241,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
     }
+    SetupGuidance();
     _setupLevel = true;
     _started = false;
 }
@@ -247,6 +249,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
+    StartGuidance();
     co_await engine::WaitSeconds{1};
     _gateSpawner->Start();
     _enemyAi->Start();
@@ -261,6 +264,12 @@ void Presenter::FitCameraToScreen() {
     engine::Vector3 angles = _cameraAnglesAtStart;
     angles.x = CameraFraming::PitchFor(main->aspect(), angles.x);
     main->transform().SetLocalEulerAngles(angles);
+    // The effect the camera carries keeps its tilt in the world.
+    if (auto* fx = gameViews.completeFx()) {
+        engine::Vector3 fxAngles = _completeFxAnglesAtStart;
+        fxAngles.x -= angles.x - _cameraAnglesAtStart.x;
+        fx->transform().SetLocalEulerAngles(fxAngles);
+    }
     CameraFraming::Setup framing;
     framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
     framing.arena = ShownArea(_level->sceneObject());
@@ -279,6 +288,8 @@ void Presenter::FitCameraToScreen() {
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
+    StopGuidance();
+    if (auto* marker = _vc->guidance().userMarker()) marker->SetTarget(nullptr);
     _userRank = 0;
     if (_level) scene.Destroy(&_level->sceneObject());
     _level.reset();
