@@ -25,7 +25,7 @@ namespace engine {
 class RenderTexture;
 }
 class ViewController;
-struct DebugParameters;
+class DebugParameters;
 class BrushManipulator;
 class PlayerInfoPositioner;
 class GameRule;
