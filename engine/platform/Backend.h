@@ -1,7 +1,7 @@
 #pragma once
 // Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
-// no display, fixed frame time, scripted pointer input (Ctx().scriptedPointer()). Desktop = an
-// SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
+// no display, fixed frame time, pointer input pushed into Ctx().input() (tests script it).
+// Desktop = an SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
 //
 //   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
 //   engine::EngineContext ctx{seed};

@@ -20,6 +20,10 @@
 class PlayerView : public engine::Component {
     ENGINE_COMPONENT(PlayerView)
 public:
+    // The force of a fling per screen pixel of the drag that made it (the computer players
+    // count their pull in the same pixels).
+    static constexpr float kFlingForcePerDragPixel = 100.0f;
+
     engine::Ref<ColoringObjectView> _body;
     engine::Ref<engine::RigidBody> _rigidbody;
     engine::Ref<Tessel::Scripts::Views::TriggerHandler> _triggerHandler;

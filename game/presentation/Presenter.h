@@ -109,6 +109,7 @@ private:
     std::unique_ptr<PlayerInfoPositioner> _playerInfoPositioner;
     engine::Vector3 _cameraPositionAtStart;
     engine::Vector3 _cameraAnglesAtStart;  // the arena camera's own rotation in the rig, as the scene set it
+    engine::Vector3 _completeFxAnglesAtStart;  // the effect the camera carries, likewise
     GameRule* _rule = nullptr;
     bool _setupLevel = false;
     bool _started = false;

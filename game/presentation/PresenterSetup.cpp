@@ -94,6 +94,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
     _cameraAnglesAtStart = gameViews.camera()->main()->transform().localEulerAngles();
+    if (gameViews.completeFx()) _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
 }
 
@@ -261,6 +262,12 @@ void Presenter::FitCameraToScreen() {
     engine::Vector3 angles = _cameraAnglesAtStart;
     angles.x = CameraFraming::PitchFor(main->aspect(), angles.x);
     main->transform().SetLocalEulerAngles(angles);
+    // The effect the camera carries keeps its tilt in the world.
+    if (auto* fx = gameViews.completeFx()) {
+        engine::Vector3 fxAngles = _completeFxAnglesAtStart;
+        fxAngles.x -= angles.x - _cameraAnglesAtStart.x;
+        fx->transform().SetLocalEulerAngles(fxAngles);
+    }
     CameraFraming::Setup framing;
     framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
     framing.arena = ShownArea(_level->sceneObject());
