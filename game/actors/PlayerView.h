@@ -57,6 +57,8 @@ public:
     engine::Vector3 anchorPosition() const { return _anchorPosition; }
     engine::Vector3 pullDirection() const { return _pullDirection; }
     float pullLength() const { return _pullLength; }
+    // EndDrag calls so far: the shots this ball has taken.
+    int shotCount() const { return _shotCount; }
 
     // The pulled pose, once per rendered frame.
     void Update() override;
@@ -78,4 +80,5 @@ private:
     engine::Vector3 _anchorPosition;
     engine::Vector3 _pullDirection;
     float _pullLength = 0;
+    int _shotCount = 0;
 };

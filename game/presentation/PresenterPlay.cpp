@@ -70,6 +70,7 @@ void Presenter::ManualUpdate(float deltaTime) {
         }
     }
     _playerInfoPositioner->ManualUpdate();
+    UpdateHint();
 }
 
 void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
@@ -94,13 +95,12 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         }
         if (input->endDrag()) {
             engine::Vector2 d = input->dragVector();
-            // The fling is opposite to the drag: screen x to world x, screen y to world z.
-            constexpr float force = -PlayerView::kFlingForcePerDragPixel;
-            _userPlayerView->EndDrag(engine::Vector3(d.x * force, 0, d.y * force));
+            _userPlayerView->EndDrag(FlingForce(d));
             // Half the screen's width is the hardest fling the sound tells apart.
             const float width = static_cast<float>(std::max(1, engine::Ctx().screen.width));
             _sounds->Fling(d.magnitude() / width * 2.0f);
         }
+        UpdateAimGuide(input->dragging(), input->drag(), input->endDrag(), input->dragVector());
     }
 
     for (auto& ballRef : _allPlayerViews) {
@@ -124,6 +124,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
                 label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1) : engine::Color::white());
                 label->SetTextNormalizeSize(static_cast<float>(player->value()) / static_cast<float>(player->maxValue));
             }
+            OnGatePassed(*ball, *player, *gate);
             _gateSpawner->DestroyGate(gate);
         }
         for (auto& neutralRef : ball->collidedColorlessViewsOnFrame()) {

@@ -241,6 +241,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
     }
+    SetupGuidance();
     _setupLevel = true;
     _started = false;
 }
@@ -248,6 +249,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
+    StartGuidance();
     co_await engine::WaitSeconds{1};
     _gateSpawner->Start();
     _enemyAi->Start();
@@ -286,6 +288,8 @@ void Presenter::FitCameraToScreen() {
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
+    StopGuidance();
+    if (auto* marker = _vc->guidance().userMarker()) marker->SetTarget(nullptr);
     _userRank = 0;
     if (_level) scene.Destroy(&_level->sceneObject());
     _level.reset();
