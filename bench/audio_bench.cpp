@@ -25,7 +25,8 @@ void BM_MixAllVoicesBusy(benchmark::State& state) {
         // Refill: every voice plays for the whole run, each at a pitch between 0.75 and 1.5.
         if (mixer.activeVoices() < voices) {
             state.PauseTiming();
-            for (int v = mixer.activeVoices(); v < voices; ++v) mixer.Play(clip, 0.5f, 0.75f + 0.75f * v / voices);
+            for (int v = mixer.activeVoices(); v < voices; ++v)
+                mixer.Play(clip, 0.5f, 0.75f + 0.75f * v / voices);
             state.ResumeTiming();
         }
         mixer.Mix(out.data(), 512);
@@ -33,7 +34,8 @@ void BM_MixAllVoicesBusy(benchmark::State& state) {
         frames += 512;
     }
     state.counters["voices_busy"] = mixer.activeVoices();
-    state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(frames) / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(static_cast<double>(frames) / 44100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixAllVoicesBusy)->Arg(16)->Arg(32)->Arg(64);
 

@@ -23,10 +23,14 @@ double Envelope(const ClipDesc& d, double t, double length) {
 }
 
 // The frequency at a point (0..1) of an exponential sweep from a to b; b = 0 holds a.
-double Sweep(double a, double b, double u) { return b > 0 ? a * std::pow(b / a, u) : a; }
+double Sweep(double a, double b, double u) {
+    return b > 0 ? a * std::pow(b / a, u) : a;
+}
 
 // One-pole coefficient for a cutoff: y += k (x - y).
-double OnePole(double hz, int sampleRate) { return 1.0 - std::exp(-kTwoPi * hz / sampleRate); }
+double OnePole(double hz, int sampleRate) {
+    return 1.0 - std::exp(-kTwoPi * hz / sampleRate);
+}
 
 }  // namespace
 
@@ -40,7 +44,7 @@ std::shared_ptr<AudioClip> RenderClip(const ClipDesc& d, int sampleRate, std::st
     const double length = static_cast<double>(n) / sampleRate;
     clip->samples.resize(n);
 
-    double phase = 0;           // in cycles
+    double phase = 0;              // in cycles
     uint32_t noise = 0x9E3779B9u;  // fixed seed: the same clip on every run
     double low = 0, highIn = 0, highOut = 0;
     const double highK = d.highpass > 0 ? std::exp(-kTwoPi * d.highpass / sampleRate) : 0;
@@ -54,11 +58,20 @@ std::shared_ptr<AudioClip> RenderClip(const ClipDesc& d, int sampleRate, std::st
         } else {
             double p = phase - std::floor(phase);
             switch (d.wave) {
-                case Waveform::Sine: x = std::sin(kTwoPi * p); break;
-                case Waveform::Square: x = p < 0.5 ? 1.0 : -1.0; break;
-                case Waveform::Triangle: x = p < 0.5 ? 4 * p - 1 : 3 - 4 * p; break;
-                case Waveform::Saw: x = 2 * p - 1; break;
-                case Waveform::Noise: break;
+                case Waveform::Sine:
+                    x = std::sin(kTwoPi * p);
+                    break;
+                case Waveform::Square:
+                    x = p < 0.5 ? 1.0 : -1.0;
+                    break;
+                case Waveform::Triangle:
+                    x = p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+                    break;
+                case Waveform::Saw:
+                    x = 2 * p - 1;
+                    break;
+                case Waveform::Noise:
+                    break;
             }
             phase += Sweep(d.frequency, d.frequencyEnd, u) / sampleRate;
         }

@@ -10,7 +10,7 @@ namespace engine {
 class Mixer;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Starts pulling from the mixer; false with a reason when there is no device. The mixer
     // outlives the output.
@@ -24,7 +24,7 @@ public:
 
 // Plays nothing; used when a machine has no audio device.
 class SilentOutput final : public AudioOutput {
-public:
+  public:
     bool Start(Mixer& mixer, std::string&) override {
         mixer_ = &mixer;
         return true;
@@ -32,7 +32,7 @@ public:
     void Advance(double) override;
     std::string name() const override { return "silent"; }
 
-private:
+  private:
     Mixer* mixer_ = nullptr;
 };
 

@@ -14,7 +14,9 @@ AudioSystem::AudioSystem(MixerDef def) : mixer_(def), output_(std::make_unique<S
     output_->Start(mixer_, unused);
 }
 
-AudioSystem::~AudioSystem() { output_->Stop(); }
+AudioSystem::~AudioSystem() {
+    output_->Stop();
+}
 
 void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output, Log& log) {
     output_->Stop();
@@ -66,8 +68,12 @@ void AudioSystem::SetVolume(float volume) {
     ApplyMaster();
 }
 
-void AudioSystem::ApplyMaster() { mixer_.SetMasterGain(muted_ ? 0.0f : volume_); }
+void AudioSystem::ApplyMaster() {
+    mixer_.SetMasterGain(muted_ ? 0.0f : volume_);
+}
 
-RecordingOutput* AudioSystem::recording() { return dynamic_cast<RecordingOutput*>(output_.get()); }
+RecordingOutput* AudioSystem::recording() {
+    return dynamic_cast<RecordingOutput*>(output_.get());
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@ struct DataError;
 class RecordingOutput;
 
 class AudioSystem {
-public:
+  public:
     explicit AudioSystem(MixerDef def = {});
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
@@ -53,7 +53,7 @@ public:
     // The end of a frame that lasted this long in real time: a recording output mixes it.
     void EndFrame(double realSeconds) { output_->Advance(realSeconds); }
 
-private:
+  private:
     void ApplyMaster();
 
     Mixer mixer_;

@@ -22,7 +22,9 @@ void ClipDesc::DescribeFields(FieldList<ClipDesc>& f) {
 }
 
 namespace {
-bool Within(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool Within(float v, float lo, float hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
 }  // namespace
 
 bool ClipDesc::Validate(std::string& pointer, std::string& message) const {
@@ -32,7 +34,8 @@ bool ClipDesc::Validate(std::string& pointer, std::string& message) const {
         return false;
     };
     if (!Within(duration, 0.001f, 10)) return fail("duration", "must be from 0.001 to 10 seconds");
-    if (wave != Waveform::Noise && !Within(frequency, 1, 20000)) return fail("frequency", "must be from 1 to 20000 Hz");
+    if (wave != Waveform::Noise && !Within(frequency, 1, 20000))
+        return fail("frequency", "must be from 1 to 20000 Hz");
     if (frequencyEnd != 0 && !Within(frequencyEnd, 1, 20000))
         return fail("frequencyEnd", "must be 0 (no sweep) or from 1 to 20000 Hz");
     if (!Within(attack, 0, 10)) return fail("attack", "must be from 0 to 10 seconds");
@@ -43,11 +46,13 @@ bool ClipDesc::Validate(std::string& pointer, std::string& message) const {
                                    " s) is longer than the duration (" + std::to_string(duration) + " s)");
     if (!Within(sustain, 0, 1)) return fail("sustain", "must be from 0 to 1");
     if (!Within(volume, 0, 1)) return fail("volume", "must be from 0 to 1 (a louder clip would clip)");
-    if (lowpass != 0 && !Within(lowpass, 10, 20000)) return fail("lowpass", "must be 0 (off) or from 10 to 20000 Hz");
+    if (lowpass != 0 && !Within(lowpass, 10, 20000))
+        return fail("lowpass", "must be 0 (off) or from 10 to 20000 Hz");
     if (lowpassEnd != 0 && !Within(lowpassEnd, 10, 20000))
         return fail("lowpassEnd", "must be 0 or from 10 to 20000 Hz");
     if (lowpassEnd != 0 && lowpass == 0) return fail("lowpassEnd", "needs a lowpass to sweep from");
-    if (highpass != 0 && !Within(highpass, 10, 20000)) return fail("highpass", "must be 0 (off) or from 10 to 20000 Hz");
+    if (highpass != 0 && !Within(highpass, 10, 20000))
+        return fail("highpass", "must be 0 (off) or from 10 to 20000 Hz");
     if (maxVoices < 1 || maxVoices > 64) return fail("maxVoices", "must be from 1 to 64");
     if (!Within(minInterval, 0, 10)) return fail("minInterval", "must be from 0 to 10 seconds");
     return true;

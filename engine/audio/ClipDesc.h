@@ -18,19 +18,19 @@ enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
 struct ClipDesc {
     Waveform wave = Waveform::Sine;
-    float duration = 0.2f;     // seconds, the whole clip
-    float frequency = 440;     // Hz at the start (the noise ignores it)
-    float frequencyEnd = 0;    // Hz at the end, reached along an exponential sweep; 0: no sweep
-    float attack = 0.005f;     // seconds from silence to full level
-    float decay = 0.05f;       // seconds from full level down to the sustain level
-    float sustain = 0.7f;      // level held until the release, 0..1
-    float release = 0.1f;      // seconds down to silence at the end of the clip
-    float volume = 0.5f;       // peak of the rendered clip, 0..1
-    float lowpass = 0;         // Hz of a one-pole low-pass at the start; 0: off
-    float lowpassEnd = 0;      // Hz of the low-pass at the end (a sweep); 0: same as the start
-    float highpass = 0;        // Hz of a one-pole high-pass; 0: off
-    int maxVoices = 3;         // voices of this effect that may sound at once
-    float minInterval = 0.05f; // seconds between two starts of this effect; a start sooner is dropped
+    float duration = 0.2f;      // seconds, the whole clip
+    float frequency = 440;      // Hz at the start (the noise ignores it)
+    float frequencyEnd = 0;     // Hz at the end, reached along an exponential sweep; 0: no sweep
+    float attack = 0.005f;      // seconds from silence to full level
+    float decay = 0.05f;        // seconds from full level down to the sustain level
+    float sustain = 0.7f;       // level held until the release, 0..1
+    float release = 0.1f;       // seconds down to silence at the end of the clip
+    float volume = 0.5f;        // peak of the rendered clip, 0..1
+    float lowpass = 0;          // Hz of a one-pole low-pass at the start; 0: off
+    float lowpassEnd = 0;       // Hz of the low-pass at the end (a sweep); 0: same as the start
+    float highpass = 0;         // Hz of a one-pole high-pass; 0: off
+    int maxVoices = 3;          // voices of this effect that may sound at once
+    float minInterval = 0.05f;  // seconds between two starts of this effect; a start sooner is dropped
 
     static void DescribeFields(FieldList<ClipDesc>& f);
 

@@ -35,10 +35,13 @@ const AudioClip* Mixer::clip(int index) const {
 
 bool Mixer::Play(int clip, float gain, float pitch) {
     if (!this->clip(clip) || !(gain > 0) || !(pitch > 0)) return false;
-    return commands_.Push(Command{Command::Kind::Play, clip, std::min(gain, 4.0f), std::clamp(pitch, 0.05f, 8.0f)});
+    return commands_.Push(
+        Command{Command::Kind::Play, clip, std::min(gain, 4.0f), std::clamp(pitch, 0.05f, 8.0f)});
 }
 
-void Mixer::StopAll() { commands_.Push(Command{Command::Kind::StopAll}); }
+void Mixer::StopAll() {
+    commands_.Push(Command{Command::Kind::StopAll});
+}
 
 int Mixer::activeVoices() const {
     int n = 0;
@@ -79,7 +82,8 @@ void Mixer::Start(const Command& c, MixObserver* observer) {
     if (sameClip >= clip->maxVoices || !slot) {
         const bool ownLimit = sameClip >= clip->maxVoices;
         Voice* quietest = Quietest(ownLimit ? c.clip : -1);
-        if (!quietest || quietest->loudness() > loudness) return drop(ownLimit ? VoiceDrop::VoiceLimit : VoiceDrop::NoVoice);
+        if (!quietest || quietest->loudness() > loudness)
+            return drop(ownLimit ? VoiceDrop::VoiceLimit : VoiceDrop::NoVoice);
         if (observer) observer->OnVoiceDropped(quietest->clipIndex, VoiceDrop::Stolen, frame_);
         slot = quietest;
     }
@@ -131,7 +135,8 @@ void Mixer::Mix(float* out, int frames, MixObserver* observer) {
     const float ceiling = def_.ceiling;
     for (int i = 0; i < frames; ++i) {
         if (master_ != target)
-            master_ = master_ < target ? std::min(target, master_ + masterStep_) : std::max(target, master_ - masterStep_);
+            master_ = master_ < target ? std::min(target, master_ + masterStep_)
+                                       : std::max(target, master_ - masterStep_);
         const float x = out[i] * master_;
         const float a = std::fabs(x);
         limiterGain_ += (1.0f - limiterGain_) * limiterRelease_;

@@ -29,7 +29,7 @@ enum class VoiceDrop { NoVoice, Stolen, VoiceLimit, TooSoon, Muted };
 
 // Told by Mix, on the audio thread, what happened to the sounds; for recording and tests.
 class MixObserver {
-public:
+  public:
     virtual ~MixObserver() = default;
     virtual void OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) = 0;
     virtual void OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) = 0;
@@ -42,7 +42,7 @@ struct MixerDef {
 };
 
 class Mixer {
-public:
+  public:
     static constexpr int kMaxClips = 128;
     static constexpr int kMaxVoices = 64;
 
@@ -77,7 +77,7 @@ public:
     // Sounds started since the mixer was made.
     int64_t voicesStarted() const { return started_; }
 
-private:
+  private:
     struct Command {
         enum class Kind : uint8_t { Play, StopAll } kind = Kind::Play;
         int clip = 0;

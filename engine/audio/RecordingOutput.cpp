@@ -38,7 +38,8 @@ void RecordingOutput::MixFrames(int frames) {
 
 float RecordingOutput::PeakSince(int64_t fromFrame) const {
     float peak = 0;
-    for (int64_t i = std::max<int64_t>(0, fromFrame - keptFrom_); i < static_cast<int64_t>(samples_.size()); ++i)
+    for (int64_t i = std::max<int64_t>(0, fromFrame - keptFrom_); i < static_cast<int64_t>(samples_.size());
+         ++i)
         peak = std::max(peak, std::fabs(samples_[static_cast<size_t>(i)]));
     return peak;
 }
@@ -62,7 +63,8 @@ std::string RecordingOutput::ClipName(int clip) const {
 }
 
 void RecordingOutput::OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) {
-    events_.push_back(AudioEvent{AudioEvent::Kind::Started, ClipName(clip), gain, pitch, VoiceDrop::NoVoice, frame});
+    events_.push_back(
+        AudioEvent{AudioEvent::Kind::Started, ClipName(clip), gain, pitch, VoiceDrop::NoVoice, frame});
     if (events_.size() > keepEvents_) events_.pop_front();
 }
 

@@ -23,7 +23,7 @@ struct AudioEvent {
 };
 
 class RecordingOutput final : public AudioOutput, private MixObserver {
-public:
+  public:
     explicit RecordingOutput(double keepSeconds = 20, size_t keepEvents = 4096)
         : keepSeconds_(keepSeconds), keepEvents_(keepEvents) {}
 
@@ -45,7 +45,7 @@ public:
     std::vector<std::string> StartedClips(size_t from = 0) const;
     void Clear();
 
-private:
+  private:
     void OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) override;
     void OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) override;
     std::string ClipName(int clip) const;

@@ -29,7 +29,7 @@ void QuietAlsa() {
 }
 
 class SdlAudioOutput final : public AudioOutput {
-public:
+  public:
     ~SdlAudioOutput() override { Stop(); }
 
     bool Start(Mixer& mixer, std::string& error) override {
@@ -67,7 +67,7 @@ public:
 
     std::string name() const override { return "SDL2"; }
 
-private:
+  private:
     static void Callback(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<SdlAudioOutput*>(self);
         out->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
@@ -80,7 +80,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeSdlAudioOutput() { return std::make_unique<SdlAudioOutput>(); }
+std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
+    return std::make_unique<SdlAudioOutput>();
+}
 
 }  // namespace engine
 #endif

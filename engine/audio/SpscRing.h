@@ -12,7 +12,7 @@ template <class T, size_t Capacity>
 class SpscRing {
     static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
-public:
+  public:
     // Producer side. False when full: the item is not queued.
     bool Push(const T& item) {
         const size_t head = head_.load(std::memory_order_relaxed);
@@ -30,7 +30,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::array<T, Capacity> items_{};
     alignas(64) std::atomic<size_t> head_{0};
     alignas(64) std::atomic<size_t> tail_{0};

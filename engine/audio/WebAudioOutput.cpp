@@ -41,6 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pa_web_audio_voices_started() {
 
 // 0 when the browser has no Web Audio; otherwise 1, with the context made and the unlock
 // listeners in place.
+// clang-format off
 EM_JS(int, pa_web_audio_start, (int sampleRate, int block), {
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return 0;
@@ -89,11 +90,15 @@ EM_JS(int, pa_web_audio_start, (int sampleRate, int block), {
     Module.audioNode = node;
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, pa_web_audio_running, (), {
     return Module.audioContext && Module.audioContext.state === 'running' ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, pa_web_audio_stop, (), {
     if (Module.audioNode) Module.audioNode.disconnect();
     if (Module.audioContext) Module.audioContext.close();
@@ -101,13 +106,14 @@ EM_JS(void, pa_web_audio_stop, (), {
     Module.audioContext = null;
     Module.audioState = function() { return 'none'; };
 });
+// clang-format on
 
 namespace engine {
 
 namespace {
 
 class WebAudioOutput final : public AudioOutput {
-public:
+  public:
     ~WebAudioOutput() override { Stop(); }
     bool Start(Mixer& mixer, std::string& error) override {
         g_mixer = &mixer;
@@ -131,13 +137,15 @@ public:
     }
     std::string name() const override { return "Web Audio"; }
 
-private:
+  private:
     bool started_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeWebAudioOutput() { return std::make_unique<WebAudioOutput>(); }
+std::unique_ptr<AudioOutput> MakeWebAudioOutput() {
+    return std::make_unique<WebAudioOutput>();
+}
 
 }  // namespace engine
 #endif

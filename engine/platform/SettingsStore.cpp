@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 #ifdef __EMSCRIPTEN__
 
 // Local storage can be missing or refused (private browsing): the calls then do nothing.
+// clang-format off
 EM_JS(char*, pa_storage_get, (const char* key), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(key));
@@ -37,8 +38,11 @@ EM_JS(int, pa_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
-SettingsStore SettingsStore::Default() { return SettingsStore("paint-arena/settings.json"); }
+SettingsStore SettingsStore::Default() {
+    return SettingsStore("paint-arena/settings.json");
+}
 
 std::optional<std::string> SettingsStore::Read(std::string*) const {
     char* v = pa_storage_get(path_.c_str());

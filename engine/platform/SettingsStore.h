@@ -8,7 +8,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     // The store of this platform.
     static SettingsStore Default();
     // A file store at a given path (tests, tools).
@@ -25,7 +25,7 @@ public:
     // text that could not be understood loses nothing.
     bool KeepCopy(std::string* error = nullptr) const;
 
-private:
+  private:
     std::string path_;
 };
 

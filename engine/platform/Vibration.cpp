@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+// clang-format off
 EM_JS(int, pa_vibrate, (int ms), {
     try {
         // Before the first touch the browser refuses (and says so as a console error).
@@ -13,6 +14,7 @@ EM_JS(int, pa_vibrate, (int ms), {
     }
     return 0;
 });
+// clang-format on
 #endif
 
 namespace engine {

@@ -26,12 +26,14 @@ void VolumeSliderView::SetFromScreenPoint(engine::Vector2 point) {
     const float left = corners[0].x, right = corners[2].x;
     if (right <= left) return;
     // Whole percent steps, so that the stored value reads plainly.
-    const float volume = std::round(std::clamp((point.x - left) / (right - left), 0.0f, 1.0f) * 100.0f) / 100.0f;
+    const float volume =
+        std::round(std::clamp((point.x - left) / (right - left), 0.0f, 1.0f) * 100.0f) / 100.0f;
     if (_settings) _settings->SetVolume(volume);
     Show(volume);
 }
 
 void VolumeSliderView::Show(float volume) {
     if (_slider) _slider->SetValue(volume);
-    if (_label) _label->SetText("Volume " + std::to_string(static_cast<int>(std::lround(volume * 100))) + "%");
+    if (_label)
+        _label->SetText("Volume " + std::to_string(static_cast<int>(std::lround(volume * 100))) + "%");
 }

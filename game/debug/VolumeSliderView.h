@@ -11,9 +11,11 @@ class TextLabel;
 }  // namespace engine
 class SoundSettings;
 
-class VolumeSliderView : public engine::Component, public engine::IPointerDownHandler, public engine::IDragHandler {
+class VolumeSliderView : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IDragHandler {
     ENGINE_COMPONENT(VolumeSliderView)
-public:
+  public:
     engine::Ref<engine::Slider> _slider;
     engine::Ref<engine::TextLabel> _label;
 
@@ -23,7 +25,7 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override { SetFromScreenPoint(e.position); }
     void OnDrag(engine::PointerEventData& e) override { SetFromScreenPoint(e.position); }
 
-private:
+  private:
     void Show(float volume);
     SoundSettings* _settings = nullptr;
 };

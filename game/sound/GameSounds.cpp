@@ -28,7 +28,9 @@ void GameSounds::Play(int effect, float gain, float pitch) {
     engine::Ctx().audio().Play(effect, gain, pitch);
 }
 
-void GameSounds::StartPull() { _lastPullSound = 0; }
+void GameSounds::StartPull() {
+    _lastPullSound = 0;
+}
 
 void GameSounds::Pull(float pullLength) {
     // A stretch each time the pull has grown by a step, higher the further it goes; pulling
@@ -53,7 +55,9 @@ void GameSounds::GatePassed(Operation operation, bool byUser) {
     if (byUser) engine::Vibrate(30);
 }
 
-void GameSounds::Recolored(bool byUser) { Play(_recolor, byUser ? 1.0f : kOpponentGain); }
+void GameSounds::Recolored(bool byUser) {
+    Play(_recolor, byUser ? 1.0f : kOpponentGain);
+}
 
 void GameSounds::BallsCollided(float impactSpeed) {
     if (impactSpeed < 1.0f) return;  // resting contact, a graze
@@ -62,7 +66,8 @@ void GameSounds::BallsCollided(float impactSpeed) {
 }
 
 void GameSounds::RankingSorted(int before, int now) {
-    if (before > 0 && now > 0 && now < before) Play(_rankUp, 1.0f, 1.0f + 0.1f * static_cast<float>(before - now - 1));
+    if (before > 0 && now > 0 && now < before)
+        Play(_rankUp, 1.0f, 1.0f + 0.1f * static_cast<float>(before - now - 1));
 }
 
 void GameSounds::TimerShows(int seconds) {
@@ -77,4 +82,6 @@ void GameSounds::Result(bool win) {
     if (win) engine::Vibrate(200);
 }
 
-void GameSounds::Click() { Play(_click, 1.0f); }
+void GameSounds::Click() {
+    Play(_click, 1.0f);
+}

@@ -1,12 +1,12 @@
 #pragma once
 // The game's sound effects and vibrations, one call per game event, played on the current
-// context's audio system. The effects are the data files under assets/Audio/. Loudness follows the event: a harder fling, a harder bump, the user's own gates and
-// recolourings are louder than the opponents'. Each effect's own voice limit and minimum interval
-// (in its data file) keep a burst of events from piling up.
+// context's audio system. The effects are the data files under assets/Audio/. Loudness follows the event: a
+// harder fling, a harder bump, the user's own gates and recolourings are louder than the opponents'. Each
+// effect's own voice limit and minimum interval (in its data file) keep a burst of events from piling up.
 #include "game/rules/ArithmeticRule.h"
 
 class GameSounds {
-public:
+  public:
     static constexpr float kOpponentGain = 0.3f;
     static constexpr float kPullStep = 0.25f;  // pull length between two stretch sounds
 
@@ -28,7 +28,7 @@ public:
     void Result(bool win);
     void Click();
 
-private:
+  private:
     void Play(int effect, float gain, float pitch = 1);
 
     int _pull = -1, _fling = -1, _gateUp = -1, _gateDown = -1, _recolor = -1, _bump = -1, _rankUp = -1,

@@ -11,7 +11,7 @@
 #include "engine/scene/Fields.h"
 
 class SoundSettings {
-public:
+  public:
     struct Values {
         bool muted = false;
         float volume = 1.0f;
@@ -34,7 +34,7 @@ public:
     std::function<void()> onChanged;
     const engine::SettingsStore& store() const { return _store; }
 
-private:
+  private:
     void Apply() const;
     void Save();
 

@@ -19,9 +19,10 @@ void SpeakerButtonView::Setup(SoundSettings* settings) {
         });
     }
     // The settings may outlive this view: they call it through a reference that empties.
-    if (_settings) _settings->onChanged = [view = engine::Ref<SpeakerButtonView>(this)] {
-        if (auto* v = view.get()) v->Refresh();
-    };
+    if (_settings)
+        _settings->onChanged = [view = engine::Ref<SpeakerButtonView>(this)] {
+            if (auto* v = view.get()) v->Refresh();
+        };
     Refresh();
 }
 

@@ -12,7 +12,7 @@ class SoundSettings;
 
 class SpeakerButtonView : public engine::Component {
     ENGINE_COMPONENT(SpeakerButtonView)
-public:
+  public:
     engine::Ref<engine::Button> _button;
     engine::Ref<engine::TextLabel> _icon;
     engine::Ref<engine::SceneObject> _cross;  // shown while muted
@@ -20,6 +20,6 @@ public:
     void Setup(SoundSettings* settings);
     void Refresh();
 
-private:
+  private:
     SoundSettings* _settings = nullptr;
 };

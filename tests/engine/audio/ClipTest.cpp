@@ -36,8 +36,8 @@ TEST(ClipTest, RenderedClipHasTheDescribedLengthAndPeakAndNeverClips) {
         float duration, volume, lowpass, highpass;
     };
     const Case cases[] = {
-        {Waveform::Sine, 0.25f, 0.5f, 0, 0},   {Waveform::Square, 0.1f, 1.0f, 0, 0},
-        {Waveform::Triangle, 0.3f, 0.8f, 0, 0}, {Waveform::Saw, 0.05f, 0.3f, 2000, 200},
+        {Waveform::Sine, 0.25f, 0.5f, 0, 0},     {Waveform::Square, 0.1f, 1.0f, 0, 0},
+        {Waveform::Triangle, 0.3f, 0.8f, 0, 0},  {Waveform::Saw, 0.05f, 0.3f, 2000, 200},
         {Waveform::Noise, 0.4f, 0.7f, 800, 100},
     };
     for (const Case& k : cases) {

@@ -32,7 +32,9 @@ struct Recorder : MixObserver {
         float gain;
     };
     std::vector<Entry> log;
-    void OnVoiceStarted(int clip, float gain, float, int64_t) override { log.push_back({clip, true, {}, gain}); }
+    void OnVoiceStarted(int clip, float gain, float, int64_t) override {
+        log.push_back({clip, true, {}, gain});
+    }
     void OnVoiceDropped(int clip, VoiceDrop why, int64_t) override { log.push_back({clip, false, why, 0}); }
 };
 

@@ -106,7 +106,8 @@ TEST_F(GameSoundsTest, RankingTimerResultAndBumps) {
         Wait(0.4);
     }
     EXPECT_EQ(Started(), Names(5, "Audio/TimerTick"));
-    for (size_t i = 1; i < rec->events().size(); ++i) EXPECT_GT(rec->events()[i].pitch, rec->events()[i - 1].pitch);
+    for (size_t i = 1; i < rec->events().size(); ++i)
+        EXPECT_GT(rec->events()[i].pitch, rec->events()[i - 1].pitch);
 
     rec->Clear();
     sounds->Result(true);

@@ -1,7 +1,6 @@
 // A scripted level on the real scene: the user's drag, the play, the timer and the result reach
 // the recording output as the right effects in the right order; the speaker button silences it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +43,8 @@ Vector2 Centre(const UiRect& r) {
 
 // The settings of this test's own: none stored when it starts, whatever earlier runs left.
 struct OwnSettingsFolder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pa-level-sound-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pa-level-sound-" + std::to_string(::getpid()));
     std::string before = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     OwnSettingsFolder() {
         std::filesystem::remove_all(dir);
@@ -111,13 +111,15 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     const AudioEvent& outcome = wins.empty() ? losses[0] : wins[0];
     EXPECT_GT(outcome.frame, ticks.back().frame);
     bool userFirst = false;
-    for (auto& line : run.Log()) userFirst |= line.rfind("[Result] 1st", 0) == 0 && line.find("(you)") != std::string::npos;
+    for (auto& line : run.Log())
+        userFirst |= line.rfind("[Result] 1st", 0) == 0 && line.find("(you)") != std::string::npos;
     EXPECT_EQ(!wins.empty(), userFirst);
     // Nothing but the game's effects, and the stream never clips.
-    static const std::vector<std::string> known = {"Audio/Pull",    "Audio/Fling",  "Audio/GateUp", "Audio/GateDown",
-                                                   "Audio/Recolor", "Audio/Bump",   "Audio/RankUp", "Audio/TimerTick",
-                                                   "Audio/Win",     "Audio/Lose",   "Audio/Click"};
-    for (auto& e : Started(*rec)) EXPECT_NE(std::find(known.begin(), known.end(), e.clip), known.end()) << e.clip;
+    static const std::vector<std::string> known = {
+        "Audio/Pull",   "Audio/Fling",     "Audio/GateUp", "Audio/GateDown", "Audio/Recolor", "Audio/Bump",
+        "Audio/RankUp", "Audio/TimerTick", "Audio/Win",    "Audio/Lose",     "Audio/Click"};
+    for (auto& e : Started(*rec))
+        EXPECT_NE(std::find(known.begin(), known.end(), e.clip), known.end()) << e.clip;
     EXPECT_LE(rec->PeakSince(0), audio->mixer().ceiling());
     EXPECT_GT(rec->PeakSince(0), 0.05f);
     // The stream is as long as the game time that passed.
@@ -136,7 +138,8 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     const size_t clicksBefore = Started(*rec, "Audio/Click").size();
     click();
     EXPECT_TRUE(audio->muted());
-    EXPECT_TRUE(result->sceneObject().activeInHierarchy()) << "the press went to the button, not the play field";
+    EXPECT_TRUE(result->sceneObject().activeInHierarchy())
+        << "the press went to the button, not the play field";
     EXPECT_TRUE(speaker->_cross->activeSelf());
     for (int i = 0; i < 3; ++i) frame();  // the fade
     const int64_t silentFrom = rec->framesRecorded();
@@ -148,7 +151,8 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     std::stringstream text;
     text << stored.rdbuf();
     EXPECT_NE(text.str().find("\"muted\": true"), std::string::npos) << text.str();
-    EXPECT_EQ(run.game->soundSettings()->store().location(), (settingsFolder.dir / "paint-arena/settings.json").string());
+    EXPECT_EQ(run.game->soundSettings()->store().location(),
+              (settingsFolder.dir / "paint-arena/settings.json").string());
 
     // A second press turns the sound on again, and its click is heard.
     click();

@@ -78,8 +78,8 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedWithItsPlaceAndKeptAsideBefo
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("/volume"), std::string::npos) << errors[0];
-    EXPECT_FALSE(audio->muted());          // the defaults
-    EXPECT_EQ(Read(file), bad);            // untouched until a change
+    EXPECT_FALSE(audio->muted());  // the defaults
+    EXPECT_EQ(Read(file), bad);    // untouched until a change
     s.SetMuted(true);
     EXPECT_EQ(Read(fs::path(file.string() + ".bad")), bad);
     SoundSettings again{SettingsStore(file.string())};
