@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -27,12 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 }  // namespace
 
 struct GameApp::State {
@@ -45,12 +38,19 @@ struct GameApp::State {
     std::unique_ptr<Screenshots> shots;
     BenchmarkReport bench;
     std::unique_ptr<ReplaySession> replay;  // --record or --replay
+    bool replaying = false;
+    // the three steps
+    int exitCode = 1;  // until Start succeeds
+    bool started = false;
+    bool finished = false;
+    double lastWallClock = -1;
+    int lastLevels = 0;
 };
 
 GameApp::GameApp(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
 GameApp::~GameApp() = default;
 
-int GameApp::Run() {
+bool GameApp::Start(const BackendFactory& makeBackend) {
     State& s = *state_;
     RegisterGameComponents();
     std::string replayError;
@@ -58,9 +58,11 @@ int GameApp::Run() {
     else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
     if (!replayError.empty()) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
-        return 2;
+        s.exitCode = 2;
+        return false;
     }
-    const bool replaying = s.replay && s.replay->playing();
+    s.replaying = s.replay && s.replay->playing();
+    const bool replaying = s.replaying;
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
     engine::EngineContext& ctx = *s.ctx;
@@ -70,23 +72,17 @@ int GameApp::Run() {
     ctx.screen.SetWindowSize(options_.width, options_.height);
     ctx.screen.SetResolution(options_.width, options_.height, options_.fullscreen);
 
-    s.headless = options_.headless || !HasDisplay();
-    if (!s.headless) {
-        s.backend = engine::Backend::CreateDesktop(options_.width, options_.height, options_.fullscreen, "Paint Arena");
-        if (!s.backend) {
-            ctx.log.Info("No window could be opened; running the headless autoplay demo instead");
-            s.headless = true;
-        }
-    }
-    if (s.headless) s.backend = engine::Backend::CreateHeadless(options_.width, options_.height);
+    s.backend = makeBackend();
     if (!s.backend || !s.backend->Install(ctx)) {
         ctx.log.Error("The graphics device could not be started");
-        return 1;
+        return false;
     }
+    s.headless = s.backend->isHeadless();
     s.autoplay = replaying ? options_.autoplay : options_.autoplay || s.headless;
     if (s.replay && !s.replay->Start(ctx, seed, s.autoplay, replayError)) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
-        return 2;
+        s.exitCode = 2;
+        return false;
     }
     if (!options_.screenshotDir.empty()) {
         std::error_code failed;
@@ -104,16 +100,17 @@ int GameApp::Run() {
     if (!root) {
         // The loader has logged the fault with its file and place.
         ctx.log.Error("The scene could not be loaded; nothing to play");
-        return 1;
+        return false;
     }
     s.game = root->GetComponentInChildren<GameScene>(true);
     if (!s.game) {
         ctx.log.Error("The scene has no GameScene");
-        return 1;
+        return false;
     }
     if (options_.level > 0 && !ChooseLevel(*s.game, options_.level, replayError)) {
         ctx.log.Error(replayError);
-        return 2;
+        s.exitCode = 2;
+        return false;
     }
     s.game->SetUserAutoplay(s.autoplay);
     s.game->SetMutedForRun(options_.mute);
@@ -131,20 +128,31 @@ int GameApp::Run() {
                                               : ", windowed") +
                  (s.autoplay ? ", autoplay" : ""));
 
+    s.bench.Start();
+    if (s.headless) StopSignals::Install();
+    s.started = true;
+    s.exitCode = 0;
+    return true;
+}
+
+bool GameApp::Frame() {
+    State& s = *state_;
+    if (!s.started || s.finished || s.backend->quitRequested()) return false;
+    if (s.backend->isPaused()) {
+        // Nothing runs and the wall clock stands still: no burst of frames on return.
+        s.lastWallClock = -1;
+        return true;
+    }
+    engine::EngineContext& ctx = *s.ctx;
     engine::RenderSystem& render = ctx.render();
     const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
-    auto last = Clock::now();
-    s.bench.Start();
-    int lastLevels = 0;
-    int exitCode = 0;
-    if (s.headless) StopSignals::Install();
-
-    while (!s.backend->quitRequested()) {
-        if (int signal = StopSignals::Received()) {
-            exitCode = StopSignals::ExitCode(signal);
-            break;
-        }
+    const bool replaying = s.replaying;
+    if (int signal = StopSignals::Received()) {
+        s.exitCode = StopSignals::ExitCode(signal);
+        return false;
+    }
+    {
         // Headless runs draw the arena and the UI only when a screenshot is due.
         const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
@@ -154,18 +162,19 @@ int GameApp::Run() {
         float replayDt = 0;
         double replayClock = 0;
         if (replaying) {
-            if (!s.replay->NextFrame(replayDt, replayClock)) break;
+            if (!s.replay->NextFrame(replayDt, replayClock)) return false;
             s.loop->RunFrame(replayDt, replayClock);
         } else if (s.headless) {
             s.loop->RunFrame(fixedFrame);
         } else {
-            double dt = std::chrono::duration<double>(frameStart - last).count();
-            last = frameStart;
-            s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), s.backend->wallClockSeconds());
+            double now = s.backend->wallClockSeconds();
+            double dt = s.lastWallClock < 0 ? fixedFrame : now - s.lastWallClock;
+            s.lastWallClock = now;
+            s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
         }
         if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
                                                        ctx.time.realtimeSinceStartup);
-        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) break;
+        if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark)
             s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -
@@ -174,22 +183,30 @@ int GameApp::Run() {
 
         s.shots->EndFrame(render, ctx.log, ctx.time.time);
 
-        if (status.levelsEnded() != lastLevels) {
-            lastLevels = status.levelsEnded();
+        if (status.levelsEnded() != s.lastLevels) {
+            s.lastLevels = status.levelsEnded();
             if (options_.benchmark) s.bench.LevelEnded();
-            if (options_.levels > 0 && lastLevels >= options_.levels) break;
+            if (options_.levels > 0 && s.lastLevels >= options_.levels) return false;
         }
         // Nothing can be played: headless runs end with an error; a window keeps the message on
         // screen until it is closed.
         if (status.nothingToPlay() && s.headless) {
-            exitCode = 1;
-            break;
+            s.exitCode = 1;
+            return false;
         }
         if (!s.headless) s.backend->SetTargetFrameRate(status.targetFrameRate());
     }
+    return true;
+}
 
+int GameApp::Finish() {
+    State& s = *state_;
+    if (!s.started || s.finished) return s.exitCode;
+    s.finished = true;
+    engine::EngineContext& ctx = *s.ctx;
+    std::string replayError;
     if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
-    return exitCode;
+    return s.exitCode;
 }

@@ -37,6 +37,7 @@ void OnStopSignal(int) {
 }
 
 struct Worker {
+    int index = 0;  // names its log file
     pid_t pid = -1;
     int jobs = -1;     // we write job lines here
     int results = -1;  // and read result lines here
@@ -45,8 +46,7 @@ struct Worker {
     bool alive = false;
 };
 
-bool Spawn(Worker& w, int index, const Options& o, const std::string& logDir, int threadsPerWorker,
-           std::string& error) {
+bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPerWorker, std::string& error) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -56,8 +56,9 @@ bool Spawn(Worker& w, int index, const Options& o, const std::string& logDir, in
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    const std::string log = logDir + "/worker-" + std::to_string(index + 1) + ".log";
-    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A worker started again after a crash goes on in the same log.
+    const std::string log = logDir + "/worker-" + std::to_string(w.index + 1) + ".log";
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Their own process group: Ctrl+C in the terminal reaches this process only, which then
@@ -159,6 +160,7 @@ int RunSimulation(const Options& options) {
     namespace fs = std::filesystem;
     const std::string dir = options.reportDir;
     std::error_code ec;
+    fs::remove_all(fs::path(dir) / "logs", ec);
     fs::create_directories(fs::path(dir) / "charts", ec);
     fs::create_directories(fs::path(dir) / "logs", ec);
     if (ec || !fs::is_directory(dir)) {
@@ -190,13 +192,15 @@ int RunSimulation(const Options& options) {
                  static_cast<unsigned long long>(seed), jobs, dir.c_str());
     std::vector<Worker> workers(static_cast<size_t>(jobs));
     std::string error;
-    for (int i = 0; i < jobs; ++i)
-        if (!Spawn(workers[static_cast<size_t>(i)], i, options, (fs::path(dir) / "logs").string(),
-                   threadsPerWorker, error)) {
+    const std::string logDir = (fs::path(dir) / "logs").string();
+    for (int i = 0; i < jobs; ++i) {
+        workers[static_cast<size_t>(i)].index = i;
+        if (!Spawn(workers[static_cast<size_t>(i)], options, logDir, threadsPerWorker, error)) {
             std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
             g_stop = 1;
             break;
         }
+    }
 
     std::vector<json> done;
     int next = 1;
@@ -258,15 +262,21 @@ int RunSimulation(const Options& options) {
             ssize_t got = read(w.results, buf, sizeof buf);
             if (got <= 0) {
                 // The worker ended: its level in flight is reported as failed.
-                if (w.level) {
+                const bool midLevel = w.level != 0;
+                if (midLevel) {
                     done.push_back({{"level", w.level},
                                     {"record", (w.level - 1) % static_cast<int>(records.size()) + 1},
                                     {"seed", LevelSeed(seed, w.level)},
-                                    {"error", "the worker process ended during the level"}});
+                                    {"error", "the worker process ended during the level (see logs/worker-" +
+                                                  std::to_string(w.index + 1) + ".log)"}});
                     ++failed;
                 }
                 w.level = 0;
                 Stop(w);
+                // A worker lost in the middle of a level is replaced, so the run keeps its pace.
+                if (midLevel && !g_stop && next <= levels &&
+                    Spawn(w, options, logDir, threadsPerWorker, error))
+                    sendNext(w);
                 continue;
             }
             w.buffer.append(buf, static_cast<size_t>(got));

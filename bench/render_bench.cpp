@@ -9,7 +9,7 @@
 
 #include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
-#include "engine/platform/HeadlessGl.h"
+#include "engine/platform/Backend.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
@@ -20,13 +20,15 @@ using namespace engine;
 
 namespace {
 struct World {
+    std::unique_ptr<Backend> backend;  // made first, so it outlives the context
     EngineContext ctx{1};
     bool ok = false;
     std::shared_ptr<RenderTexture> acc, brush, small;
     std::shared_ptr<Material> overlay;
     World() {
         ctx.log.SetMuted(true);
-        ok = EnsureHeadlessGl(ctx);
+        backend = Backend::CreateHeadless(ctx.screen.windowWidth, ctx.screen.windowHeight);
+        ok = backend && backend->Install(ctx);
         if (!ok) return;
         acc = std::make_shared<RenderTexture>(1024, 1024, 0, RenderTextureFormat::ARGBHalf);
         brush = std::make_shared<RenderTexture>(512, 512, 0, RenderTextureFormat::ARGBHalf);

@@ -1,9 +1,9 @@
 #include "diagnostics/FrameRateWatcher.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/EngineContext.h"
@@ -12,11 +12,15 @@ namespace Marlow {
 
 namespace {
 
-// A float in its shortest round-trip form: 60 -> "60", 60.5 -> "60.5".
+// A float in its shortest round-trip fixed form: 60 -> "60", 60.5 -> "60.5". (Not to_chars:
+// the web build's C++ library has no floating-point to_chars.)
 std::string Plain(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    char buf[64];
+    for (int digits = 0; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*f", digits, double(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 // Exact ceil(a * b / c) for positive whole numbers.

@@ -16,7 +16,9 @@
 #include "game/painting/PaintableGround.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
+#include "game/views/AimGuideView.h"
 #include "game/views/CameraView.h"
+#include "game/views/GatePopupView.h"
 #include "game/views/NamePlateView.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
@@ -25,6 +27,8 @@
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "game/views/TimerView.h"
+#include "game/views/TutorialHintView.h"
+#include "game/views/UserMarkerView.h"
 #include "kit/KitComponents.h"
 
 void RegisterGameComponents() {
@@ -54,4 +58,8 @@ void RegisterGameComponents() {
     registry.Register<SpeakerButtonView>("SpeakerButtonView");
     registry.Register<TerritoryChartView>("TerritoryChartView");
     registry.Register<TimerView>("TimerView");
+    registry.Register<TutorialHintView>("TutorialHintView");
+    registry.Register<AimGuideView>("AimGuideView");
+    registry.Register<UserMarkerView>("UserMarkerView");
+    registry.Register<GatePopupView>("GatePopupView");
 }

@@ -2,6 +2,7 @@
 precision highp float;
 // A flat colour: "_Color" times the vertex colour (white for meshes without colours).
 //! prop _Color color 1 1 1 1
+//! alpha _Color
 uniform vec4 _Color;
 in vec4 v_Color;
 out vec4 fragColor;

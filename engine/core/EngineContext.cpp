@@ -20,7 +20,6 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScriptedPointer.h"
 
 namespace engine {
 
@@ -43,7 +42,6 @@ EngineContext::EngineContext(uint64_t seed) {
     // The systems that need no platform, in the order they are made (and torn down backwards).
     graphics_ = std::make_unique<GraphicsState>();
     input_ = std::make_unique<PointerQueue>();
-    scriptedPointer_ = std::make_unique<ScriptedPointer>();
     appEvents_ = std::make_unique<AppEvents>();
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<EventSystem>();
@@ -92,7 +90,6 @@ void EngineContext::Shutdown() {
     ui_.reset();
     physics_.reset();
     appEvents_.reset();
-    scriptedPointer_.reset();
     input_.reset();
     graphics_.reset();
     g_current = before == this ? this : before;

@@ -7,8 +7,8 @@
 // Code reaches the context one way: `Ctx()`, the current context (a component always runs with
 // its own context current). Systems are named members, made in one place:
 //   - the constructor makes the systems that need no platform, in this order: graphics state,
-//     input (the pointer queue), scripted pointer, app events, physics, ui (the event system),
-//     animators, debug draw, canvas (the UI pass), audio (silent);
+//     input (the pointer queue), app events, physics, ui (the event system), animators, debug
+//     draw, canvas (the UI pass), audio (silent);
 //   - a backend's Install makes the graphics device and the render system
 //     (CreateGraphicsDevice), gives the audio system its output and attaches its event reader;
 //   - a layer above the engine attaches its own per-context systems (Attach).
@@ -36,7 +36,6 @@ class Resources;
 class ObjectTable;
 class GraphicsState;
 class PointerQueue;
-class ScriptedPointer;
 class AppEvents;
 class PhysicsWorld;
 class EventSystem;
@@ -88,7 +87,6 @@ public:
     // Systems made by the constructor.
     GraphicsState& graphics() { return Need(graphics_.get(), "graphics state"); }
     PointerQueue& input() { return Need(input_.get(), "input (pointer queue)"); }
-    ScriptedPointer& scriptedPointer() { return Need(scriptedPointer_.get(), "scripted pointer"); }
     AppEvents& appEvents() { return Need(appEvents_.get(), "app events"); }
     PhysicsWorld& physics() { return Need(physics_.get(), "physics world"); }
     EventSystem& ui() { return Need(ui_.get(), "ui event system"); }
@@ -148,7 +146,6 @@ private:
 
     std::unique_ptr<GraphicsState> graphics_;
     std::unique_ptr<PointerQueue> input_;
-    std::unique_ptr<ScriptedPointer> scriptedPointer_;
     std::unique_ptr<AppEvents> appEvents_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> ui_;

@@ -12,7 +12,6 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScriptedPointer.h"
 
 namespace engine {
 
@@ -30,7 +29,6 @@ void FrameLoop::RunFrame(float realDeltaTime, double realtimeSinceStartup) {
 
     // 1. platform events
     ctx_.PollAttached();
-    ctx_.scriptedPointer().PollEvents();
 
     // 2. physics steps
 

@@ -1,6 +1,6 @@
 #pragma once
 // One frame, in this order (RunFrame lists the same phases, and nothing else orders them):
-//   1. platform events           (attached systems: the backend's event reader; then the
+//   1. platform events           (attached systems: the backend's event reader, a test's
 //                                  scripted pointer)
 //   2. physics steps             (0.02 s each, as many as the accumulated game time allows;
 //                                  each: components' FixedUpdate, then the physics world's step)

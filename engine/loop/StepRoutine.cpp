@@ -7,6 +7,7 @@
 
 namespace engine {
 
+#if PA_SYMMETRIC_TRANSFER
 std::coroutine_handle<> StepRoutine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     p.finished = true;
@@ -20,6 +21,23 @@ std::coroutine_handle<> StepRoutine::FinalAwaiter::await_suspend(Handle h) noexc
     if (p.record) p.record->done = true;
     return std::noop_coroutine();
 }
+#else
+void StepRoutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    p.finished = true;
+    if (p.continuation) {
+        if (p.parentWaiting) {
+            p.parentWaiting = false;
+            // The parent goes on in this same frame. It destroys this frame (its child awaiter
+            // owns it), so nothing here may touch the promise after the call.
+            std::coroutine_handle<> parent = p.continuation;
+            parent.resume();
+        }
+        return;  // ended during its first run: the parent never suspended
+    }
+    if (p.record) p.record->done = true;
+}
+#endif
 
 void StepRoutine::WaitAwaiter::await_suspend(Handle h) {
     auto& p = h.promise();

@@ -14,10 +14,11 @@
 // conditional expression of two routines (name the routine first), never create a capturing
 // lambda inside a co_await expression, and never take parameters by const reference or
 // run a lambda coroutine whose closure is a temporary.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/loop/Coroutine.h"
 
 namespace engine {
 
@@ -63,7 +64,11 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
+#if PA_SYMMETRIC_TRANSFER
         std::coroutine_handle<> await_suspend(Handle h) noexcept;
+#else
+        void await_suspend(Handle h) noexcept;
+#endif
         void await_resume() noexcept {}
     };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Platform backends. Headless = EGL surfaceless on Mesa (llvmpipe): a real GL ES 3 device with
-// no display, fixed frame time, scripted pointer input (Ctx().scriptedPointer()). Desktop = an
-// SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
+// no display, fixed frame time, pointer input pushed into Ctx().input() (tests script it).
+// Desktop = an SDL2 window with a GL ES 3 context; the mouse and every touch become pointers.
+// Web (Emscripten builds only) = a WebGL 2 context on the page's #canvas; the browser drives the
+// frames.
 //
 //   auto backend = engine::Backend::CreateHeadless(540, 960);   // or CreateDesktop(...)
 //   engine::EngineContext ctx{seed};
@@ -22,6 +24,8 @@ public:
     static std::unique_ptr<Backend> CreateHeadless(int w, int h);
     // Null (with the reason on stderr) when there is no display or no GL ES 3 context.
     static std::unique_ptr<Backend> CreateDesktop(int w, int h, bool fullscreen, const std::string& title);
+    // Web builds only. Null (with the reason on stderr and on the page) without WebGL 2.
+    static std::unique_ptr<Backend> CreateWeb();
 
     // Makes the context's graphics device and render system and attaches its event reader.
     virtual bool Install(EngineContext& ctx) = 0;
@@ -39,6 +43,9 @@ public:
     virtual bool hasFocus() const { return true; }
     // The window covers the desktop (never headless).
     virtual bool isFullScreen() const { return false; }
+    // The app is in the background (a hidden page) or cannot draw: frames are skipped, and
+    // the wall clock stands still meanwhile.
+    virtual bool isPaused() const { return false; }
 };
 
 }  // namespace engine

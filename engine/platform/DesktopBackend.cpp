@@ -255,7 +255,15 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
     if (fullscreen) {
         if (SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             std::fprintf(stderr, "[Desktop] full screen refused: %s\n", SDL_GetError());
-        SDL_PumpEvents();
+        // The window manager answers in its own time: give it half a second to reach the
+        // desktop's size, so that the first frames are drawn at it (later changes still follow).
+        for (int i = 0; i < 50; ++i) {
+            SDL_PumpEvents();
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(s->window, &ww, &wh);
+            if (ww == w && wh == h) break;
+            SDL_Delay(10);
+        }
     }
     s->fullScreen = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_GL_SetSwapInterval(0);  // frame pacing is done in Present

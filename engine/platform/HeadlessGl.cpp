@@ -89,14 +89,4 @@ bool MakeHeadlessGlCurrent(std::string* error) {
     return s.context != EGL_NO_CONTEXT;
 }
 
-bool EnsureHeadlessGl(EngineContext& ctx) {
-    std::string error;
-    if (!MakeHeadlessGlCurrent(&error)) {
-        ctx.log.Error("[Headless] no GL device: " + error);
-        return false;
-    }
-    if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
-    return true;
-}
-
 }  // namespace engine

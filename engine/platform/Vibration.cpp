@@ -5,7 +5,10 @@
 
 EM_JS(int, pa_vibrate, (int ms), {
     try {
-        if (typeof navigator !== 'undefined' && navigator.vibrate) return navigator.vibrate(ms) ? 1 : 0;
+        // Before the first touch the browser refuses (and says so as a console error).
+        if (typeof navigator === 'undefined' || !navigator.vibrate) return 0;
+        if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
+        return navigator.vibrate(ms) ? 1 : 0;
     } catch (e) {
     }
     return 0;

@@ -1,13 +1,18 @@
 // The camera pass of RenderSystem: which renderers a camera draws and in what order.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GraphicsState.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -21,7 +26,48 @@ struct DrawItem {
     int queue;
     int sortingOrder;
     float distance;
+    bool hidden = false;
 };
+
+// A mesh draw as far as what it covers goes: the same mesh, placed by the same matrix and the
+// same shader, covers exactly the same texels.
+struct Coverage {
+    const Mesh* mesh;
+    const Shader* shader;
+    Matrix4x4 model;
+    bool operator==(const Coverage& o) const {
+        return mesh == o.mesh && shader == o.shader && std::memcmp(model.m, o.model.m, sizeof model.m) == 0;
+    }
+};
+struct CoverageHash {
+    size_t operator()(const Coverage& c) const {
+        size_t h = std::hash<const void*>()(c.mesh) ^ (std::hash<const void*>()(c.shader) << 1);
+        for (float f : c.model.m) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = h * 1099511628211ull ^ bits;
+        }
+        return h;
+    }
+};
+
+// Marks the draws that a later draw of the pass wholly paints over: the same coverage, and a
+// material that sets every texel it covers to its own value. Skipping them leaves the image as
+// it was. Only where that holds to the bit: a target without a depth buffer (no depth test can
+// turn the later draw away) and an orthographic view (attributes that are constant over a
+// triangle interpolate exactly).
+void MarkHiddenDraws(std::vector<DrawItem>& items, const Camera& cam) {
+    if (!cam.targetTexture || cam.targetTexture->depthBits() != 0 || !cam.orthographic) return;
+    static thread_local std::unordered_set<Coverage, CoverageHash> covered;
+    covered.clear();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto* mr = dynamic_cast<MeshRenderer*>(it->renderer);
+        if (!mr || !mr->mesh || !it->material->shader()) continue;
+        Coverage c{mr->mesh.get(), it->material->shader().get(), mr->transform().localToWorldMatrix()};
+        if (covered.count(c)) it->hidden = true;
+        else if (it->material->ReplacesWhatItCovers(*mr->mesh)) covered.insert(c);
+    }
+}
 // The smallest rectangle of whole pixels of a w x h target that holds r (viewport units).
 void ScissorTo(const Rect& r, int w, int h) {
     const int x0 = std::clamp(static_cast<int>(std::floor(r.xMin() * static_cast<float>(w))), 0, w);
@@ -127,7 +173,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
         for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
             Material* m = r->sharedMaterials[i].get();
             if (!m) continue;
-            items.push_back({r, i, m, m->renderQueue(), r->sortingOrder, dist});
+            items.push_back({r, i, m, m->renderQueue(), r->sortingOrder, dist, false});
         }
     }
     // Opaque queues first, by queue; then the transparent ones (3000 and above) by sorting
@@ -140,7 +186,9 @@ void RenderSystem::RenderCamera(Camera& cam) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.distance > b.distance;
     });
-    for (auto& it : items) it.renderer->Draw(view, it.slot, *it.material);
+    MarkHiddenDraws(items, cam);
+    for (auto& it : items)
+        if (!it.hidden) it.renderer->Draw(view, it.slot, *it.material);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

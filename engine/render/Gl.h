@@ -10,6 +10,7 @@ namespace engine::gl {
 // The pending GL error as text ("" when none); clears it.
 std::string ErrorText();
 // Logs "[GL] <where>: <error>" when an error is pending. Returns true when there was none.
+// Builds with PA_GL_NO_ERROR_CHECKS (release web builds) skip the check and return true.
 bool Check(const char* where);
 
 // Compiles a vertex and a fragment shader and links them: the program, or 0 with the

@@ -32,10 +32,16 @@ std::string ErrorText() {
 }
 
 bool Check(const char* where) {
+#ifdef PA_GL_NO_ERROR_CHECKS
+    // Release web builds: glGetError would wait for the browser's GPU process every call.
+    (void)where;
+    return true;
+#else
     std::string e = ErrorText();
     if (e.empty()) return true;
     if (EngineContext::HasCurrent()) Ctx().log.Error(std::string("[GL] ") + where + ": " + e);
     return false;
+#endif
 }
 }  // namespace gl
 

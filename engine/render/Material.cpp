@@ -4,6 +4,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/GraphicsState.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -189,13 +190,8 @@ bool Material::Apply(const Texture* mainTexOverride) const {
     }
     glActiveTexture(GL_TEXTURE0);
 
-    BlendState blend = s.blend();
-    bool zwrite = s.zWrite();
-    if (isTransparent() && !blend.enabled) {
-        blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
-                 BlendFactor::OneMinusSrcAlpha};
-        zwrite = false;
-    }
+    const BlendState blend = blendState();
+    const bool zwrite = s.zWrite() && !(isTransparent() && !s.blend().enabled);
     gldraw::ApplyBlend(blend);
     glDepthMask(zwrite ? GL_TRUE : GL_FALSE);
     if (s.depthFunc() == GL_ALWAYS) {
@@ -210,6 +206,29 @@ bool Material::Apply(const Texture* mainTexOverride) const {
     } else {
         glDisable(GL_CULL_FACE);
     }
+    return true;
+}
+
+BlendState Material::blendState() const {
+    if (!shader_) return {};
+    BlendState blend = shader_->blend();
+    if (isTransparent() && !blend.enabled)
+        blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
+                 BlendFactor::OneMinusSrcAlpha};
+    return blend;
+}
+
+bool Material::ReplacesWhatItCovers(const Mesh& mesh) const {
+    if (!shader_) return false;
+    const BlendState b = blendState();
+    if (!b.enabled) return true;
+    // source * 1 + destination * 0 for the colour, 1 + destination * 0 for the alpha: exact.
+    const bool alphaBlend = b.srcColor == BlendFactor::SrcAlpha && b.dstColor == BlendFactor::OneMinusSrcAlpha &&
+                            (b.srcAlpha == BlendFactor::One || b.srcAlpha == BlendFactor::SrcAlpha) &&
+                            b.dstAlpha == BlendFactor::OneMinusSrcAlpha;
+    if (!alphaBlend || shader_->alphaProperty() < 0 || GetColor(shader_->alphaProperty()).a != 1.0f) return false;
+    for (const Color& c : mesh.colors)
+        if (c.a != 1.0f) return false;
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Mesh;
+
 class Material {
 public:
     explicit Material(std::shared_ptr<Shader> shader);
@@ -74,6 +76,14 @@ public:
 
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     void SetShader(std::shared_ptr<Shader> s);
+
+    // The blend a draw uses: the shader's, or alpha blending for a transparent queue.
+    BlendState blendState() const;
+    // True when a draw of `mesh` with this material sets every texel it covers to a value of its
+    // own, whatever the texel held: blending off, or alpha blending of fragments whose alpha is
+    // exactly 1 (the shader names its alpha property, the property's alpha is 1 and the mesh
+    // has no vertex alpha below 1).
+    bool ReplacesWhatItCovers(const Mesh& mesh) const;
 
     // Binds the program, its property values and render state for a draw. `mainTexOverride`
     // replaces "_MainTex" for this draw only (blits). Returns false when the shader is unusable.

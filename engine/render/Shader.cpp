@@ -149,6 +149,10 @@ void Shader::ParseDirectives(const std::string& source) {
             ok = ParseBlend(in, blend_);
         } else if (key == "inplace") {
             ok = ParseBlend(in, inPlace_);
+        } else if (key == "alpha") {
+            std::string prop;
+            ok = static_cast<bool>(in >> prop);
+            if (ok) alphaProperty_ = PropertyToID(prop);
         } else if (key == "zwrite") {
             std::string v;
             in >> v;

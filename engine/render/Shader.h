@@ -67,6 +67,9 @@ public:
     unsigned cullFace() const { return cull_; }        // 0 = off, else GL_BACK / GL_FRONT
     bool supportsInPlace() const { return inPlace_.enabled; }
     const BlendState& inPlaceBlend() const { return inPlace_; }
+    // The colour property whose alpha, times the vertex alpha, is every fragment's alpha
+    // ("//! alpha _Color"); -1 when the sources do not say.
+    int alphaProperty() const { return alphaProperty_; }
     const std::unordered_map<int, ShaderPropertyDefault>& defaults() const { return defaults_; }
 
     // Compiles and links on first call (logs and returns false on failure).
@@ -92,6 +95,7 @@ private:
     BlendState blend_;
     BlendState inPlace_;
     bool zWrite_ = true;
+    int alphaProperty_ = -1;
     unsigned depthFunc_;
     unsigned cull_;
     std::unordered_map<int, ShaderPropertyDefault> defaults_;

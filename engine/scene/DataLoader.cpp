@@ -368,7 +368,7 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool 
     Component* c = nullptr;
     if (overrideExisting)
         for (auto& existing : o.components())
-            if (std::type_index(typeid(*existing)) == ct->type) {
+            if (const Component& e = *existing; std::type_index(typeid(e)) == ct->type) {
                 c = existing.get();
                 break;
             }

@@ -323,7 +323,8 @@ SceneObject* CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
     for (auto& c : src.components()) {
         const ComponentType* t = registry.TypeOf(*c);
         if (!t) {
-            Ctx().log.Error("Instantiate: component type " + std::string(typeid(*c).name()) + " of '" + src.name() +
+            const Component& component = *c;
+            Ctx().log.Error("Instantiate: component type " + std::string(typeid(component).name()) + " of '" + src.name() +
                             "' is not registered and is not copied");
             continue;
         }

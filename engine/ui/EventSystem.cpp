@@ -118,6 +118,9 @@ void EventSystem::Move(PointerState& p, Vector2 pos) {
 }
 
 void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
+    // A cancelled pointer (a touch the system took over, focus lost mid-drag) ends where it was
+    // pressed: a drag it ends has no length, so nothing reads it as a release to act on.
+    if (cancelled && p.pressed) pos = p.data.pressPosition;
     p.data.delta = pos - p.data.position;
     p.data.position = pos;
     if (!p.pressed) return;

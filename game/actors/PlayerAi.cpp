@@ -9,6 +9,12 @@
 using namespace engine;
 using Op = ArithmeticRule::Operation;
 
+namespace {
+// The computer's pull length in pixels of a user's drag, so that its fling uses the user's
+// force per pixel.
+constexpr float kDragPixelsPerPullLength = 40.0f;
+}  // namespace
+
 PlayerAi::PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, PlayerView* playerView)
     : _rule(rule), _data(std::move(playerData)), _view(playerView) {}
 
@@ -33,7 +39,7 @@ void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& ga
             _dragDirection = -d;
             _dragLength = random.Range(4.0f, 15.0f);
             _state = State::HoldDrag;
-            _power = _dragLength * 40 * 100;
+            _power = _dragLength * kDragPixelsPerPullLength * PlayerView::kFlingForcePerDragPixel;
             return;
         }
         case State::HoldDrag: {

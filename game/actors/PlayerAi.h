@@ -43,7 +43,7 @@ private:
     engine::Vector3 CalcDirection(const GateSpawner::GateInfoList& gateInfos);
     engine::Vector3 RandomDirection();
 
-    GameRule* _rule;
+    [[maybe_unused]] GameRule* _rule;
     std::shared_ptr<PlayerData> _data;
     engine::Ref<PlayerView> _view;
     float _dragInterval = 0;

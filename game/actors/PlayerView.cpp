@@ -130,6 +130,7 @@ void PlayerView::UnsetPullAnchor() {
 }
 
 void PlayerView::EndDrag(Vector3 forceVector) {
+    ++_shotCount;
     UnsetPullAnchor();
     if (_rigidbody) _rigidbody->AddForce(forceVector, ForceMode::Force);
 }

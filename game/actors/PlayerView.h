@@ -20,6 +20,10 @@
 class PlayerView : public engine::Component {
     ENGINE_COMPONENT(PlayerView)
 public:
+    // The force of a fling per screen pixel of the drag that made it (the computer players
+    // count their pull in the same pixels).
+    static constexpr float kFlingForcePerDragPixel = 100.0f;
+
     engine::Ref<ColoringObjectView> _body;
     engine::Ref<engine::RigidBody> _rigidbody;
     engine::Ref<Tessel::Scripts::Views::TriggerHandler> _triggerHandler;
@@ -53,6 +57,8 @@ public:
     engine::Vector3 anchorPosition() const { return _anchorPosition; }
     engine::Vector3 pullDirection() const { return _pullDirection; }
     float pullLength() const { return _pullLength; }
+    // EndDrag calls so far: the shots this ball has taken.
+    int shotCount() const { return _shotCount; }
 
     // The pulled pose, once per rendered frame.
     void Update() override;
@@ -74,4 +80,5 @@ private:
     engine::Vector3 _anchorPosition;
     engine::Vector3 _pullDirection;
     float _pullLength = 0;
+    int _shotCount = 0;
 };

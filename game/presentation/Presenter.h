@@ -25,7 +25,7 @@ namespace engine {
 class RenderTexture;
 }
 class ViewController;
-struct DebugParameters;
+class DebugParameters;
 class BrushManipulator;
 class PlayerInfoPositioner;
 class GameRule;
@@ -38,6 +38,8 @@ class CameraTracker;
 using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
 class PlayerView;
 class PlayerAiManipulator;
+class PlayerData;
+class GateView;
 class GameSounds;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
@@ -65,6 +67,9 @@ public:
     int GetTime() const;
     // Scale of a ball, its brush and its body for a player's value.
     static float CalcBallScale(int value);
+    // The force a release of the user's drag gives the ball: opposite to the drag, screen x to
+    // world x and screen y to world z, 100 force units per pixel.
+    static engine::Vector3 FlingForce(engine::Vector2 dragVector);
     void DebugUpdate() {}
     void OnDrawGizmo() {}
 
@@ -94,6 +99,13 @@ public:
 
 private:
     engine::StepRoutine CoShowResult();
+    // The views that teach and answer the player (PresenterGuidance.cpp).
+    void SetupGuidance();
+    void StartGuidance();
+    void StopGuidance();
+    void UpdateAimGuide(bool dragging, bool moved, bool released, engine::Vector2 dragVector);
+    void UpdateHint();
+    void OnGatePassed(const PlayerView& ball, const PlayerData& player, const GateView& gate);
     // Frames the follow camera for the current screen and level (again after a resize).
     void FitCameraToScreen();
     bool IsUser(const PlayerResultModel& model) const;
@@ -108,6 +120,8 @@ private:
     std::unique_ptr<BrushManipulator> _brushManipulator;
     std::unique_ptr<PlayerInfoPositioner> _playerInfoPositioner;
     engine::Vector3 _cameraPositionAtStart;
+    engine::Vector3 _cameraAnglesAtStart;  // the arena camera's own rotation in the rig, as the scene set it
+    engine::Vector3 _completeFxAnglesAtStart;  // the effect the camera carries, likewise
     GameRule* _rule = nullptr;
     bool _setupLevel = false;
     bool _started = false;
@@ -125,6 +139,7 @@ private:
     int _levelsEnded = 0;
     int _framedScreenVersion = -1;
     bool _userAutoplay = false;
+    engine::Vector3 _aimForce;  // the release the user's drag would give now
     std::unique_ptr<GameSounds> _sounds;
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;

@@ -21,6 +21,20 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
+namespace {
+// A ball grows with its player's value on an ease-out curve, from 1 at value 0 to its largest
+// size at kFullSizeValue and above.
+constexpr int kFullSizeValue = 180;
+constexpr float kLargestBallScale = 7.0f;
+// The curve's height: 6.3 as the float just below it, the value the sizes were tuned with. It
+// overshoots 7 a little near the top, which the clamp takes off.
+constexpr float kBallScaleGrowth = 6.2999997f;
+// Pull length of the user's ball per unit of the normalised drag. The pull vector is the
+// direction (which has the drag's length) times this length, so it grows with the square of
+// the drag.
+constexpr float kPullLengthPerDrag = 10.0f;
+}  // namespace
+
 float Presenter::PlayedTime() const {
     const float total = _rule ? static_cast<float>(_rule->gameTime()) : 0.0f;
     return std::clamp(total - _timer, 0.0f, total);
@@ -29,10 +43,10 @@ float Presenter::PlayedTime() const {
 int Presenter::GetTime() const { return std::max(0, static_cast<int>(std::ceil(_timer))); }
 
 float Presenter::CalcBallScale(int value) {
-    if (value >= 180) return 7.0f;
-    float t = std::clamp(static_cast<float>(value) / 180.0f, 0.0f, 1.0f);
-    float scale = 1.0f + 6.2999997f * (1.0f - (t - 1.0f) * (t - 1.0f));
-    return std::clamp(scale, 1.0f, 7.0f);
+    if (value >= kFullSizeValue) return kLargestBallScale;
+    float t = std::clamp(static_cast<float>(value) / static_cast<float>(kFullSizeValue), 0.0f, 1.0f);
+    float scale = 1.0f + kBallScaleGrowth * (1.0f - (t - 1.0f) * (t - 1.0f));
+    return std::clamp(scale, 1.0f, kLargestBallScale);
 }
 
 void Presenter::ManualUpdate(float deltaTime) {
@@ -56,6 +70,7 @@ void Presenter::ManualUpdate(float deltaTime) {
         }
     }
     _playerInfoPositioner->ManualUpdate();
+    UpdateHint();
 }
 
 void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
@@ -75,16 +90,17 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         }
         if (input->drag()) {
             engine::Vector2 n = input->normalizedDragVector();
-            _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * 10.0f);
-            _sounds->Pull(n.magnitude() * 10.0f);
+            _userPlayerView->Dragging(engine::Vector3(n.x, 0, n.y), n.magnitude() * kPullLengthPerDrag);
+            _sounds->Pull(n.magnitude() * kPullLengthPerDrag);
         }
         if (input->endDrag()) {
             engine::Vector2 d = input->dragVector();
-            _userPlayerView->EndDrag(engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f));
+            _userPlayerView->EndDrag(FlingForce(d));
             // Half the screen's width is the hardest fling the sound tells apart.
             const float width = static_cast<float>(std::max(1, engine::Ctx().screen.width));
             _sounds->Fling(d.magnitude() / width * 2.0f);
         }
+        UpdateAimGuide(input->dragging(), input->drag(), input->endDrag(), input->dragVector());
     }
 
     for (auto& ballRef : _allPlayerViews) {
@@ -108,6 +124,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
                 label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1) : engine::Color::white());
                 label->SetTextNormalizeSize(static_cast<float>(player->value()) / static_cast<float>(player->maxValue));
             }
+            OnGatePassed(*ball, *player, *gate);
             _gateSpawner->DestroyGate(gate);
         }
         for (auto& neutralRef : ball->collidedColorlessViewsOnFrame()) {

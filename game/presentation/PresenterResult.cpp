@@ -24,6 +24,7 @@ int Presenter::UserRank(const std::vector<PlayerResultModel>& ranking) const {
 engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");
     _gateSpawner->Stop();
+    StopGuidance();
     co_await engine::WaitSeconds{0.25f};
     co_await CoShowResult();
     _endedLevelStats = _levelStats;
@@ -33,6 +34,7 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
 engine::StepRoutine Presenter::CoOnFailLevel() {
     Ctx().log.Info("[Presenter] Failed Level");
     _gateSpawner->Stop();
+    StopGuidance();
     co_await engine::WaitSeconds{2};
     _endedLevelStats = _levelStats;
     ++_levelsEnded;

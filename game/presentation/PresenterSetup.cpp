@@ -93,6 +93,8 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, 
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
+    _cameraAnglesAtStart = gameViews.camera()->main()->transform().localEulerAngles();
+    if (gameViews.completeFx()) _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
 }
 
@@ -239,6 +241,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
         _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
     }
+    SetupGuidance();
     _setupLevel = true;
     _started = false;
 }
@@ -246,6 +249,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
+    StartGuidance();
     co_await engine::WaitSeconds{1};
     _gateSpawner->Start();
     _enemyAi->Start();
@@ -256,6 +260,16 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
 void Presenter::FitCameraToScreen() {
     if (!_camera || !_level || !_userPlayerView) return;
     auto& gameViews = _vc->gameViews();
+    engine::Camera* main = gameViews.camera()->main();
+    engine::Vector3 angles = _cameraAnglesAtStart;
+    angles.x = CameraFraming::PitchFor(main->aspect(), angles.x);
+    main->transform().SetLocalEulerAngles(angles);
+    // The effect the camera carries keeps its tilt in the world.
+    if (auto* fx = gameViews.completeFx()) {
+        engine::Vector3 fxAngles = _completeFxAnglesAtStart;
+        fxAngles.x -= angles.x - _cameraAnglesAtStart.x;
+        fx->transform().SetLocalEulerAngles(fxAngles);
+    }
     CameraFraming::Setup framing;
     framing.floor = FloorArea(_level->sceneObject().GetComponentsInChildren<PaintableGround>());
     framing.arena = ShownArea(_level->sceneObject());
@@ -265,7 +279,7 @@ void Presenter::FitCameraToScreen() {
     framing.minHeight = _cameraPositionAtStart.y / 3;
     framing.groundY = _level->transform().position().y;
     framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
-    CameraFraming fit(*gameViews.camera()->main(), framing);
+    CameraFraming fit(*main, framing);
     _camera->SetFraming(fit);
     _camera->SetupPosition(fit.offset());
     _framedScreenVersion = Ctx().screen.resolutionVersion;
@@ -274,6 +288,8 @@ void Presenter::FitCameraToScreen() {
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
+    StopGuidance();
+    if (auto* marker = _vc->guidance().userMarker()) marker->SetTarget(nullptr);
     _userRank = 0;
     if (_level) scene.Destroy(&_level->sceneObject());
     _level.reset();

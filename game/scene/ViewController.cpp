@@ -7,6 +7,7 @@ void ViewController::DescribeFields(engine::FieldList<ViewController>& f) {
     f.Add("_uiViews", &ViewController::_uiViews);
     f.Add("_environments", &ViewController::_environments);
     f.Add("_templates", &ViewController::_templates);
+    f.Add("_guidance", &ViewController::_guidance);
 }
 
 void ViewController::GameViews::DescribeFields(engine::FieldList<GameViews>& f) {
@@ -36,4 +37,11 @@ void ViewController::Templates::DescribeFields(engine::FieldList<Templates>& f) 
     f.Add("_playerInfoView", &Templates::_playerInfoView).Required();
     f.Add("_gateView", &Templates::_gateView).Required();
     f.Add("_playerView", &Templates::_playerView).Required();
+}
+
+void ViewController::Guidance::DescribeFields(engine::FieldList<Guidance>& f) {
+    f.Add("_tutorialHint", &Guidance::_tutorialHint);
+    f.Add("_aimGuide", &Guidance::_aimGuide);
+    f.Add("_userMarker", &Guidance::_userMarker);
+    f.Add("_gatePopups", &Guidance::_gatePopups);
 }

@@ -13,11 +13,15 @@
 #include "game/debug/DebugLevelView.h"
 #include "game/painting/BrushView.h"
 #include "game/painting/PaintCamera.h"
+#include "game/views/AimGuideView.h"
 #include "game/views/CameraView.h"
+#include "game/views/GatePopupView.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TimerView.h"
+#include "game/views/TutorialHintView.h"
+#include "game/views/UserMarkerView.h"
 #include "kit/Views/FxView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
@@ -66,6 +70,21 @@ public:
         static void DescribeFields(engine::FieldList<UiViews>& f);
     };
 
+    // What teaches the game and answers the player: the first-level hint, the aim guide, the
+    // ring around the user's ball and the pop-ups of passed gates. Each may be missing.
+    struct Guidance {
+        engine::Ref<TutorialHintView> _tutorialHint;
+        engine::Ref<AimGuideView> _aimGuide;
+        engine::Ref<UserMarkerView> _userMarker;
+        engine::Ref<GatePopupView> _gatePopups;
+
+        TutorialHintView* tutorialHint() const { return _tutorialHint.get(); }
+        AimGuideView* aimGuide() const { return _aimGuide.get(); }
+        UserMarkerView* userMarker() const { return _userMarker.get(); }
+        GatePopupView* gatePopups() const { return _gatePopups.get(); }
+        static void DescribeFields(engine::FieldList<Guidance>& f);
+    };
+
     struct Environments {
         static void DescribeFields(engine::FieldList<Environments>&) {}
     };
@@ -90,9 +109,11 @@ public:
     UiViews _uiViews;
     Environments _environments;
     Templates _templates;
+    Guidance _guidance;
 
     const GameViews& gameViews() const { return _gameViews; }
     const UiViews& uiViews() const { return _uiViews; }
     const Environments& environments() const { return _environments; }
     const Templates& templates() const { return _templates; }
+    const Guidance& guidance() const { return _guidance; }
 };

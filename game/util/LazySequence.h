@@ -8,7 +8,6 @@
 //
 // A generator's parameters are taken by value (they live in its frame); the factory is a plain
 // lambda that calls the coroutine function, never a coroutine itself.
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -17,6 +16,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "engine/loop/Coroutine.h"
 
 template <class T>
 class Generator {

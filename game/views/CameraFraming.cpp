@@ -64,6 +64,12 @@ float CameraFraming::RowOf(float z, float rigZ, float h) const {
     return 0.5f + 0.5f * c.y / (c.z * _tanHalfFov);
 }
 
+float CameraFraming::PitchFor(float aspect, float scenePitch) {
+    if (aspect <= 0 || scenePitch >= kMaxPitch) return scenePitch;
+    const float tall = std::clamp((1 / aspect - 1) / (21.0f / 9.0f - 1), 0.0f, 1.0f);
+    return scenePitch + (kMaxPitch - scenePitch) * tall;
+}
+
 Vector2 CameraFraming::GroundPerHeight(Vector2 vp) const {
     Vector3 d = _rotation * Vector3((2 * vp.x - 1) * _tanHalfFov * _aspect, (2 * vp.y - 1) * _tanHalfFov, 1);
     const float down = std::max(-d.y, kMinDown);

@@ -9,6 +9,7 @@
 //     a thin margin); when the whole arena fits below the top UI it stays put, with the arena
 //     centred in that part of the screen;
 //   - wherever the follow lag puts the rig, the ball stays inside the free part of the screen.
+// A tall screen also looks down more steeply (PitchFor), which gives the floor more of its height.
 // The view is worked out on the ground plane: with a fixed rotation, the ground point seen at a
 // screen point is the camera's ground position plus its height times a fixed vector.
 #include "engine/core/Quaternion.h"
@@ -34,6 +35,11 @@ class CameraFraming {
     CameraFraming() = default;
     // Takes the camera's rotation, field of view and aspect as they are now.
     CameraFraming(const engine::Camera& camera, const Setup& setup);
+
+    // The camera's downward tilt (degrees) for a screen of `aspect` (width / height): the scene's
+    // own on square and wide screens, steeper on taller ones, kMaxPitch on a 9:21 one.
+    static float PitchFor(float aspect, float scenePitch);
+    static constexpr float kMaxPitch = 76;
 
     // The rig's position relative to the ball.
     engine::Vector3 offset() const { return _offset; }

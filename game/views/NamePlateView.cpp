@@ -16,3 +16,10 @@ void NamePlateView::Initialize(engine::Guid playerGuid, const std::string& playe
 void NamePlateView::SetRank(int rank) {
     if (auto* t = _rank.get()) t->text = std::to_string(rank);
 }
+
+void NamePlateView::SetHighlight(bool on) {
+    _highlighted = on;
+    if (auto* plate = GetComponent<engine::Image>())
+        plate->color = on ? engine::Color(1, 1, 1, 0.92f) : engine::Color(0, 0, 0, 0.45f);
+    if (auto* t = _name.get()) t->color = on ? engine::Color(0.08f, 0.09f, 0.14f, 1) : engine::Color::white();
+}

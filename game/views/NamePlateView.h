@@ -15,6 +15,9 @@ public:
     void Initialize(engine::Guid playerGuid, const std::string& playerName, engine::Color color);
     // The rank label shows `rank` in plain decimal.
     void SetRank(int rank);
+    // The user's own plate stands out: a light plate with dark lettering.
+    void SetHighlight(bool on);
+    bool highlighted() const { return _highlighted; }
 
     const engine::Guid& playerGuid() const { return _playerGuid; }
     // Cached by Initialize; null when the plate's transform is not a UI rectangle.
@@ -25,5 +28,6 @@ private:
     engine::Ref<engine::TextLabel> _name;
     engine::Ref<engine::Image> _image;
     engine::Guid _playerGuid;
+    bool _highlighted = false;
     engine::Ref<engine::UiRect> _rectTransform;
 };

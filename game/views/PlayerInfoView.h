@@ -6,6 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/TextLabel.h"
 
 class PlayerInfoView : public engine::Component {
@@ -19,6 +20,11 @@ public:
     void SetValueColor(engine::Color color);
     // Font size = min + (max - min) * clamp01(value).
     void SetTextNormalizeSize(float value);
+    // A short punch of the value text: it jumps larger and settles back in _punchSeconds, so
+    // that a change of value catches the eye.
+    void PunchValue();
+    // The value text's size without the punch.
+    float valueFontSize() const { return _baseFontSize; }
     // The label's own UI rectangle (null when the template's root is not one).
     engine::UiRect* rectTransform() const { return sceneObject().uiRect(); }
 
@@ -27,4 +33,8 @@ private:
     engine::Ref<engine::TextLabel> _valueText;
     int _minFontSize = 35;
     int _maxFontSize = 50;
+    float _punchScale = 1.5f;
+    float _punchSeconds = 0.3f;
+    float _baseFontSize = 35;
+    engine::Tween _punch;
 };

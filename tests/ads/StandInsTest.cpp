@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 
 using adtest::ScopedAdEnv;
 using Plover::AdManager::AdManager;
@@ -172,7 +172,7 @@ struct StandInScreenFixture : StandInFixture {
         return {(k[0].x + k[2].x) / 2, (k[0].y + k[2].y) / 2};
     }
     void Tap(engine::Vector2 p) {
-        engine::Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, p, 2);
+        support::ScriptedPointer::Of(engine::Ctx()).Tap(ctx.time.frameCount + 1, p, 2);
         loop.RunFrames(4);
     }
 };

@@ -104,14 +104,20 @@ TEST(ReplayGame, HeadlessGameWithDragsReplaysToTheSameLogAndResults) {
 TEST(ReplayGame, WindowedGameUnderXvfbReplaysInAWindowAndHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ScratchAssets assets("replay-window", kShortLevels);
-    const std::string xvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+    // A windowed process unloads Mesa's driver when SDL closes the window, so under the leak
+    // checker the driver's one-off allocation turns up from an unknown module that no
+    // suppression can name; the window code's own leaks are checked by the in-process window
+    // tests of the engine.
+    const std::string env = assets.env() + " ASAN_OPTIONS=detect_leaks=0";
+    // Its own range of display numbers, clear of the other window tests that may run alongside.
+    const std::string xvfb = "xvfb-run -a -n 300 -s '-screen 0 1280x1024x24'";
     const std::string file = assets.path("window.replay");
-    auto recorded = RunGame("--autoplay --levels 1 --seed 12 --record " + file, assets.env(), xvfb);
+    auto recorded = RunGame("--autoplay --levels 1 --seed 12 --record " + file, env, xvfb);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     ASSERT_NE(recorded.output.find(", windowed"), std::string::npos) << recorded.output;
     ASSERT_FALSE(ResultLines(GameLines(recorded)).empty());
 
-    auto window = RunGame("--replay " + file, assets.env(), xvfb);
+    auto window = RunGame("--replay " + file, env, xvfb);
     EXPECT_EQ(window.exitCode, 0) << window.output;
     EXPECT_NE(window.output.find(", windowed"), std::string::npos);
     EXPECT_EQ(GameLines(window), GameLines(recorded));

@@ -5,7 +5,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 
 using Marlow::HiddenCommand;
 
@@ -137,7 +137,7 @@ TEST_F(HiddenCommandFixture, CodeChecksAndReplacement) {
 // Taps from the platform's pointer queue, through the UI event system and its raycaster calls.
 TEST_F(HiddenCommandFixture, TapsThroughTheEventSystem) {
     engine::Ctx().ui();
-    auto& pointer = engine::Ctx().scriptedPointer();
+    auto& pointer = support::ScriptedPointer::Of(engine::Ctx());
     Make("7931");
     auto play = [&](const std::vector<int>& digits, int hold) {
         int64_t f = ctx.time.frameCount + 1;

@@ -141,13 +141,16 @@ TEST(DesktopWindowTest, TheScreenFollowsAResizedWindow) {
 
 TEST(DesktopWindowTest, FullScreenCoversTheDesktop) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_DisplayMode desktop;
-    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Window win(540, 960, true);
     ASSERT_TRUE(win.ok());
     EXPECT_TRUE(win.backend->isFullScreen());
+    // The desktop as the same display connection sees it now.
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    for (int i = 0; i < 200 && win.ctx->screen.windowWidth != desktop.w; ++i) {
+        SDL_Delay(5);
+        win.loop->RunFrame(1.0f / 60);
+    }
     EXPECT_EQ(win.ctx->screen.windowWidth, desktop.w);
     EXPECT_EQ(win.ctx->screen.windowHeight, desktop.h);
     EXPECT_EQ(win.ctx->screen.width, desktop.w);

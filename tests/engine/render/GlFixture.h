@@ -4,9 +4,9 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/platform/HeadlessGl.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "support/HeadlessDevice.h"
 
 class GlFixture : public ::testing::Test {
 protected:
@@ -15,7 +15,7 @@ protected:
 
     void SetUp() override {
         ctx.log.SetMuted(true);
-        ASSERT_TRUE(engine::EnsureHeadlessGl(ctx)) << "headless GL device unavailable";
+        ASSERT_TRUE(support::InstallHeadlessBackend(ctx)) << "headless GL device unavailable";
     }
 
     // All texels of rt as 8-bit colours, read through Texture2D::ReadPixels.

@@ -271,3 +271,47 @@ TEST_F(RenderersTest, SkippedRenderersNeverChangeTheImage) {
     EXPECT_TRUE(Near(Pixel(-1, 1), Color(1, 1, 0, 1), 0.02f)) << Pixel(-1, 1);
     EXPECT_TRUE(Near(Pixel(4.5f, 4.5f), Color::blue())) << Pixel(4.5f, 4.5f);
 }
+
+// A draw that a later draw of the same mesh, placement and shader paints over with opaque
+// texels is skipped on a target without depth (the paint's brush pass): the image is the one
+// drawn without it, and a later draw that lets the earlier one show through skips nothing.
+TEST_F(RenderersTest, DrawsPaintedOverByALaterOpaqueDrawAreSkippedWithoutChangingTheImage) {
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 64, 0, RenderTextureFormat::ARGBHalf);
+    auto mark = [&](const char* name, Vector3 at, Color c) {
+        auto* o = ctx.scene().CreateObject(name);
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale({3, 3, 0.1f});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Primitive("cylinder");
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+        m->SetColor(c);
+        m->SetRenderQueue(3000);
+        r->sharedMaterials = {m};
+        return r;
+    };
+    // Drawn in this order (equal distance): red, blue (across both), then green over red.
+    MeshRenderer* red = mark("Red", {0.5f, 0.5f, 0}, Color::red());
+    mark("Blue", {1.5f, 0.5f, 0}, Color::blue());
+    MeshRenderer* green = mark("Green", {0.5f, 0.5f, 0}, Color::green());
+    auto image = [&] {
+        loop.RunFrame(1.0f / 60);
+        return ReadBack(*cam->targetTexture);
+    };
+    auto at = [&](const std::vector<Color>& px, float x, float y) {
+        Vector3 p = cam->WorldToScreenPoint({x, y, 0});
+        return px[static_cast<size_t>(int(p.y) * 64 + int(p.x))];
+    };
+    image();  // builds the shader
+    const auto withRed = image();
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 2) << "red is painted over by green";
+    red->transform().SetPosition({20, 0.5f, 0});  // out of the view: not drawn, order kept
+    const auto withoutRed = image();
+    EXPECT_EQ(withoutRed, withRed);
+    EXPECT_TRUE(Near(at(withoutRed, -0.5f, 0.5f), Color::green())) << at(withoutRed, -0.5f, 0.5f);
+
+    red->transform().SetPosition({0.5f, 0.5f, 0});
+    green->sharedMaterials[0]->SetColor(Color(0, 1, 0, 0.5f));  // red shows through
+    const auto blended = image();
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 3);
+    EXPECT_GT(at(blended, -0.5f, 0.5f).r, 0.2f) << at(blended, -0.5f, 0.5f);
+}

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "UiTestScene.h"
-#include "engine/platform/HeadlessGl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/TextLabel.h"
+#include "support/HeadlessDevice.h"
 
 using namespace engine;
 
@@ -19,7 +19,7 @@ namespace {
 
 // The canvas pass on the real GL device (llvmpipe), read back from the screen target.
 struct CanvasRendererTest : uitest::UiScene, ::testing::Test {
-    void SetUp() override { ASSERT_TRUE(EnsureHeadlessGl(ctx)); }
+    void SetUp() override { ASSERT_TRUE(support::InstallHeadlessBackend(ctx)); }
     std::vector<Color> screen;
     void ReadScreen() {
         RenderTexture::SetActive(nullptr);

@@ -256,3 +256,27 @@ TEST_F(EventSystemTest, DestroyedPressTargetReceivesNothingMore) {
     loop.RunFrames(2);
     EXPECT_EQ(Kinds(), (Names{"down:area"}));
 }
+
+TEST_F(EventSystemTest, CancelEndsTheDragAtThePressPositionWithoutAClick) {
+    AddTarget("area", {0, 0}, {540, 960});
+    Ctx().ui().dragThreshold = 10;
+    auto f = nextFrame();
+    pointer().AtFrame(f, PointerInput::Type::Down, {100, 100});
+    pointer().AtFrame(f + 1, PointerInput::Type::Move, {200, 40});
+    // Wherever the platform says the cancelled pointer was, it ends where it was pressed.
+    pointer().AtFrame(f + 2, PointerInput::Type::Cancel, {0, 0});
+    loop.RunFrames(3);
+    EXPECT_EQ(Kinds(), (Names{"down:area", "begin:area", "drag:area", "end:area", "up:area"}));
+    const PointerEventData& end = events[3].data;
+    EXPECT_EQ(end.position, end.pressPosition);
+    EXPECT_EQ(end.delta, (Vector2{-100, 60}));
+    EXPECT_EQ(Ctx().ui().pressedPointerCount(), 0);
+
+    // A press cancelled before it moves is no click either.
+    events.clear();
+    f = nextFrame();
+    pointer().AtFrame(f, PointerInput::Type::Down, {300, 300});
+    pointer().AtFrame(f + 1, PointerInput::Type::Cancel, {300, 300});
+    loop.RunFrames(2);
+    EXPECT_EQ(Kinds(), (Names{"down:area", "up:area"}));
+}

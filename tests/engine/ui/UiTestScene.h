@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 
 namespace uitest {
 
@@ -29,7 +29,7 @@ struct UiScene {
         r->SetSizeDelta(size);
         return o;
     }
-    engine::ScriptedPointer& pointer() { return engine::Ctx().scriptedPointer(); }
+    support::ScriptedPointer& pointer() { return support::ScriptedPointer::Of(engine::Ctx()); }
     int64_t nextFrame() const { return ctx.time.frameCount + 1; }
 };
 

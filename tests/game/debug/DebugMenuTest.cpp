@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 #include "game/debug/DebugLevelView.h"
 #include "game/debug/DebugMenu.h"
 #include "engine/audio/AudioSystem.h"
@@ -62,7 +62,7 @@ struct DebugMenuFixture : ::testing::Test {
         return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
     }
     void Tap(engine::Vector2 pos) {
-        engine::Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, pos, 2);
+        support::ScriptedPointer::Of(engine::Ctx()).Tap(ctx.time.frameCount + 1, pos, 2);
         loop.RunFrames(4);
     }
     void TapCode(const std::string& code) {
@@ -121,7 +121,7 @@ TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
     Tap({c[0].x + 0.25f * (c[2].x - c[0].x), y});
     EXPECT_FLOAT_EQ(ctx.audio().volume(), 0.25f);
     EXPECT_EQ(label->text, "Volume 25%");
-    engine::Ctx().scriptedPointer().Drag(ctx.time.frameCount + 1, {c[0].x + 10, y}, {c[2].x + 50, y}, 6);
+    support::ScriptedPointer::Of(engine::Ctx()).Drag(ctx.time.frameCount + 1, {c[0].x + 10, y}, {c[2].x + 50, y}, 6);
     loop.RunFrames(10);
     EXPECT_FLOAT_EQ(ctx.audio().volume(), 1.0f);
     Tap({c[0].x + 0.6f * (c[2].x - c[0].x), y});

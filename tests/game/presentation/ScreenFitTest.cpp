@@ -110,7 +110,8 @@ void CheckScreen(const char* layout, Size size, float maxClearShare) {
         }
         for (size_t i = 0; i < plates.size(); ++i) {
             for (const Box& other : topAnchored)
-                ASSERT_FALSE(plates[i].Overlaps(other)) << "plate " << i << " under the timer or a button, frame " << f;
+                ASSERT_FALSE(plates[i].Overlaps(other))
+                    << "plate " << i << " under the timer or a button, frame " << f;
             ASSERT_FALSE(plates[i].Overlaps(middle)) << "plate " << i << " over the middle, frame " << f;
             ASSERT_TRUE(plates[i].Inside(whole)) << "plate " << i << " off the screen, frame " << f;
             for (size_t j = i + 1; j < plates.size(); ++j)
@@ -152,20 +153,24 @@ void CheckScreen(const char* layout, Size size, float maxClearShare) {
 }  // namespace
 
 // The widest floor (48 x 30) at every size. Shown wall to wall on a portrait screen it fills
-// little more than a third of the height, so the space beyond its walls (in the clear colour) is
-// at least about 60 % of the picture there; in landscape the view keeps to the arena.
+// less than half of the height, so the space beyond its walls (in the clear colour) is more than
+// half of the picture there (it was about 60 % before the steeper portrait tilt); in landscape
+// the view keeps to the arena.
 TEST(ScreenFit, WideArenaAtPhoneAndLandscapeSizes) {
-    CheckScreen("Arena05", {360, 640}, 0.64f);
-    CheckScreen("Arena05", {540, 960}, 0.64f);
-    CheckScreen("Arena05", {1170, 2532}, 0.71f);
-    CheckScreen("Arena05", {960, 540}, 0.2f);
+    CheckScreen("Arena05", {360, 640}, 0.58f);
+    CheckScreen("Arena05", {540, 960}, 0.58f);
+    CheckScreen("Arena05", {1170, 2532}, 0.64f);
+    CheckScreen("Arena05", {960, 540}, 0.16f);
 }
 
 // The longest floor (24 x 44): whole below the top UI in portrait; in landscape the view holds
-// only part of it and follows the ball along it, with next to nothing beyond the walls.
-TEST(ScreenFit, LongArenaInPortraitAndLandscape) {
-    CheckScreen("Arena02", {540, 960}, 0.34f);
+// only part of it and follows the ball along it, with next to nothing beyond the walls. And the
+// square first arena on the two phone sizes of the README's pictures.
+TEST(ScreenFit, LongAndSquareArenas) {
+    CheckScreen("Arena02", {540, 960}, 0.13f);
     CheckScreen("Arena02", {960, 540}, 0.03f);
+    CheckScreen("Arena01", {540, 960}, 0.36f);
+    CheckScreen("Arena01", {1170, 2532}, 0.45f);
 }
 
 // A screen turned from landscape to portrait in the middle of a level is framed anew.

@@ -7,20 +7,20 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/platform/HeadlessGl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TimerView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
+#include "support/HeadlessDevice.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::Ui::ScreenInputPoller;
@@ -56,7 +56,7 @@ struct UiScreenshotTest : ::testing::Test {
 
     void SetUp() override {
         ctx.log.SetMuted(true);
-        ASSERT_TRUE(EnsureHeadlessGl(ctx));
+        ASSERT_TRUE(support::InstallHeadlessBackend(ctx));
         DataError error;
         canvas = DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "PlayScreen.json", nullptr, &error);
         ASSERT_TRUE(canvas) << error.ToString();
@@ -135,7 +135,7 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
 TEST_F(UiScreenshotTest, HeadlessDragOnTheCanvasReachesThePoller) {
     auto* poller = Find<ScreenInputPoller>("DragArea");
     poller->Initialize(ScreenInputPoller::NormalizeBase::ScreenWidth);
-    auto& sp = Ctx().scriptedPointer();
+    auto& sp = support::ScriptedPointer::Of(Ctx());
     sp.Drag(ctx.time.frameCount + 1, {270, 600}, {270, 330}, 12);
     bool sawBegin = false, sawEnd = false;
     Vector2 lastDrag;

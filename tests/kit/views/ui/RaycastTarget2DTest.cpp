@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/PointerEventData.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/RaycastTarget2D.h"
 
 using namespace engine;
@@ -46,7 +46,7 @@ struct RaycastTarget2DTest : ::testing::Test {
     }
     int PressesAt(Vector2 p) {
         int before = presses->count;
-        Ctx().scriptedPointer().Tap(ctx.time.frameCount + 1, p);
+        support::ScriptedPointer::Of(Ctx()).Tap(ctx.time.frameCount + 1, p);
         loop.RunFrames(2);
         return presses->count - before;
     }

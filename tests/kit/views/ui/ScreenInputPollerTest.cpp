@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
 using namespace engine;
@@ -33,7 +33,7 @@ struct PollerTest : ::testing::Test {
         poller = area->AddComponent<ScreenInputPoller>();
         poller->Initialize(Base::ScreenWidth);
     }
-    ScriptedPointer& pointer() { return Ctx().scriptedPointer(); }
+    support::ScriptedPointer& pointer() { return support::ScriptedPointer::Of(Ctx()); }
     int64_t next() const { return ctx.time.frameCount + 1; }
     // Runs a whole gesture (down, moves, up) without polling in between.
     void Gesture(Vector2 from, Vector2 to, int moves) {

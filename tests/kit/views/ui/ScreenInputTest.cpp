@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/ScreenInput.h"
 
 using namespace engine;
@@ -56,7 +56,7 @@ struct ScreenInputTest : ::testing::Test {
         auto* type = ComponentRegistry::Instance().TypeOf(*input);
         *static_cast<Ref<UiRect>*>(type->FindField(name)->address(type->toOwner(input))) = Ref<UiRect>(o->uiRect());
     }
-    ScriptedPointer& pointer() { return Ctx().scriptedPointer(); }
+    support::ScriptedPointer& pointer() { return support::ScriptedPointer::Of(Ctx()); }
     int64_t next() const { return ctx.time.frameCount + 1; }
 };
 

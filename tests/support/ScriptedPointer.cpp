@@ -1,8 +1,13 @@
-#include "engine/ui/ScriptedPointer.h"
+#include "support/ScriptedPointer.h"
 
 #include <algorithm>
 
-namespace engine {
+namespace support {
+
+ScriptedPointer& ScriptedPointer::Of(engine::EngineContext& ctx) {
+    if (auto* s = ctx.FindAttached<ScriptedPointer>()) return *s;
+    return ctx.Attach(std::make_unique<ScriptedPointer>());
+}
 
 void ScriptedPointer::AtFrame(int64_t frame, PointerInput::Type type, Vector2 position, int pointerId) {
     Add({frame, -1, type, position, pointerId});
@@ -26,8 +31,8 @@ void ScriptedPointer::Drag(int64_t frame, Vector2 from, Vector2 to, int moveFram
 }
 
 void ScriptedPointer::PollEvents() {
-    const Time& t = Ctx().time;
-    PointerQueue& q = Ctx().input();
+    const engine::Time& t = engine::Ctx().time;
+    engine::PointerQueue& q = engine::Ctx().input();
     // Entries keep the order they were added in, among those due in the same frame.
     auto due = [&](const Entry& e) { return e.frame >= 0 ? e.frame <= t.frameCount : t.time + 1e-9 >= e.time; };
     for (const Entry& e : entries_)
@@ -35,4 +40,4 @@ void ScriptedPointer::PollEvents() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), due), entries_.end());
 }
 
-}  // namespace engine
+}  // namespace support

@@ -1,9 +1,9 @@
 #pragma once
-// Scripted pointer input for headless runs, tests and the autoplay: a list of raw pointer
-// entries, each due at a frame number (ctx.time.frameCount) or at a game time, pushed into the
-// platform's pointer queue in the platform-event phase of the frame they are due.
+// Scripted pointer input for tests: a list of raw pointer entries, each due at a frame number
+// (ctx.time.frameCount) or at a game time, pushed into the context's pointer queue in the
+// platform-event phase of the frame they are due, as a backend's event reader would.
 //
-//   auto& sp = Ctx().scriptedPointer();
+//   auto& sp = support::ScriptedPointer::Of(ctx);
 //   sp.Drag(ctx.time.frameCount + 1, {270, 300}, {270, 100}, 10);   // down, 10 moves, up
 //   sp.Tap(ctx.time.frameCount + 30, {100, 100});
 #include <cstdint>
@@ -12,10 +12,16 @@
 #include "engine/core/EngineContext.h"
 #include "engine/platform/PointerQueue.h"
 
-namespace engine {
+namespace support {
 
-class ScriptedPointer {
+class ScriptedPointer : public engine::EngineSystem {
 public:
+    using PointerInput = engine::PointerInput;
+    using Vector2 = engine::Vector2;
+
+    // The script attached to `ctx`; attaches an empty one on first use.
+    static ScriptedPointer& Of(engine::EngineContext& ctx);
+
     struct Entry {
         int64_t frame = -1;  // due at this frame number, or
         double time = -1;    // due once game time reaches this (when frame < 0)
@@ -39,10 +45,10 @@ public:
     bool finished() const { return entries_.empty(); }
     void Clear() { entries_.clear(); }
 
-    void PollEvents();
+    void PollEvents() override;
 
 private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace engine
+}  // namespace support

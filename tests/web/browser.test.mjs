@@ -1,0 +1,186 @@
+// The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
+// a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
+// and offline play once loaded. Screenshots are kept in build-web/browser-screenshots.
+//   scripts/build-web && (cd tests/web && node --test)
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+    colourShares, frameCount, gameTime, launchBrowser, openPage, screenshot, sleep, startSite, waitFor,
+    waitForFrames,
+} from './harness.mjs';
+
+// The floor as drawn (the ground material's light grey, lit) and the user's colour in the
+// seeded level below (seed 5 gives the user purple), counted where it covers an area.
+const FLOOR = { rgb: [219, 224, 229], tolerance: 12 };
+const USER_PAINT = { rgb: [163, 82, 255], tolerance: 40, solid: 3 };
+
+// Every test ends within this, whatever the page does.
+const BOUND = { timeout: 180_000 };
+
+let site;
+let browser;
+
+before(async () => {
+    site = await startSite();
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    site?.server.closeAllConnections();
+    site?.server.close();
+});
+
+test('the page loads with no console error, a WebGL 2 context and the arena drawn', BOUND, async () => {
+    const { page, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5');
+    await waitForFrames(page, 90);
+    const state = await page.evaluate(() => ({
+        overlayHidden: document.getElementById('overlay').hidden,
+        webgl2: !!document.getElementById('canvas').getContext('webgl2'),
+        width: document.getElementById('canvas').width,
+        height: document.getElementById('canvas').height,
+        scrollable: document.documentElement.scrollHeight > innerHeight,
+    }));
+    assert.deepEqual(state, { overlayHidden: true, webgl2: true, width: 540, height: 960, scrollable: false });
+    const shot = await screenshot(page, 'arena');
+    const [floor] = await colourShares(browser, shot, [FLOOR]);
+    assert.ok(floor.share > 0.2, `the floor covers ${(floor.share * 100).toFixed(1)} % of the canvas`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a touch drag flings the user ball (its paint appears), a cancelled one does not', BOUND, async (t) => {
+    const { page, lines, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5');
+    await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = (x, y, id = 0) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
+    const playFor = async (seconds) => {
+        const t0 = await gameTime(page);
+        await waitFor(`${seconds} s of play`, async () => (await gameTime(page)) > t0 + seconds, 30_000);
+    };
+    // Pulls to the right, so that the ball flies off to the left, across the floor and away
+    // from where the opponent's first shots go; `end` finishes the touch (every finger).
+    // With `secondFinger`, another finger comes down in the middle of the drag and wanders off:
+    // it is ignored, so the drag stays the first finger's.
+    const pull = async (end, secondFinger = false) => {
+        await touch('touchStart', [finger(200, 600)]);
+        for (let i = 1; i <= 10; ++i) {
+            const points = [finger(200 + i * 22, 600)];
+            if (secondFinger && i >= 4) points.push(finger(100 + i * 30, 200 + i * 10, 1));
+            await touch(secondFinger && i === 4 ? 'touchStart' : 'touchMove', points);
+            await sleep(30);
+        }
+        await touch(end, []);
+    };
+    // How far new paint in the user's colour reaches across the screen: the columns it
+    // covers. A flung ball leaves a long band; a pull that is cancelled leaves at most the
+    // short band of the pulled ball going back. (The paint map in the bottom left corner is
+    // left out.)
+    const freshPaintColumns = async (beforeShot, afterShot) => {
+        const [[before], [after]] = await Promise.all([
+            colourShares(browser, beforeShot, [USER_PAINT]), colourShares(browser, afterShot, [USER_PAINT])]);
+        const old = new Set(before.hits);
+        const columns = new Set();
+        for (const i of after.hits) {
+            const x = i % 540, y = Math.floor(i / 540);
+            if (!old.has(i) && !(x < 160 && y > 760)) columns.add(x);
+        }
+        return columns.size;
+    };
+
+    await playFor(1.5);
+    const start = await screenshot(page, 'fling-0-start');
+    await pull('touchCancel');
+    await playFor(1.5);
+    const cancelled = await screenshot(page, 'fling-1-cancelled');
+    await pull('touchEnd', true);
+    await playFor(1.5);
+    const flung = await screenshot(page, 'fling-2-released');
+
+    // Measured against the floor's width on the screen, whatever the camera's framing.
+    const [floor] = await colourShares(browser, start, [FLOOR]);
+    const floorColumns = new Set(floor.hits.map((i) => i % 540)).size;
+    const afterCancel = await freshPaintColumns(start, cancelled) / floorColumns;
+    const afterFling = await freshPaintColumns(cancelled, flung) / floorColumns;
+    t.diagnostic(`new paint in the user's colour across ${(afterCancel * 100).toFixed(0)} % of the floor's width ` +
+        `after the cancelled drag, ${(afterFling * 100).toFixed(0)} % after the released one`);
+    assert.ok(afterCancel < 0.27, `a cancelled drag flung the ball: new paint across ${afterCancel} of the floor`);
+    assert.ok(afterFling > 0.33 && afterFling > 1.8 * afterCancel,
+        `the released drag left new paint across only ${afterFling} of the floor`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a seeded autoplay level reaches its result list', BOUND, async () => {
+    const { page, lines, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5&levels=1&autoplay');
+    await waitFor('the result list', () => lines.filter((l) => l.startsWith('[Result]')).length >= 2, 150_000, 250);
+    const results = lines.filter((l) => l.startsWith('[Result]'));
+    assert.equal(results.filter((l) => l.endsWith('(you)')).length, 1, results.join('\n'));
+    assert.match(results[0], /^\[Result\] 1st \S+ \d+%/);
+    await waitFor('the end of the game', () => page.evaluate(() => document.getElementById('message').textContent
+        .includes('ended')), 30_000);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a phone viewport and its rotation resize the canvas', BOUND, async () => {
+    const { page, errors } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await page.goto(site.url + '?seed=5&autoplay');
+    await waitForFrames(page, 30);
+    const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    // 1170x2532 device pixels, with the shorter side capped at 1080.
+    assert.deepEqual(await size(), [1080, 2337]);
+    await screenshot(page, 'phone-portrait');
+
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await waitFor('the landscape canvas', async () => (await size())[0] === 2337, 10_000);
+    assert.deepEqual(await size(), [2337, 1080]);
+    const frames = await frameCount(page);
+    await waitForFrames(page, frames + 20);
+    await screenshot(page, 'phone-landscape');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a hidden page stops the timer and resumes it when shown', BOUND, async () => {
+    const { page, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5&autoplay');
+    await waitForFrames(page, 30);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitFor('the page to be hidden', () => page.evaluate(() => document.hidden), 5_000);
+    const hiddenAt = await gameTime(page);
+    await sleep(2500);
+    const stillAt = await gameTime(page);
+    assert.ok(stillAt - hiddenAt < 0.1, `game time went on by ${stillAt - hiddenAt} s while hidden`);
+
+    await page.bringToFront();
+    await waitFor('the page to be shown', () => page.evaluate(() => !document.hidden), 5_000);
+    // No catch-up: the first frames after the return add about a frame each, not the 2.5 s away.
+    await waitForFrames(page, (await frameCount(page)) + 3);
+    const backAt = await gameTime(page);
+    assert.ok(backAt - stillAt < 0.5, `game time jumped by ${backAt - stillAt} s on return`);
+    await waitFor('the timer to run again', async () => (await gameTime(page)) > backAt + 1, 10_000);
+    await other.close();
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a page loaded once plays offline', BOUND, async () => {
+    const { page, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5&autoplay');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitForFrames(page, 10);
+    // Every file now comes from the service worker's cache.
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForFrames(page, 30);
+    assert.equal(await page.evaluate(() => document.getElementById('overlay').hidden), true);
+    await page.setOfflineMode(false);
+    assert.deepEqual(errors.filter((e) => !e.startsWith('request failed')), []);
+    await page.close();
+});
