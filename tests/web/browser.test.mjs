@@ -184,3 +184,39 @@ test('a page loaded once plays offline', BOUND, async () => {
     assert.deepEqual(errors.filter((e) => !e.startsWith('request failed')), []);
     await page.close();
 });
+
+test('problems are told on the page: no WebGL 2, a lost context, an unknown flag', BOUND, async () => {
+    const message = (page) => page.evaluate(() => (document.getElementById('overlay').hidden ? '' :
+        document.getElementById('message').textContent));
+    const told = (page, pattern, timeoutMs) =>
+        waitFor(`a message like ${pattern}`, async () => pattern.test(await message(page)), timeoutMs);
+
+    const { page: noGl } = await openPage(browser);
+    await noGl.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+            return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+        };
+    });
+    await noGl.goto(site.url);
+    await told(noGl, /needs WebGL 2/, 10_000);
+    await noGl.close();
+
+    const { page, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5&autoplay');
+    await waitForFrames(page, 30);
+    await page.evaluate(() => document.getElementById('canvas').getContext('webgl2')
+        .getExtension('WEBGL_lose_context').loseContext());
+    await told(page, /graphics were lost/, 10_000);
+    // The game stops instead of drawing into a lost context.
+    const frames = await frameCount(page);
+    await sleep(500);
+    assert.equal(await frameCount(page), frames);
+    assert.deepEqual(errors, []);
+    await page.close();
+
+    const { page: badFlag } = await openPage(browser);
+    await badFlag.goto(site.url + '?sed=5');
+    await told(badFlag, /does not know: .*sed/, 30_000);
+    await badFlag.close();
+});
