@@ -96,10 +96,7 @@ void EngineContext::Shutdown() {
 }
 
 EngineContext& EngineContext::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "no engine context is current\n");
-        std::abort();
-    }
+    ENGINE_ASSERT(g_current, "no engine context is current");
     return *g_current;
 }
 

@@ -31,8 +31,7 @@ void Camera::OnDisable() {
 void Camera::OnDestroy() { OnDisable(); }
 
 Camera* Camera::main() {
-    auto* s = GraphicsState::Find();
-    if (!s) return nullptr;
+    GraphicsState* s = &Ctx().graphics();
     for (auto* c : s->cameras)
         if (c->isActiveAndEnabled() && c->sceneObject().CompareTag("MainCamera")) return c;
     return nullptr;

@@ -107,8 +107,7 @@ Rect Bounds(const std::vector<Rect>& rects) {
 }  // namespace
 
 void RenderSystem::RenderCameras() {
-    auto* s = GraphicsState::Find();
-    if (!s) return;
+    GraphicsState* s = &Ctx().graphics();
     std::vector<Camera*> cams;
     for (auto* c : s->cameras)
         if (c->isActiveAndEnabled() && (c->targetTexture || screenDraw_)) cams.push_back(c);
@@ -157,13 +156,13 @@ void RenderSystem::RenderCamera(Camera& cam) {
     view.right = t.right();
     view.up = t.up();
 
-    auto* s = GraphicsState::Find();
+    GraphicsState& s = Ctx().graphics();
     static thread_local std::vector<DrawItem> items;
     items.clear();
     // Preparing may enable or disable renderers; walk a snapshot.
     static thread_local std::vector<Renderer*> renderers;
     renderers.clear();
-    if (s) renderers.assign(s->renderers.begin(), s->renderers.end());
+    renderers.assign(s.renderers.begin(), s.renderers.end());
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;
         if (r->HasNothingToDraw() || OutsideView(*r, view.viewProjection)) continue;

@@ -21,10 +21,7 @@ bool ComponentRegistry::IsRegistered(const std::string& name, std::type_index ty
 }
 
 void ComponentRegistry::Add(std::unique_ptr<ComponentType> t) {
-    if (byName_.count(t->name)) {
-        std::fprintf(stderr, "component type '%s' registered twice\n", t->name.c_str());
-        std::abort();
-    }
+    ENGINE_ASSERT(!byName_.count(t->name), "a component type is registered twice");
     byName_[t->name] = t.get();
     byType_[t->type] = t.get();
     types_.push_back(std::move(t));

@@ -2,8 +2,9 @@
 // A reference to a scene object, a transform or a component that knows whether its target
 // still exists: it reads as empty once the target has been destroyed (at the end of the frame
 // in which it was destroyed). Component fields use it for every scene reference.
-#include <cassert>
 #include <cstddef>
+
+#include "engine/core/Assert.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ public:
     T* get() const { return alive() ? static_cast<T*>(ptr) : nullptr; }
     T* operator->() const {
         T* p = get();
-        assert(p && "dereferencing an empty or destroyed reference");
+        ENGINE_ASSERT(p, "dereferencing an empty or destroyed reference");
         return p;
     }
     T& operator*() const { return *operator->(); }

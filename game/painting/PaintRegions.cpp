@@ -73,8 +73,7 @@ Rect Union(const Rect& a, const Rect& b) {
 
 void PaintRegions::Collect(const Camera& camera, float padding) {
     _rects.clear();
-    GraphicsState* gs = GraphicsState::Find();
-    if (!gs) return;
+    GraphicsState* gs = &engine::Ctx().graphics();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;

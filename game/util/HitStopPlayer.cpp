@@ -12,15 +12,15 @@ HitStopPlayer::HitStopPlayer(engine::RigidBody* rigidbody, const std::vector<eng
 void HitStopPlayer::Play(float duration, float delay) {
     if (_interval > 0) return;
     _interval = std::max(1 - duration, 0.0f);
-    if (playing_) return;  // only the cooldown is renewed
-    playing_ = true;
+    if (_playing) return;  // only the cooldown is renewed
+    _playing = true;
     _delay = delay;
     _duration = duration;
 }
 
 void HitStopPlayer::ManualUpdate(float deltaTime) {
     _interval -= deltaTime;
-    if (!playing_) return;
+    if (!_playing) return;
     _delay -= deltaTime;
     if (_delay > 0) return;
     if (!_stopping) {
@@ -31,7 +31,7 @@ void HitStopPlayer::ManualUpdate(float deltaTime) {
     if (_duration > 0) return;
     ResumeRigidbody();
     _stopping = false;
-    playing_ = false;
+    _playing = false;
 }
 
 void HitStopPlayer::StopRigidbody() {

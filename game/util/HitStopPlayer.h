@@ -21,7 +21,7 @@ public:
 
     void Play(float duration, float delay = 0);
     void ManualUpdate(float deltaTime);
-    bool playing() const { return playing_; }
+    bool playing() const { return _playing; }
 
 private:
     void StopRigidbody();
@@ -30,7 +30,7 @@ private:
 
     engine::Ref<engine::RigidBody> _rigidbody;
     std::vector<engine::Ref<engine::Collider>> _colliders;
-    bool playing_ = false;
+    bool _playing = false;
     engine::Vector3 _angularVelocityForResume{};
     engine::Vector3 _velocityForResume{};
     float _interval = 0;

@@ -11,8 +11,8 @@ void CollisionHandler::Setup(const std::string& tagName) {
 }
 
 void CollisionHandler::ResetTriggerState() {
-    collision_.reset();
-    stay_ = enter_ = exit_ = false;
+    _collision.reset();
+    _stay = _enter = _exit = false;
 }
 
 bool CollisionHandler::Check(const engine::Collision& collision, engine::Component*& component) const {
@@ -32,16 +32,16 @@ bool CollisionHandler::Check(const engine::Collision& collision, engine::Compone
 void CollisionHandler::Handle(const engine::Collision& c, bool& flag,
                               const std::function<void(const engine::Collision&)>& onRecord,
                               const std::function<void(engine::Component*)>& onComponent) {
-    collision_ = c;
+    _collision = c;
     engine::Component* component = nullptr;
     if (!Check(c, component)) return;
     flag = true;
-    if (onRecord) onRecord(*collision_);
+    if (onRecord) onRecord(*_collision);
     if (onComponent) onComponent(component);
 }
 
-void CollisionHandler::OnCollisionEnter(const engine::Collision& c) { Handle(c, enter_, onEnter, onEnterComponent); }
-void CollisionHandler::OnCollisionStay(const engine::Collision& c) { Handle(c, stay_, onStay, onStayComponent); }
-void CollisionHandler::OnCollisionExit(const engine::Collision& c) { Handle(c, exit_, onExit, onExitComponent); }
+void CollisionHandler::OnCollisionEnter(const engine::Collision& c) { Handle(c, _enter, onEnter, onEnterComponent); }
+void CollisionHandler::OnCollisionStay(const engine::Collision& c) { Handle(c, _stay, onStay, onStayComponent); }
+void CollisionHandler::OnCollisionExit(const engine::Collision& c) { Handle(c, _exit, onExit, onExitComponent); }
 
 }  // namespace Tessel::Scripts::Views

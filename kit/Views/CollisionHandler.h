@@ -17,11 +17,11 @@ namespace Tessel::Scripts::Views {
 class CollisionHandler : public engine::Component {
     ENGINE_COMPONENT(CollisionHandler)
 public:
-    bool enter() const { return enter_; }
-    bool exit() const { return exit_; }
-    bool stay() const { return stay_; }
+    bool enter() const { return _enter; }
+    bool exit() const { return _exit; }
+    bool stay() const { return _stay; }
     // A copy of the contact record of the latest contact event of any kind, passing or not.
-    const std::optional<engine::Collision>& collision() const { return collision_; }
+    const std::optional<engine::Collision>& collision() const { return _collision; }
 
     std::function<void(const engine::Collision&)> onEnter, onExit, onStay;
     // With the component that made the contact pass; null when a tag or "all" made it pass.
@@ -52,10 +52,10 @@ private:
     void Handle(const engine::Collision& c, bool& flag, const std::function<void(const engine::Collision&)>& onRecord,
                 const std::function<void(engine::Component*)>& onComponent);
 
-    bool enter_ = false;
-    bool exit_ = false;
-    bool stay_ = false;
-    std::optional<engine::Collision> collision_;
+    bool _enter = false;
+    bool _exit = false;
+    bool _stay = false;
+    std::optional<engine::Collision> _collision;
     std::shared_ptr<std::vector<std::string>> _tags = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::vector<ComponentTypeId>> _types = std::make_shared<std::vector<ComponentTypeId>>();
     bool _all = false;

@@ -26,8 +26,8 @@ void TriggerHandler::Setup(std::shared_ptr<std::vector<std::string>> tagNames) {
 void TriggerHandler::Setup() { _checkType = CheckType::Any; }
 
 void TriggerHandler::ResetTriggerState() {
-    triggeredCollider_.reset();
-    stay_ = enter_ = exit_ = false;
+    _triggeredCollider.reset();
+    _stay = _enter = _exit = false;
 }
 
 bool TriggerHandler::Check(engine::Collider& other, engine::Component*& component) const {
@@ -55,7 +55,7 @@ bool TriggerHandler::Check(engine::Collider& other, engine::Component*& componen
 
 void TriggerHandler::Handle(engine::Collider& other, bool& flag, const std::function<void(engine::Collider&)>& onCollider,
                             const std::function<void(engine::Component*)>& onComponent) {
-    triggeredCollider_.Set(&other);
+    _triggeredCollider.Set(&other);
     engine::Component* component = nullptr;
     if (!Check(other, component)) return;
     flag = true;
@@ -63,8 +63,8 @@ void TriggerHandler::Handle(engine::Collider& other, bool& flag, const std::func
     if (onComponent) onComponent(component);
 }
 
-void TriggerHandler::OnTriggerEnter(engine::Collider& other) { Handle(other, enter_, onEnter, onEnterType); }
-void TriggerHandler::OnTriggerStay(engine::Collider& other) { Handle(other, stay_, onStay, onStayType); }
-void TriggerHandler::OnTriggerExit(engine::Collider& other) { Handle(other, exit_, onExit, onExitType); }
+void TriggerHandler::OnTriggerEnter(engine::Collider& other) { Handle(other, _enter, onEnter, onEnterType); }
+void TriggerHandler::OnTriggerStay(engine::Collider& other) { Handle(other, _stay, onStay, onStayType); }
+void TriggerHandler::OnTriggerExit(engine::Collider& other) { Handle(other, _exit, onExit, onExitType); }
 
 }  // namespace Tessel::Scripts::Views

@@ -21,11 +21,11 @@ public:
     enum class CheckType { None = 0, Type = 1, Tag = 2, Any = 3, Types = 4 };
 
     // Latched: a passing collider entered / left / stayed since the last reset.
-    bool enter() const { return enter_; }
-    bool exit() const { return exit_; }
-    bool stay() const { return stay_; }
+    bool enter() const { return _enter; }
+    bool exit() const { return _exit; }
+    bool stay() const { return _stay; }
     // The other collider of the latest trigger event of any kind, passing or not.
-    engine::Collider* triggeredCollider() const { return triggeredCollider_.get(); }
+    engine::Collider* triggeredCollider() const { return _triggeredCollider.get(); }
 
     std::function<void(engine::Collider&)> onEnter, onExit, onStay;
     // With the component that made the event pass; null for Tag and Any.
@@ -59,10 +59,10 @@ private:
     void Handle(engine::Collider& other, bool& flag, const std::function<void(engine::Collider&)>& onCollider,
                 const std::function<void(engine::Component*)>& onComponent);
 
-    bool enter_ = false;
-    bool exit_ = false;
-    bool stay_ = false;
-    engine::Ref<engine::Collider> triggeredCollider_;
+    bool _enter = false;
+    bool _exit = false;
+    bool _stay = false;
+    engine::Ref<engine::Collider> _triggeredCollider;
     CheckType _checkType = CheckType::None;
     ComponentTypeId _type;
     std::shared_ptr<std::vector<std::string>> _tags;
