@@ -50,7 +50,7 @@ test('the page loads with no console error, a WebGL 2 context and the arena draw
     await page.close();
 });
 
-test('a touch drag flings the user ball (its paint appears), a cancelled one does not', BOUND, async (t) => {
+test('a touch or mouse drag flings the user ball (its paint appears), a cancelled one does not', BOUND, async (t) => {
     const { page, lines, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5');
     await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
@@ -79,14 +79,14 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     // covers. A flung ball leaves a long band; a pull that is cancelled leaves at most the
     // short band of the pulled ball going back. (The paint map in the bottom left corner is
     // left out.)
-    const freshPaintColumns = async (beforeShot, afterShot) => {
+    const freshPaintColumns = async (beforeShot, afterShot, alongRows = false) => {
         const [[before], [after]] = await Promise.all([
             colourShares(browser, beforeShot, [USER_PAINT]), colourShares(browser, afterShot, [USER_PAINT])]);
         const old = new Set(before.hits);
         const columns = new Set();
         for (const i of after.hits) {
             const x = i % 540, y = Math.floor(i / 540);
-            if (!old.has(i) && !(x < 160 && y > 760)) columns.add(x);
+            if (!old.has(i) && !(x < 160 && y > 760)) columns.add(alongRows ? y : x);
         }
         return columns.size;
     };
@@ -99,6 +99,19 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     await pull('touchEnd', true);
     await playFor(1.5);
     const flung = await screenshot(page, 'fling-2-released');
+    // The mouse's left button is a finger too: up the floor this time, after the ball has slowed
+    // (measured along the screen's rows, against the same floor width).
+    await playFor(2.5);
+    const beforeMouse = await screenshot(page, 'fling-3-before-mouse');
+    await page.mouse.move(100, 600);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; ++i) {
+        await page.mouse.move(100, 600 + i * 15);
+        await sleep(30);
+    }
+    await page.mouse.up();
+    await playFor(1.5);
+    const mouseFlung = await screenshot(page, 'fling-4-mouse');
 
     // Measured against the floor's width on the screen, whatever the camera's framing.
     const [floor] = await colourShares(browser, start, [FLOOR]);
@@ -110,6 +123,9 @@ test('a touch drag flings the user ball (its paint appears), a cancelled one doe
     assert.ok(afterCancel < 0.27, `a cancelled drag flung the ball: new paint across ${afterCancel} of the floor`);
     assert.ok(afterFling > 0.33 && afterFling > 1.8 * afterCancel,
         `the released drag left new paint across only ${afterFling} of the floor`);
+    const afterMouse = await freshPaintColumns(beforeMouse, mouseFlung, true) / floorColumns;
+    t.diagnostic(`after the mouse drag: ${(afterMouse * 100).toFixed(0)} %`);
+    assert.ok(afterMouse > 0.15, `the mouse drag left new paint across only ${afterMouse} of the floor`);
     assert.deepEqual(errors, []);
     await page.close();
 });
