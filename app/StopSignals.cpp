@@ -7,7 +7,9 @@ namespace StopSignals {
 namespace {
 volatile std::sig_atomic_t g_received = 0;
 
-void OnSignal(int signal) { g_received = signal; }
+void OnSignal(int signal) {
+    g_received = signal;
+}
 }  // namespace
 
 void Install() {
@@ -19,6 +21,8 @@ void Install() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Received() { return g_received; }
+int Received() {
+    return g_received;
+}
 
 }  // namespace StopSignals

@@ -9,6 +9,8 @@ void Install();
 // The signal that asked to stop, or 0.
 int Received();
 // The exit code for a run stopped by `signal`.
-inline int ExitCode(int signal) { return 128 + signal; }
+inline int ExitCode(int signal) {
+    return 128 + signal;
+}
 
 }  // namespace StopSignals

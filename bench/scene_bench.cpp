@@ -19,7 +19,12 @@ static void BM_DestroyFlatChildren(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DestroyFlatChildren)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyFlatChildren)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_DestroyChain(benchmark::State& state) {
     EngineContext ctx{1};

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/LeakCheckSupport.h"
 #include "engine/platform/PointerQueue.h"
 #include "engine/platform/X11WindowGuard.h"
 #include "engine/render/Gl.h"
@@ -249,6 +250,7 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    KeepGlDriverLoadedForLeakChecks();
     X11WindowGuard::Watch(s->window);
     if (fullscreen) {
         if (SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)

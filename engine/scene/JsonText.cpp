@@ -141,7 +141,7 @@ class Builder : public nlohmann::json_sax<json> {
   private:
     struct Level {
         json* node;
-        std::string key;       // objects: the key of the value being read (or read last)
+        std::string key;  // objects: the key of the value being read (or read last)
         bool keyed = false;
         json* slot = nullptr;  // objects: where that value goes
     };
@@ -204,7 +204,8 @@ bool ParseJson(const std::string& text, json& out, JsonProblem& problem, const J
         Builder builder(doc, *src, problem, options);
         bool ok = false;
         try {
-            ok = json::sax_parse(*src, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+            ok = json::sax_parse(*src, &builder, json::input_format_t::json, /*strict=*/true,
+                                 /*ignore_comments=*/true);
         } catch (const std::exception& e) {
             // The parser reports through the builder; anything else (memory, say) still names the file.
             problem.message = std::string("cannot be read: ") + CleanMessage(e.what(), options.quoteText);
@@ -215,8 +216,9 @@ bool ParseJson(const std::string& text, json& out, JsonProblem& problem, const J
             return true;
         }
         if (problem.message.empty()) problem.message = "malformed JSON";
-        bool repairable = options.overflows && pass < kMaxOverflows && builder.overflowStart != std::string::npos &&
-                          builder.overflowLength >= 4 && builder.overflowStart + builder.overflowLength <= src->size();
+        bool repairable = options.overflows && pass < kMaxOverflows &&
+                          builder.overflowStart != std::string::npos && builder.overflowLength >= 4 &&
+                          builder.overflowStart + builder.overflowLength <= src->size();
         if (!repairable) return false;
         options.overflows->push_back(problem);
         if (src != &repaired) repaired = text;

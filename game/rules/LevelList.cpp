@@ -8,7 +8,8 @@ namespace {
 
 using Records = engine::DataLoader::Records<LevelModel>;
 
-std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::string& fileName) {
+std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::string& fileName,
+                                               std::vector<size_t>* fileIndexes = nullptr) {
     auto& log = engine::Ctx().log;
     std::vector<std::shared_ptr<LevelModel>> levels;
     size_t skipped = records.errors.size();
@@ -23,9 +24,10 @@ std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::stri
             log.Error(e.ToString());
             playable = playable && p.kept;
         }
-        if (playable)
+        if (playable) {
             levels.push_back(std::make_shared<LevelModel>(level));
-        else
+            if (fileIndexes) fileIndexes->push_back(records.indexes[i]);
+        } else
             ++skipped;
     }
     if (skipped > 0)
@@ -37,10 +39,11 @@ std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::stri
 
 }  // namespace
 
-std::vector<std::shared_ptr<LevelModel>> LevelList::Load(engine::Resources& res, const std::string& path) {
+std::vector<std::shared_ptr<LevelModel>> LevelList::Load(engine::Resources& res, const std::string& path,
+                                                         std::vector<size_t>* fileIndexes) {
     Records records;
     if (!engine::DataLoader::LoadEachRecord(res, path, records)) return {};
-    return Check(records, path + ".json");
+    return Check(records, path + ".json", fileIndexes);
 }
 
 std::vector<std::shared_ptr<LevelModel>> LevelList::LoadText(engine::Resources& res, const std::string& text,

@@ -15,8 +15,10 @@ class Resources;
 
 class LevelList {
   public:
-    // The playable levels of the file at resource path `path`, in order (empty when there are none).
-    static std::vector<std::shared_ptr<LevelModel>> Load(engine::Resources& res, const std::string& path);
+    // The playable levels of the file at resource path `path`, in order (empty when there are none);
+    // `fileIndexes`, given, gets each one's index in the file.
+    static std::vector<std::shared_ptr<LevelModel>> Load(engine::Resources& res, const std::string& path,
+                                                         std::vector<size_t>* fileIndexes = nullptr);
     // The same from a text; `fileName` is used in messages.
     static std::vector<std::shared_ptr<LevelModel>> LoadText(engine::Resources& res, const std::string& text,
                                                              const std::string& fileName);

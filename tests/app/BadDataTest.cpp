@@ -258,6 +258,7 @@ TEST_F(BadDataTest, SignalsEndAHeadlessRunAfterTheFrameWithTheSummaryAndTheUsual
         std::ifstream in(assets_ / "out.txt");
         std::stringstream out;
         out << in.rdbuf();
-        EXPECT_NE(out.str().find("benchmark: work time (frame without pacing wait) p50"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("benchmark: work time (frame without pacing wait) p50"), std::string::npos)
+            << out.str();
     }
 }
