@@ -10,7 +10,7 @@ class AdManager;
 
 class AdKicker : public engine::Component {
     ENGINE_COMPONENT(AdKicker)
-public:
+  public:
     void TryShowInterstitialAd();
 
     int interval() const { return _interval; }
@@ -18,7 +18,7 @@ public:
     void SetInterval(int interval) { _interval = interval; }
     void SetTryCount(int tryCount) { _tryCount = tryCount; }
 
-private:
+  private:
     int _interval = 3;
     int _tryCount = 1;
     engine::Ref<AdManager> _adManager;

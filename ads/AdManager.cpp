@@ -21,8 +21,12 @@ auto AdManager::Bind(void (AdManager::*handler)(Args...)) {
     };
 }
 
-IAdSdk& AdManager::adSdk() const { return AdPlatform::Get().adSdk(); }
-IAttributionSdk& AdManager::attribution() const { return AdPlatform::Get().attribution(); }
+IAdSdk& AdManager::adSdk() const {
+    return AdPlatform::Get().adSdk();
+}
+IAttributionSdk& AdManager::attribution() const {
+    return AdPlatform::Get().attribution();
+}
 
 void AdManager::Awake() {
     _config = std::make_unique<Plover::SecretConfig>();
@@ -32,7 +36,8 @@ void AdManager::Awake() {
         adSdk().InitializeSdk();
         _isSdkInit = true;
     }
-    if (!_config->attributionApiKey().empty()) attribution().GetInstance(_config->attributionApiKey()).Connect();
+    if (!_config->attributionApiKey().empty())
+        attribution().GetInstance(_config->attributionApiKey()).Connect();
     _pauseToken = engine::Ctx().appEvents().SubscribePause(Bind(&AdManager::OnAppPause));
 }
 
@@ -41,7 +46,9 @@ void AdManager::OnDestroy() {
     _pauseToken = 0;
 }
 
-void AdManager::ShowMediationDebugger() { adSdk().ShowMediationDebugger(); }
+void AdManager::ShowMediationDebugger() {
+    adSdk().ShowMediationDebugger();
+}
 
 bool AdManager::TryShowInterstitial() {
     const std::string id = _config ? _config->interstitialAdUnitId() : std::string();
@@ -119,11 +126,15 @@ void AdManager::OnInterstitialFailedToDisplayEvent(const std::string&, const Err
     LoadInterstitial();
 }
 
-void AdManager::OnInterstitialDismissedEvent(const std::string&, const AdInfo&) { LoadInterstitial(); }
+void AdManager::OnInterstitialDismissedEvent(const std::string&, const AdInfo&) {
+    LoadInterstitial();
+}
 
 void AdManager::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) {}
 
-void AdManager::OnRewardedAdDismissedEvent(const std::string&, const AdInfo&) { LoadRewardedAd(); }
+void AdManager::OnRewardedAdDismissedEvent(const std::string&, const AdInfo&) {
+    LoadRewardedAd();
+}
 
 void AdManager::OnRewardedAdFailedEvent(const std::string&, const ErrorInfo&) {
     Invoke("LoadRewardedAd", kRetryDelaySeconds, [this] { LoadRewardedAd(); });

@@ -15,7 +15,7 @@ namespace Plover::AdManager {
 
 class AdManager : public engine::Component {
     ENGINE_COMPONENT(AdManager)
-public:
+  public:
     void ShowMediationDebugger();
     bool TryShowInterstitial();
     bool TryShowRewardedAd();
@@ -28,7 +28,7 @@ public:
     bool isSdkInit() const { return _isSdkInit; }
     const Config::SecretConfig& config() const { return *_config; }
 
-private:
+  private:
     void InitInterstitialAds();
     void LoadInterstitial();
     void LoadRewardedAd();
@@ -38,12 +38,14 @@ private:
     void OnSdkInitialized(const SdkConfiguration& configuration);
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnInterstitialFailedEvent(const std::string& adUnitId, const ErrorInfo& errorInfo);
-    void OnInterstitialFailedToDisplayEvent(const std::string& adUnitId, const ErrorInfo& errorInfo, const AdInfo& adInfo);
+    void OnInterstitialFailedToDisplayEvent(const std::string& adUnitId, const ErrorInfo& errorInfo,
+                                            const AdInfo& adInfo);
     void OnInterstitialDismissedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnRewardedAdLoadedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnRewardedAdDismissedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnRewardedAdFailedEvent(const std::string& adUnitId, const ErrorInfo& errorInfo);
-    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId, const ErrorInfo& errorInfo, const AdInfo& adInfo);
+    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId, const ErrorInfo& errorInfo,
+                                          const AdInfo& adInfo);
     // The platform's pause notification; a resume (paused = false) reconnects attribution.
     void OnAppPause(bool paused);
 

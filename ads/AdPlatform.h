@@ -12,7 +12,7 @@
 namespace Plover::AdManager {
 
 class AdPlatform : public engine::EngineSystem {
-public:
+  public:
     // The bindings of the current context; installs the local stand-ins on first use.
     static AdPlatform& Get();
     // Installs bindings for the current context, replacing earlier ones. `frameHook`, when
@@ -27,7 +27,7 @@ public:
 
     void AfterTweens(float) override;  // runs the bindings' frame hook
 
-private:
+  private:
     static AdPlatform& Slot();
     std::unique_ptr<IAdSdk> adSdk_;
     std::unique_ptr<IAttributionSdk> attribution_;

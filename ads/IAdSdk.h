@@ -25,11 +25,12 @@ struct ErrorInfo {
 enum class BannerPosition { BottomCenter };
 
 class IAdSdk {
-public:
+  public:
     using InitializedHandler = std::function<void(const SdkConfiguration&)>;
     using AdHandler = std::function<void(const std::string& adUnitId, const AdInfo&)>;
     using ErrorHandler = std::function<void(const std::string& adUnitId, const ErrorInfo&)>;
-    using DisplayErrorHandler = std::function<void(const std::string& adUnitId, const ErrorInfo&, const AdInfo&)>;
+    using DisplayErrorHandler =
+        std::function<void(const std::string& adUnitId, const ErrorInfo&, const AdInfo&)>;
 
     virtual ~IAdSdk() = default;
 

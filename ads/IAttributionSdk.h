@@ -6,14 +6,14 @@
 namespace Plover::AdManager {
 
 class IAttributionSession {
-public:
+  public:
     virtual ~IAttributionSession() = default;
     // Starts or resumes the attribution session; may be called many times.
     virtual void Connect() = 0;
 };
 
 class IAttributionSdk {
-public:
+  public:
     virtual ~IAttributionSdk() = default;
     // One instance per key: created on the first request and returned again afterwards.
     virtual IAttributionSession& GetInstance(const std::string& apiKey) = 0;

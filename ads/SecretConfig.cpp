@@ -78,7 +78,8 @@ std::string SecretConfig::SettingsFilePath(bool* explicitPath) {
     return {};
 }
 
-void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& values, std::vector<std::string>& errors) {
+void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& values,
+                            std::vector<std::string>& errors) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (mustExist) errors.push_back("settings file " + path + " not found");
@@ -89,7 +90,8 @@ void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& val
         return;
     }
     if (st.st_mode & (S_IRGRP | S_IROTH))
-        errors.push_back("settings file " + path + " can be read by other users; it holds keys: chmod 600 " + path);
+        errors.push_back("settings file " + path + " can be read by other users; it holds keys: chmod 600 " +
+                         path);
     if (st.st_size > kMaxFileBytes) {
         errors.push_back("settings file " + path + " is larger than 64 KiB; ignored");
         return;
@@ -129,12 +131,14 @@ void SecretConfig::ReadFile(const std::string& path, bool mustExist, Values& val
             if (it.key() == s.fileName) setting = &s;
         if (!setting) {
             errors.push_back("settings file " + path + ": unknown setting " +
-                             (IsPlainName(it.key()) ? "\"" + it.key() + "\" " : "(its name is not shown) ") + "ignored");
+                             (IsPlainName(it.key()) ? "\"" + it.key() + "\" " : "(its name is not shown) ") +
+                             "ignored");
             continue;
         }
         if (it->is_null()) continue;
         if (!it->is_string()) {
-            errors.push_back("settings file " + path + ": \"" + it.key() + "\" must be a text value; ignored");
+            errors.push_back("settings file " + path + ": \"" + it.key() +
+                             "\" must be a text value; ignored");
             continue;
         }
         values.*(setting->member) = Trim(it->get<std::string>());

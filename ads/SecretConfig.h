@@ -17,7 +17,7 @@
 namespace Plover {
 
 class SecretConfig : public AdManager::Config::SecretConfig {
-public:
+  public:
     struct Values {
         std::string sdkKey;
         std::string interstitialAdUnitId;
@@ -42,12 +42,13 @@ public:
     static std::string SettingsFilePath(bool* explicitPath = nullptr);
     // Reads `path` into `values` (fields missing from the file are left alone). A missing file
     // is an error only when `mustExist`. Errors are appended to `errors`.
-    static void ReadFile(const std::string& path, bool mustExist, Values& values, std::vector<std::string>& errors);
+    static void ReadFile(const std::string& path, bool mustExist, Values& values,
+                         std::vector<std::string>& errors);
     // Overrides `values` with the environment variables that are set and not empty.
     static void ReadEnvironment(Values& values);
     static Values Load(std::vector<std::string>& errors);
 
-private:
+  private:
     Values values_;
 };
 

@@ -41,11 +41,14 @@ void PrintPercentiles(const char* what, const Marlow::FrameTimeHistogram& h) {
 // next is one presented frame, pacing wait included.
 void BenchmarkReport::AddFrame(double workMs, bool playing) {
     const Clock::time_point now = Clock::now();
-    if (frameMs_.count() > 0) intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
+    if (frameMs_.count() > 0)
+        intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
     lastFrame_ = now;
     frameMs_.Add(workMs);
-    if (playing) levelMs_.push_back(workMs);
-    else CloseLevel();
+    if (playing)
+        levelMs_.push_back(workMs);
+    else
+        CloseLevel();
 }
 
 void BenchmarkReport::CloseLevel() {
@@ -53,7 +56,8 @@ void BenchmarkReport::CloseLevel() {
     if (levelMs_.size() >= 2 * window) {
         const auto first = levelMs_.begin() + static_cast<long>(window);
         const auto last = levelMs_.end() - static_cast<long>(window);
-        levelCosts_.push_back({static_cast<double>(levelMs_.size()) / 60.0, Percentile({levelMs_.begin(), first}, 50),
+        levelCosts_.push_back({static_cast<double>(levelMs_.size()) / 60.0,
+                               Percentile({levelMs_.begin(), first}, 50),
                                Percentile({last, levelMs_.end()}, 50)});
     }
     levelMs_.clear();
@@ -80,9 +84,10 @@ void BenchmarkReport::Print(double simulatedSeconds) const {
         const double ratio = c.startMs > 0 ? c.endMs / c.startMs : 0;
         worst = std::max(worst, ratio);
         if (i < 10)
-            std::printf("benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
-                        "over the last (%.2fx)\n",
-                        i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
+            std::printf(
+                "benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
+                "over the last (%.2fx)\n",
+                i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
     }
     if (!levelCosts_.empty())
         std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx\n",

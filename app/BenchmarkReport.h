@@ -13,7 +13,7 @@
 #include "diagnostics/FrameTimeHistogram.h"
 
 class BenchmarkReport {
-public:
+  public:
     // Starts the wall clock.
     void Start() { start_ = Clock::now(); }
     // workMs: the frame minus its pacing wait; playing: it belongs to a level being played.
@@ -33,7 +33,7 @@ public:
     const std::vector<LevelCost>& levelCosts() const { return levelCosts_; }
     static constexpr double kWindowSeconds = 10;
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     void CloseLevel();
 

@@ -10,7 +10,6 @@
 #include "app/LevelChoice.h"
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
-
 #include "app/StopSignals.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -54,8 +53,10 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     State& s = *state_;
     RegisterGameComponents();
     std::string replayError;
-    if (!options_.replayFile.empty()) s.replay = ReplaySession::OpenPlayback(options_, replayError);
-    else if (!options_.recordFile.empty()) s.replay = ReplaySession::OpenRecording(options_, replayError);
+    if (!options_.replayFile.empty())
+        s.replay = ReplaySession::OpenPlayback(options_, replayError);
+    else if (!options_.recordFile.empty())
+        s.replay = ReplaySession::OpenRecording(options_, replayError);
     if (!replayError.empty()) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         s.exitCode = 2;
@@ -87,7 +88,9 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     if (!options_.screenshotDir.empty()) {
         std::error_code failed;
         std::filesystem::create_directories(options_.screenshotDir, failed);
-        if (failed) ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be made: " + failed.message());
+        if (failed)
+            ctx.log.Error("The screenshot folder " + options_.screenshotDir +
+                          " cannot be made: " + failed.message());
     }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
@@ -123,8 +126,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless                  ? ", headless"
-                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) + "x" +
-                                                    std::to_string(ctx.screen.windowHeight)
+                  : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) +
+                                                    "x" + std::to_string(ctx.screen.windowHeight)
                                               : ", windowed") +
                  (s.autoplay ? ", autoplay" : ""));
 
@@ -172,8 +175,8 @@ bool GameApp::Frame() {
             s.lastWallClock = now;
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
         }
-        if (s.replay && !replaying) s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime),
-                                                       ctx.time.realtimeSinceStartup);
+        if (s.replay && !replaying)
+            s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup);
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark)
@@ -206,7 +209,8 @@ int GameApp::Finish() {
     engine::EngineContext& ctx = *s.ctx;
     std::string replayError;
     if (options_.benchmark) s.bench.Print(ctx.time.time);
-    if (s.replay && !s.replay->Finish(replayError)) std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+    if (s.replay && !s.replay->Finish(replayError))
+        std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
     s.ctx->Shutdown();
     return s.exitCode;
 }

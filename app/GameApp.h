@@ -19,7 +19,7 @@ class Backend;
 }
 
 class GameApp {
-public:
+  public:
     // Tools that watch a run (balancing runs): `screenWanted` tells before a headless frame
     // whether it must draw the screen; `afterFrame` sees the game after every frame and ends
     // the run by returning false.
@@ -50,7 +50,7 @@ public:
     int Finish();
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
-private:
+  private:
     struct State;
     Options options_;
     Hooks hooks_;

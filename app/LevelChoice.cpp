@@ -24,6 +24,7 @@ bool ChooseLevel(GameScene& game, int record, std::string& error) {
             game.OverrideLevelModels({levels[i]});
             return true;
         }
-    error = "--level " + std::to_string(record) + ": the level list has no playable record " + std::to_string(record);
+    error = "--level " + std::to_string(record) + ": the level list has no playable record " +
+            std::to_string(record);
     return false;
 }

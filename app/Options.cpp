@@ -67,7 +67,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, w) || !ParseInt(v.substr(x + 1), 64, 8192, h))
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, w) ||
+                !ParseInt(v.substr(x + 1), 64, 8192, h))
                 return error = "--size takes WxH, each from 64 to 8192 (e.g. 540x960)", false;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
@@ -77,7 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--levels") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1000000, n)) return error = "--levels takes a whole number of at least 1", false;
+            if (!ParseInt(v, 1, 1000000, n))
+                return error = "--levels takes a whole number of at least 1", false;
             o.levels = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
@@ -86,25 +88,31 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.screenshotDir = v;
         } else if (a == "--log") {
             if (!value(v)) return false;
-            if (v != "info" && v != "error" && v != "none") return error = "--log takes info, error or none", false;
+            if (v != "info" && v != "error" && v != "none")
+                return error = "--log takes info, error or none", false;
             o.logLevel = v;
         } else if (a == "--benchmark") {
             o.benchmark = true;
         } else if (a == "--level") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1000000, n)) return error = "--level takes a record number of at least 1", false;
+            if (!ParseInt(v, 1, 1000000, n))
+                return error = "--level takes a record number of at least 1", false;
             o.level = static_cast<int>(n);
         } else if (a == "--record" || a == "--replay" || a == "--report") {
-            std::string& target = a == "--record" ? o.recordFile : a == "--replay" ? o.replayFile : o.reportDir;
+            std::string& target = a == "--record"   ? o.recordFile
+                                  : a == "--replay" ? o.replayFile
+                                                    : o.reportDir;
             if (!value(target)) return false;
             if (target.empty()) return error = a + " needs a file or folder name", false;
         } else if (a == "--simulate") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 10000000, n)) return error = "--simulate takes a number of levels of at least 1", false;
+            if (!ParseInt(v, 1, 10000000, n))
+                return error = "--simulate takes a number of levels of at least 1", false;
             o.simulate = static_cast<int>(n);
         } else if (a == "--jobs") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1024, n)) return error = "--jobs takes a number of processes from 1 to 1024", false;
+            if (!ParseInt(v, 1, 1024, n))
+                return error = "--jobs takes a number of processes from 1 to 1024", false;
             o.jobs = static_cast<int>(n);
         } else if (a == "--simulate-worker") {
             o.simulateWorker = true;
@@ -115,7 +123,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (!o.recordFile.empty() && !o.replayFile.empty()) return error = "--record and --replay cannot be combined", false;
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        return error = "--record and --replay cannot be combined", false;
     if (o.simulate > 0 && (!o.recordFile.empty() || !o.replayFile.empty()))
         return error = "--simulate cannot be combined with --record or --replay", false;
     return true;

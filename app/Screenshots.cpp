@@ -15,7 +15,8 @@ bool Screenshots::BeginFrame(const IGameStatus& game, double time) {
     resultShown_ = game.resultListShown();
     due_ = false;
     if (!enabled()) return false;
-    if (resultShown_ && !resultShot_ && resultShownAt_ >= 0 && time - resultShownAt_ > kResultShotDelay) due_ = true;
+    if (resultShown_ && !resultShot_ && resultShownAt_ >= 0 && time - resultShownAt_ > kResultShotDelay)
+        due_ = true;
     if (!resultShown_ && game.isPlayingLevel() && time >= nextShotAt_) due_ = true;
     return due_;
 }
@@ -30,7 +31,8 @@ void Screenshots::EndFrame(engine::RenderSystem& render, engine::Log& log, doubl
             std::snprintf(name, sizeof name, "/play-%03d.png", index_++);
             nextShotAt_ = time + kPlayShotPeriod;
         }
-        if (!render.SaveScreenshot(dir_ + name)) log.Error(std::string("Could not write the screenshot ") + name);
+        if (!render.SaveScreenshot(dir_ + name))
+            log.Error(std::string("Could not write the screenshot ") + name);
     }
     if (resultShown_ && resultShownAt_ < 0) resultShownAt_ = time;
     if (!resultShown_) {

@@ -16,7 +16,7 @@ class Log;
 class IGameStatus;
 
 class Screenshots {
-public:
+  public:
     // An empty folder takes no pictures.
     explicit Screenshots(std::string dir) : dir_(std::move(dir)) {}
     bool enabled() const { return !dir_.empty(); }
@@ -27,7 +27,7 @@ public:
     // After the frame: writes the picture when one was due; errors go to the log.
     void EndFrame(engine::RenderSystem& render, engine::Log& log, double time);
 
-private:
+  private:
     std::string dir_;
     bool due_ = false;
     bool resultShown_ = false;   // as seen before the frame

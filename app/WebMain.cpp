@@ -17,18 +17,22 @@ namespace {
 std::unique_ptr<GameApp> g_app;
 
 void ReportOnPage(const char* what, const std::string& detail) {
-    EM_ASM({
-        if (Module.onPlatformProblem) Module.onPlatformProblem(UTF8ToString($0), UTF8ToString($1));
-    }, what, detail.c_str());
+    EM_ASM(
+        {
+            if (Module.onPlatformProblem) Module.onPlatformProblem(UTF8ToString($0), UTF8ToString($1));
+        },
+        what, detail.c_str());
 }
 
 void RunFrame(void*) {
     if (g_app->Frame()) return;
     emscripten_cancel_main_loop();
     int code = g_app->Finish();
-    EM_ASM({
-        if (Module.onGameEnded) Module.onGameEnded($0);
-    }, code);
+    EM_ASM(
+        {
+            if (Module.onGameEnded) Module.onGameEnded($0);
+        },
+        code);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -90,7 +90,9 @@ PaintWorld& World() {
     return *w;
 }
 
-void Finish() { glFinish(); }
+void Finish() {
+    glFinish();
+}
 
 // Six balls' brushes spread over the arena, each mark 1.5 units wide.
 const std::vector<Vector3> kSixBalls{{-6, 0, -5}, {4, 0, -6}, {7, 0, 3}, {-3, 0, 6}, {0, 0, 0}, {-8, 0, 1}};
@@ -194,7 +196,15 @@ void BM_ReadBackPart(benchmark::State& state) {
     RenderTexture::SetActive(nullptr);
     RenderTexture::ReleaseTemporary(temp);
 }
-BENCHMARK(BM_ReadBackPart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadBackPart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 #include "kit/Views/CollisionHandler.h"
 #include "kit/Views/TriggerHandler.h"
 
@@ -41,7 +41,8 @@ struct Arena {
         for (int side = 0; side < 4; ++side) {
             float s = side < 2 ? 1.0f : -1.0f;
             bool alongX = side % 2 == 0;
-            Box(alongX ? Vector3{0, 1, 15 * s} : Vector3{15 * s, 1, 0}, alongX ? Vector3{30, 2, 1} : Vector3{1, 2, 30});
+            Box(alongX ? Vector3{0, 1, 15 * s} : Vector3{15 * s, 1, 0},
+                alongX ? Vector3{30, 2, 1} : Vector3{1, 2, 30});
         }
         for (int i = 0; i < 10; ++i) {
             float a = i * 0.628f;

@@ -1,13 +1,11 @@
 // Read-back paths of a small float render target, and the overlay blend, on the headless
 // device. Run: build-rel/bench/render_bench
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include <thread>
 #include <vector>
 
-#include "game/GameComponents.h"
 #include "engine/core/EngineContext.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Graphics.h"
@@ -15,6 +13,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "game/GameComponents.h"
 
 using namespace engine;
 

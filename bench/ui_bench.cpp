@@ -76,7 +76,10 @@ BENCHMARK(BM_CanvasDrawList);
 
 void BM_EventDispatchDuringDrag(benchmark::State& state) {
     Screen s;
-    auto* poller = s.canvas->transform().Find("DragArea")->sceneObject().GetComponent<Tessel::Scripts::Views::Ui::ScreenInputPoller>();
+    auto* poller = s.canvas->transform()
+                       .Find("DragArea")
+                       ->sceneObject()
+                       .GetComponent<Tessel::Scripts::Views::Ui::ScreenInputPoller>();
     poller->Initialize(Tessel::Scripts::Views::Ui::ScreenInputPoller::NormalizeBase::ScreenWidth);
     Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
     Ctx().ui().DispatchUi();

@@ -13,7 +13,7 @@ namespace Marlow {
 
 class FpsView : public engine::Component {
     ENGINE_COMPONENT(FpsView)
-public:
+  public:
     engine::Ref<engine::TextLabel> text;
     float spikePower = 8;
     float interpolation = 0.05f;
@@ -22,7 +22,7 @@ public:
     void Hide();
     void Update() override;
 
-private:
+  private:
     float _frameTime = 0;
     float _frameTimePowered = 0;
 };

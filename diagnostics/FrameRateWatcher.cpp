@@ -24,7 +24,9 @@ std::string Plain(float v) {
 }
 
 // Exact ceil(a * b / c) for positive whole numbers.
-int CeilMulDiv(long long a, long long b, long long c) { return static_cast<int>((a * b + c - 1) / c); }
+int CeilMulDiv(long long a, long long b, long long c) {
+    return static_cast<int>((a * b + c - 1) / c);
+}
 
 }  // namespace
 
@@ -80,8 +82,8 @@ void FrameRateWatcher::ExecuteSetResolution() {
             const int w2 = static_cast<int>(std::ceil(f * static_cast<float>(W)));
             const int h2 = static_cast<int>(std::ceil(f * static_cast<float>(H)));
             if (w2 != W || h2 != H) {
-                ctx.log.Info("\t" + std::to_string(W) + "x" + std::to_string(H) + " -> " + std::to_string(w2) + "x" +
-                             std::to_string(h2));
+                ctx.log.Info("\t" + std::to_string(W) + "x" + std::to_string(H) + " -> " +
+                             std::to_string(w2) + "x" + std::to_string(h2));
                 ctx.screen.SetResolution(w2, h2, true);
             }
         }

@@ -7,7 +7,7 @@
 namespace Marlow {
 
 class FrameRateWatcher {
-public:
+  public:
     static constexpr float frameTimeK = 0.05f;
     static constexpr int minimumSize = 432;
 
@@ -30,7 +30,7 @@ public:
     int originalHeight = 0;
     int setResolutionFrameTimer = 0;
 
-private:
+  private:
     void UpdateSetResolution(float dt);
 
     float _frameTime = 0;

@@ -34,13 +34,18 @@ void HiddenCommand::Awake() {
                                 ": password must be one or more digits 1 to 9; the code can never match");
 }
 
-engine::Camera* HiddenCommand::eventCamera() const { return myCamera.get(); }
+engine::Camera* HiddenCommand::eventCamera() const {
+    return myCamera.get();
+}
 
-void HiddenCommand::Raycast(const engine::PointerEventData& eventData, std::vector<engine::UiRaycastResult>&) {
+void HiddenCommand::Raycast(const engine::PointerEventData& eventData,
+                            std::vector<engine::UiRaycastResult>&) {
     if (!down && eventData.eligibleForClick && !word.empty()) {
         const auto& screen = engine::Ctx().screen;
-        const int col = static_cast<int>(std::floor(eventData.position.x * 3.0f / static_cast<float>(screen.width)));
-        const int row = static_cast<int>(std::floor(eventData.position.y * 3.0f / static_cast<float>(screen.height)));
+        const int col =
+            static_cast<int>(std::floor(eventData.position.x * 3.0f / static_cast<float>(screen.width)));
+        const int row =
+            static_cast<int>(std::floor(eventData.position.y * 3.0f / static_cast<float>(screen.height)));
         if (col >= 0 && col <= 2 && row >= 0 && row <= 2) {
             word.erase(0, 1);
             word.push_back(static_cast<char>('1' + col + 3 * row));

@@ -13,7 +13,7 @@ namespace Marlow {
 
 class HiddenCommand : public engine::UiRaycaster {
     ENGINE_COMPONENT(HiddenCommand)
-public:
+  public:
     engine::Ref<engine::Camera> myCamera;
     std::string password;  // digits 1 to 9, at least one
     std::string word;      // the last taps, as long as password
@@ -26,10 +26,11 @@ public:
     static bool IsValidCode(const std::string& code);
 
     void Awake() override;
-    void Raycast(const engine::PointerEventData& eventData, std::vector<engine::UiRaycastResult>& resultAppendList) override;
+    void Raycast(const engine::PointerEventData& eventData,
+                 std::vector<engine::UiRaycastResult>& resultAppendList) override;
     engine::Camera* eventCamera() const override;
 
-private:
+  private:
     std::function<void()> _onMatch;
 };
 

@@ -6,7 +6,7 @@
 namespace Plover::AdManager::Config {
 
 class SecretConfig {
-public:
+  public:
     virtual ~SecretConfig() = default;
     virtual std::string sdkKey() const { return {}; }
     virtual std::string interstitialAdUnitId() const { return {}; }

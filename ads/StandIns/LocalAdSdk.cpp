@@ -9,7 +9,9 @@ namespace Plover::AdManager::StandIns {
 
 namespace {
 
-const char* KindName(LocalAdSdk::Kind k) { return k == LocalAdSdk::Kind::Interstitial ? "interstitial" : "rewarded"; }
+const char* KindName(LocalAdSdk::Kind k) {
+    return k == LocalAdSdk::Kind::Interstitial ? "interstitial" : "rewarded";
+}
 
 void LogInfo(const std::string& s) {
     if (engine::EngineContext::HasCurrent()) engine::Ctx().log.Info("[LocalAdSdk] " + s);
@@ -26,8 +28,8 @@ float EnvNumber(const char* name, float lo, float hi, float fallback) {
     float f = std::strtof(v, &end);
     while (end && (*end == ' ' || *end == '\t')) ++end;
     if (!end || *end != '\0' || !(f >= lo && f <= hi)) {
-        LogError(std::string(name) + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                 "; using " + std::to_string(fallback));
+        LogError(std::string(name) + " must be a number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi) + "; using " + std::to_string(fallback));
         return fallback;
     }
     return f;
@@ -52,11 +54,16 @@ LocalAdSdk::~LocalAdSdk() = default;
 
 const char* LocalAdSdk::StateName(UnitState s) {
     switch (s) {
-        case UnitState::NotLoaded: return "not loaded";
-        case UnitState::Loading: return "loading";
-        case UnitState::Ready: return "ready";
-        case UnitState::Showing: return "showing";
-        case UnitState::Failed: return "load failed";
+        case UnitState::NotLoaded:
+            return "not loaded";
+        case UnitState::Loading:
+            return "loading";
+        case UnitState::Ready:
+            return "ready";
+        case UnitState::Showing:
+            return "showing";
+        case UnitState::Failed:
+            return "load failed";
     }
     return "?";
 }
@@ -130,7 +137,8 @@ void LocalAdSdk::Show(Kind kind, const std::string& id) {
         for (auto& h : handlers) h(id, err, info);
         return;
     }
-    if (!_screens->ShowAd(kind == Kind::Interstitial ? "Interstitial ad" : "Rewarded ad", [this] { CloseShownAd(); })) {
+    if (!_screens->ShowAd(kind == Kind::Interstitial ? "Interstitial ad" : "Rewarded ad",
+                          [this] { CloseShownAd(); })) {
         LogError(std::string("cannot show the ") + KindName(kind) + " placeholder: no UI");
         Units(kind)[id] = UnitState::NotLoaded;
         ErrorInfo err{-1, "Display failed"};
@@ -185,17 +193,22 @@ void LocalAdSdk::HideBanner(const std::string& adUnitId) {
     RefreshDebugger();
 }
 
-bool LocalAdSdk::bannerVisible() const { return _bannerShown && _screens->bannerVisible(); }
+bool LocalAdSdk::bannerVisible() const {
+    return _bannerShown && _screens->bannerVisible();
+}
 
 std::vector<std::string> LocalAdSdk::DebuggerLines() const {
     std::vector<std::string> lines;
     lines.push_back("Mediation debugger (local stand-in)");
     lines.push_back(std::string("SDK key: ") + (_keySet ? "set" : "not set"));
-    lines.push_back(std::string("SDK: ") + (_initDone ? "initialised" : _initStarted ? "initialising" : "not initialised"));
+    lines.push_back(std::string("SDK: ") + (_initDone      ? "initialised"
+                                            : _initStarted ? "initialising"
+                                                           : "not initialised"));
     for (Kind k : {Kind::Interstitial, Kind::Rewarded}) {
         const auto& units = Units(k);
         if (units.empty()) lines.push_back(std::string(KindName(k)) + ": no unit");
-        for (auto& [id, st] : units) lines.push_back(std::string(KindName(k)) + " " + id + ": " + StateName(st));
+        for (auto& [id, st] : units)
+            lines.push_back(std::string(KindName(k)) + " " + id + ": " + StateName(st));
     }
     if (_bannerId.empty())
         lines.push_back("banner: no unit");
@@ -204,7 +217,9 @@ std::vector<std::string> LocalAdSdk::DebuggerLines() const {
     return lines;
 }
 
-void LocalAdSdk::ShowMediationDebugger() { _screens->ShowDebugger(DebuggerLines()); }
+void LocalAdSdk::ShowMediationDebugger() {
+    _screens->ShowDebugger(DebuggerLines());
+}
 
 void LocalAdSdk::RefreshDebugger() {
     if (_screens->debuggerVisible()) _screens->ShowDebugger(DebuggerLines());

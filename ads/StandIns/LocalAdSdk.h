@@ -20,7 +20,7 @@ namespace Plover::AdManager::StandIns {
 class StandInScreens;
 
 class LocalAdSdk : public IAdSdk {
-public:
+  public:
     enum class UnitState { NotLoaded, Loading, Ready, Showing, Failed };
     enum class Kind { Interstitial, Rewarded };
 
@@ -40,22 +40,40 @@ public:
     // Runs the due timers; called once per frame with the unscaled frame time.
     void Advance(float dt);
 
-    void SubscribeSdkInitialized(InitializedHandler handler) override { _initialized.push_back(std::move(handler)); }
+    void SubscribeSdkInitialized(InitializedHandler handler) override {
+        _initialized.push_back(std::move(handler));
+    }
     void SetSdkKey(const std::string& key) override { _keySet = !key.empty(); }
     void InitializeSdk() override;
 
-    void SubscribeInterstitialLoaded(AdHandler h) override { Events(Kind::Interstitial).loaded.push_back(std::move(h)); }
-    void SubscribeInterstitialLoadFailed(ErrorHandler h) override { Events(Kind::Interstitial).loadFailed.push_back(std::move(h)); }
-    void SubscribeInterstitialDisplayFailed(DisplayErrorHandler h) override { Events(Kind::Interstitial).displayFailed.push_back(std::move(h)); }
-    void SubscribeInterstitialHidden(AdHandler h) override { Events(Kind::Interstitial).hidden.push_back(std::move(h)); }
+    void SubscribeInterstitialLoaded(AdHandler h) override {
+        Events(Kind::Interstitial).loaded.push_back(std::move(h));
+    }
+    void SubscribeInterstitialLoadFailed(ErrorHandler h) override {
+        Events(Kind::Interstitial).loadFailed.push_back(std::move(h));
+    }
+    void SubscribeInterstitialDisplayFailed(DisplayErrorHandler h) override {
+        Events(Kind::Interstitial).displayFailed.push_back(std::move(h));
+    }
+    void SubscribeInterstitialHidden(AdHandler h) override {
+        Events(Kind::Interstitial).hidden.push_back(std::move(h));
+    }
     void LoadInterstitial(const std::string& id) override { Load(Kind::Interstitial, id); }
     bool IsInterstitialReady(const std::string& id) override { return IsReady(Kind::Interstitial, id); }
     void ShowInterstitial(const std::string& id) override { Show(Kind::Interstitial, id); }
 
-    void SubscribeRewardedAdLoaded(AdHandler h) override { Events(Kind::Rewarded).loaded.push_back(std::move(h)); }
-    void SubscribeRewardedAdHidden(AdHandler h) override { Events(Kind::Rewarded).hidden.push_back(std::move(h)); }
-    void SubscribeRewardedAdLoadFailed(ErrorHandler h) override { Events(Kind::Rewarded).loadFailed.push_back(std::move(h)); }
-    void SubscribeRewardedAdDisplayFailed(DisplayErrorHandler h) override { Events(Kind::Rewarded).displayFailed.push_back(std::move(h)); }
+    void SubscribeRewardedAdLoaded(AdHandler h) override {
+        Events(Kind::Rewarded).loaded.push_back(std::move(h));
+    }
+    void SubscribeRewardedAdHidden(AdHandler h) override {
+        Events(Kind::Rewarded).hidden.push_back(std::move(h));
+    }
+    void SubscribeRewardedAdLoadFailed(ErrorHandler h) override {
+        Events(Kind::Rewarded).loadFailed.push_back(std::move(h));
+    }
+    void SubscribeRewardedAdDisplayFailed(DisplayErrorHandler h) override {
+        Events(Kind::Rewarded).displayFailed.push_back(std::move(h));
+    }
     void LoadRewardedAd(const std::string& id) override { Load(Kind::Rewarded, id); }
     bool IsRewardedAdReady(const std::string& id) override { return IsReady(Kind::Rewarded, id); }
     void ShowRewardedAd(const std::string& id) override { Show(Kind::Rewarded, id); }
@@ -76,7 +94,7 @@ public:
     StandInScreens& screens() { return *_screens; }
     static const char* StateName(UnitState s);
 
-private:
+  private:
     struct KindEvents {
         std::vector<AdHandler> loaded;
         std::vector<ErrorHandler> loadFailed;
@@ -89,8 +107,12 @@ private:
     };
 
     KindEvents& Events(Kind k) { return k == Kind::Interstitial ? _interstitialEvents : _rewardedEvents; }
-    std::map<std::string, UnitState>& Units(Kind k) { return k == Kind::Interstitial ? _interstitials : _rewarded; }
-    const std::map<std::string, UnitState>& Units(Kind k) const { return k == Kind::Interstitial ? _interstitials : _rewarded; }
+    std::map<std::string, UnitState>& Units(Kind k) {
+        return k == Kind::Interstitial ? _interstitials : _rewarded;
+    }
+    const std::map<std::string, UnitState>& Units(Kind k) const {
+        return k == Kind::Interstitial ? _interstitials : _rewarded;
+    }
     void Load(Kind kind, const std::string& id);
     void FinishLoad(Kind kind, const std::string& id);
     bool IsReady(Kind kind, const std::string& id) const;

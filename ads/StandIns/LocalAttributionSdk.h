@@ -10,14 +10,14 @@
 namespace Plover::AdManager::StandIns {
 
 class LocalAttributionSdk : public IAttributionSdk {
-public:
+  public:
     class Session : public IAttributionSession {
-    public:
+      public:
         explicit Session(int number) : _number(number) {}
         void Connect() override;
         int connectCount() const { return _connects; }
 
-    private:
+      private:
         int _number;
         int _connects = 0;
     };
@@ -25,7 +25,7 @@ public:
     IAttributionSession& GetInstance(const std::string& apiKey) override;
     size_t sessionCount() const { return _sessions.size(); }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Session>> _sessions;
 };
 

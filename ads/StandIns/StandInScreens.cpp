@@ -39,8 +39,9 @@ void Remove(engine::SceneObject* o) {
     engine::Ctx().scene().Destroy(o);
 }
 
-engine::TextLabel* Label(engine::SceneObject* parent, const std::string& text, float size, engine::Color color,
-                         engine::TextLabel::Alignment alignment = engine::TextLabel::Alignment::MiddleCenter) {
+engine::TextLabel* Label(
+    engine::SceneObject* parent, const std::string& text, float size, engine::Color color,
+    engine::TextLabel::Alignment alignment = engine::TextLabel::Alignment::MiddleCenter) {
     engine::SceneObject* o = FullScreen("Label", parent);
     auto* l = o->AddComponent<engine::TextLabel>();
     l->text = text;
@@ -95,7 +96,8 @@ bool StandInScreens::ShowAd(const std::string& title, std::function<void()> onCl
     CloseAd();
     engine::SceneObject* ad = FullScreen("Ad", Canvas());
     ad->AddComponent<engine::Image>()->color = engine::Color(0.12f, 0.14f, 0.22f, 1);
-    engine::SceneObject* frame = Element("Frame", ad, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 560});
+    engine::SceneObject* frame =
+        Element("Frame", ad, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 560});
     frame->AddComponent<engine::Image>()->color = engine::Color(0.95f, 0.75f, 0.2f, 1);
     Label(frame, title + "\n\nlocal stand-in\n(no ad network)", 34, engine::Color(0.1f, 0.1f, 0.1f, 1));
     _adClose.Set(CloseButton(ad, {1, 1}, {-16, -16}, {88, 88}, "×", Guarded(_alive, std::move(onClose))));
@@ -109,7 +111,9 @@ void StandInScreens::CloseAd() {
     _adClose.reset();
 }
 
-bool StandInScreens::adVisible() const { return _ad && _ad->activeInHierarchy(); }
+bool StandInScreens::adVisible() const {
+    return _ad && _ad->activeInHierarchy();
+}
 
 void StandInScreens::SetBanner(bool created, bool visible) {
     if (!created) {
@@ -119,7 +123,8 @@ void StandInScreens::SetBanner(bool created, bool visible) {
     }
     if (!_banner) {
         // 320 x 50 points, the common phone banner, at 1.5 layout units per point.
-        engine::SceneObject* b = Element("Banner", Canvas(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {480, 75});
+        engine::SceneObject* b =
+            Element("Banner", Canvas(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {480, 75});
         b->AddComponent<engine::Image>()->color = engine::Color(0.98f, 0.85f, 0.25f, 1);
         Label(b, "Banner ad (local stand-in)", 24, engine::Color(0.1f, 0.1f, 0.1f, 1));
         _banner.Set(b);
@@ -127,7 +132,9 @@ void StandInScreens::SetBanner(bool created, bool visible) {
     _banner->SetActive(visible);
 }
 
-bool StandInScreens::bannerVisible() const { return _banner && _banner->activeInHierarchy(); }
+bool StandInScreens::bannerVisible() const {
+    return _banner && _banner->activeInHierarchy();
+}
 
 void StandInScreens::ShowDebugger(const std::vector<std::string>& lines) {
     _debuggerLines = lines;
@@ -140,10 +147,10 @@ void StandInScreens::ShowDebugger(const std::vector<std::string>& lines) {
     engine::SceneObject* d = FullScreen("MediationDebugger", Canvas());
     d->AddComponent<engine::Image>()->color = engine::Color(0.97f, 0.97f, 0.97f, 1);
     engine::SceneObject* body = Element("Body", d, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 40}, {-48, -160});
-    _debuggerText.Set(Label(body, text, 22, engine::Color(0.1f, 0.1f, 0.1f, 1),
-                            engine::TextLabel::Alignment::UpperLeft));
-    _debuggerClose.Set(CloseButton(d, {0.5f, 0}, {0, 24}, {240, 72}, "Close",
-                                   Guarded(_alive, [this] { CloseDebugger(); })));
+    _debuggerText.Set(
+        Label(body, text, 22, engine::Color(0.1f, 0.1f, 0.1f, 1), engine::TextLabel::Alignment::UpperLeft));
+    _debuggerClose.Set(
+        CloseButton(d, {0.5f, 0}, {0, 24}, {240, 72}, "Close", Guarded(_alive, [this] { CloseDebugger(); })));
     _debugger.Set(d);
 }
 
@@ -154,9 +161,15 @@ void StandInScreens::CloseDebugger() {
     _debuggerClose.reset();
 }
 
-bool StandInScreens::debuggerVisible() const { return _debugger && _debugger->activeInHierarchy(); }
+bool StandInScreens::debuggerVisible() const {
+    return _debugger && _debugger->activeInHierarchy();
+}
 
-engine::Button* StandInScreens::adCloseButton() const { return _adClose.get(); }
-engine::Button* StandInScreens::debuggerCloseButton() const { return _debuggerClose.get(); }
+engine::Button* StandInScreens::adCloseButton() const {
+    return _adClose.get();
+}
+engine::Button* StandInScreens::debuggerCloseButton() const {
+    return _debuggerClose.get();
+}
 
 }  // namespace Plover::AdManager::StandIns

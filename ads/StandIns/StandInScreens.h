@@ -18,7 +18,7 @@ class TextLabel;
 namespace Plover::AdManager::StandIns {
 
 class StandInScreens {
-public:
+  public:
     StandInScreens();
     ~StandInScreens();
     StandInScreens(const StandInScreens&) = delete;
@@ -45,7 +45,7 @@ public:
 
     static constexpr int kSortingOrder = 1000;
 
-private:
+  private:
     engine::SceneObject* Canvas();
 
     engine::Ref<engine::SceneObject> _canvas;

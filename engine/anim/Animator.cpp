@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 void Animator::DescribeFields(FieldList<Animator>& f) {
     f.Add("clips", &Animator::clips);
     f.Add("layers", &Animator::layers);
@@ -46,7 +45,9 @@ int Animator::StringToHash(const std::string& name) {
     return static_cast<int>(h);
 }
 
-void Animator::OnEnable() { Ctx().animators().Add(this); }
+void Animator::OnEnable() {
+    Ctx().animators().Add(this);
+}
 
 void Animator::OnDisable() {
     Ctx().animators().Remove(this);
@@ -130,7 +131,8 @@ void Animator::CrossFadeInFixedTime(const std::string& stateName, float duration
     Enqueue(stateName, 0, layer, Request{Request::Kind::CrossFade, -1, 0, std::max(0.0f, duration), offset});
 }
 void Animator::CrossFadeInFixedTime(int stateNameHash, float duration, int layer, float offset) {
-    Enqueue("", stateNameHash, layer, Request{Request::Kind::CrossFade, -1, 0, std::max(0.0f, duration), offset});
+    Enqueue("", stateNameHash, layer,
+            Request{Request::Kind::CrossFade, -1, 0, std::max(0.0f, duration), offset});
 }
 
 float Animator::StateSpeed(const LayerRun& run, int state) const {
@@ -160,7 +162,8 @@ void Animator::ApplyRootMotion(const LayerRun& run, int state, float from, float
         dp = clip->SamplePosition(tb) - clip->SamplePosition(ta);
         dq = Quaternion::Inverse(clip->SampleRotation(ta)) * clip->SampleRotation(tb);
     } else {
-        dp = (clip->SamplePosition(len) - clip->SamplePosition(ta)) + cycleMove * static_cast<float>(cycles - 1) +
+        dp = (clip->SamplePosition(len) - clip->SamplePosition(ta)) +
+             cycleMove * static_cast<float>(cycles - 1) +
              (clip->SamplePosition(tb) - clip->SamplePosition(0));
         dq = Quaternion::Inverse(clip->SampleRotation(ta)) * clip->SampleRotation(len);
         for (int i = 1; i < cycles; ++i) dq = dq * cycleTurn;
@@ -279,7 +282,9 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) {
     if (layer < 0 || layer >= static_cast<int>(runs_.size())) return {};
     const LayerRun& run = runs_[layer];
     if (run.next < 0 || !run.states[run.next].clip) return {};
-    float w = run.transitionDuration > 0 ? std::clamp(run.transitionElapsed / run.transitionDuration, 0.0f, 1.0f) : 1;
+    float w = run.transitionDuration > 0
+                  ? std::clamp(run.transitionElapsed / run.transitionDuration, 0.0f, 1.0f)
+                  : 1;
     return {AnimatorClipInfo{run.states[run.next].clip, w}};
 }
 

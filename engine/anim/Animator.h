@@ -26,7 +26,7 @@ namespace engine {
 
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
-public:
+  public:
     using Component::Update;
 
     std::vector<AnimationClip> clips;
@@ -71,7 +71,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct StateRef {
         const AnimatorState* def = nullptr;
         const AnimationClip* clip = nullptr;
@@ -101,7 +101,8 @@ private:
     void Enqueue(const std::string& name, int hash, int layer, Request r);
     float StateSpeed(const LayerRun& run, int state) const;
     AnimatorStateInfo Info(const LayerRun& run, int state, float time) const;
-    void ApplyRootMotion(const LayerRun& run, int state, float from, float to, Vector3& dp, Quaternion& dq) const;
+    void ApplyRootMotion(const LayerRun& run, int state, float from, float to, Vector3& dp,
+                         Quaternion& dq) const;
 
     std::vector<LayerRun> runs_;
     bool bound_ = false;

@@ -26,8 +26,8 @@ struct AnimatorLayer {
 
 // What a layer reports about a state it plays.
 struct AnimatorStateInfo {
-    int fullPathHash = 0;   // hash of "<layer name>.<state name>"
-    int shortNameHash = 0;  // hash of the state name
+    int fullPathHash = 0;      // hash of "<layer name>.<state name>"
+    int shortNameHash = 0;     // hash of the state name
     float normalizedTime = 0;  // 1 = the end of one play-through; keeps counting past it
     float length = 0;          // of the state's clip, seconds (0 without a clip)
     float speed = 1;           // the state's speed times the animator's

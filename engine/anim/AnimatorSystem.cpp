@@ -20,7 +20,8 @@ void AnimatorSystem::Remove(Animator* a) {
 }
 
 size_t AnimatorSystem::animatorCount() const {
-    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+    return static_cast<size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimatorSystem::AfterTweens(float deltaTime) {

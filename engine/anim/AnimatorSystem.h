@@ -10,15 +10,14 @@ namespace engine {
 class Animator;
 
 class AnimatorSystem {
-public:
-
+  public:
     void AfterTweens(float deltaTime);
 
     void Add(Animator* a);
     void Remove(Animator* a);
     size_t animatorCount() const;
 
-private:
+  private:
     std::vector<Animator*> animators_;
     bool updating_ = false;
 };

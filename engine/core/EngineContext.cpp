@@ -100,8 +100,12 @@ EngineContext& EngineContext::Current() {
     return *g_current;
 }
 
-bool EngineContext::HasCurrent() { return g_current != nullptr; }
-void EngineContext::MakeCurrent() { g_current = this; }
+bool EngineContext::HasCurrent() {
+    return g_current != nullptr;
+}
+void EngineContext::MakeCurrent() {
+    g_current = this;
+}
 
 void EngineContext::Seed(uint64_t seed) {
     random.Seed(seed);

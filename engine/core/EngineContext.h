@@ -50,14 +50,14 @@ class AudioSystem;
 // first in the platform-event phase, AfterTweens after the animators; attached systems run in
 // the order they were attached.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void PollEvents() {}
     virtual void AfterTweens(float) {}
 };
 
 class EngineContext {
-public:
+  public:
     explicit EngineContext(uint64_t seed = 1);
     ~EngineContext();
     EngineContext(const EngineContext&) = delete;
@@ -126,7 +126,7 @@ public:
     // it earlier.
     void Shutdown();
 
-private:
+  private:
     template <class T>
     static T& Need(T* system, const char* what) {
         ENGINE_ASSERT(system, what);
@@ -162,6 +162,8 @@ private:
 };
 
 // The current context.
-inline EngineContext& Ctx() { return EngineContext::Current(); }
+inline EngineContext& Ctx() {
+    return EngineContext::Current();
+}
 
 }  // namespace engine

@@ -24,5 +24,7 @@ struct Guid {
 
 template <>
 struct std::hash<engine::Guid> {
-    size_t operator()(const engine::Guid& g) const noexcept { return std::hash<uint64_t>()(g.hi * 31u ^ g.lo); }
+    size_t operator()(const engine::Guid& g) const noexcept {
+        return std::hash<uint64_t>()(g.hi * 31u ^ g.lo);
+    }
 };

@@ -15,7 +15,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     void Info(const std::string& text) { Write(LogLevel::Info, text); }
     void Error(const std::string& text) { Write(LogLevel::Error, text); }
     void Write(LogLevel level, const std::string& text);
@@ -39,7 +39,7 @@ public:
 
     static LogLevel ParseLevel(const std::string& name, bool* ok = nullptr);
 
-private:
+  private:
     LogLevel level_ = LogLevel::Info;
     bool muted_ = false;
     size_t recordLimit_ = 100000;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
 
     void Seed(uint64_t seed);
@@ -22,7 +22,7 @@ public:
     // Raw 64 bits (for the guid generator and the like).
     uint64_t NextU64();
 
-private:
+  private:
     uint64_t seed_ = 1;
     uint64_t s_[2] = {0, 0};
 };

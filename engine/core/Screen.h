@@ -6,9 +6,9 @@
 namespace engine {
 
 struct Screen {
-    int width = 540;          // current resolution
+    int width = 540;  // current resolution
     int height = 960;
-    int windowWidth = 540;    // size of the window or headless surface
+    int windowWidth = 540;  // size of the window or headless surface
     int windowHeight = 960;
     bool fullScreen = false;
     int resolutionVersion = 0;  // bumped on every change so renderers can resize their targets

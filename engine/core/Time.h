@@ -7,18 +7,18 @@
 namespace engine {
 
 struct Time {
-    float deltaTime = 0;            // this frame's game-time step (scaled, capped)
-    float unscaledDeltaTime = 0;    // this frame's real step
-    float fixedDeltaTime = 0.02f;   // one physics step
-    double time = 0;                // game time since start
-    double unscaledTime = 0;        // unscaled time since start
-    double fixedTime = 0;           // game time of the last physics step
+    float deltaTime = 0;           // this frame's game-time step (scaled, capped)
+    float unscaledDeltaTime = 0;   // this frame's real step
+    float fixedDeltaTime = 0.02f;  // one physics step
+    double time = 0;               // game time since start
+    double unscaledTime = 0;       // unscaled time since start
+    double fixedTime = 0;          // game time of the last physics step
     double realtimeSinceStartup = 0;
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;
-    int64_t frameCount = 0;         // frames begun so far; the current frame's number
-    bool inFixedStep = false;       // true while physics-step callbacks run
-    int targetFrameRate = -1;       // honoured by windowed backends; -1: as fast as vsync allows
+    int64_t frameCount = 0;    // frames begun so far; the current frame's number
+    bool inFixedStep = false;  // true while physics-step callbacks run
+    int targetFrameRate = -1;  // honoured by windowed backends; -1: as fast as vsync allows
 
     // The step that per-frame code should use: the physics step inside physics callbacks,
     // the frame step otherwise.

@@ -23,7 +23,8 @@ void FrameLoop::RunFrame(float realDeltaTime, double realtimeSinceStartup) {
     t.deltaTime = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
     t.unscaledTime += realDeltaTime;
     t.time += t.deltaTime;
-    t.realtimeSinceStartup = realtimeSinceStartup >= 0 ? realtimeSinceStartup : t.realtimeSinceStartup + realDeltaTime;
+    t.realtimeSinceStartup =
+        realtimeSinceStartup >= 0 ? realtimeSinceStartup : t.realtimeSinceStartup + realDeltaTime;
 
     Scene& scene = ctx_.scene();
 

@@ -16,7 +16,7 @@
 namespace engine {
 
 class FrameLoop {
-public:
+  public:
     explicit FrameLoop(EngineContext& ctx) : ctx_(ctx) {}
 
     // Runs one frame whose real duration was `realDeltaTime` seconds. `realtimeSinceStartup`
@@ -30,7 +30,7 @@ public:
     EngineContext& context() { return ctx_; }
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
-private:
+  private:
     EngineContext& ctx_;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;

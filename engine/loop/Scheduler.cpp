@@ -10,7 +10,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
-Scheduler::~Scheduler() { StopAll(); }
+Scheduler::~Scheduler() {
+    StopAll();
+}
 
 RoutineHandle Scheduler::Start(StepRoutine routine, int ownerId) {
     auto h = routine.Release();
@@ -71,7 +73,8 @@ bool Scheduler::IsRunning(uint64_t id) const {
     return it != records_.end() && !it->second->done && !it->second->stopRequested;
 }
 
-uint64_t Scheduler::AddWait(StepRoutine::promise_type& p, std::coroutine_handle<> h, StepRoutine::WaitAwaiter& a) {
+uint64_t Scheduler::AddWait(StepRoutine::promise_type& p, std::coroutine_handle<> h,
+                            StepRoutine::WaitAwaiter& a) {
     Wait w;
     w.handle = h;
     w.promise = &p;
@@ -120,7 +123,8 @@ void Scheduler::ResumeDue() {
 }
 
 void Scheduler::Invoke(int ownerId, const std::string& name, float seconds, std::function<void()> fn) {
-    invokes_.emplace(nextInvokeId_++, Invocation{ownerId, name, time_.time + seconds, time_.frameCount, std::move(fn)});
+    invokes_.emplace(nextInvokeId_++,
+                     Invocation{ownerId, name, time_.time + seconds, time_.frameCount, std::move(fn)});
 }
 
 void Scheduler::CancelInvoke(int ownerId, const std::string& name) {

@@ -25,7 +25,7 @@ struct RoutineRecord {
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Time& time) : time_(time) {}
     ~Scheduler();
 
@@ -51,14 +51,14 @@ public:
     void CancelWait(uint64_t waitId) { waits_.erase(waitId); }
     void Resume(RoutineRecord* rec, std::coroutine_handle<> h);
 
-private:
+  private:
     struct Wait {
         std::coroutine_handle<> handle;
         StepRoutine::promise_type* promise = nullptr;
         RoutineRecord* record = nullptr;
         StepRoutine::WaitAwaiter::Kind kind;
-        int64_t frame = 0;    // frame in which the wait began
-        double until = 0;     // game time at which a seconds wait ends
+        int64_t frame = 0;  // frame in which the wait began
+        double until = 0;   // game time at which a seconds wait ends
         std::function<bool()> condition;
         uint64_t routineId = 0;
     };

@@ -82,8 +82,12 @@ bool StepRoutine::Advance() {
     return !h_.done();
 }
 
-StepRoutine CoDone() { co_return; }
+StepRoutine CoDone() {
+    co_return;
+}
 
-bool RoutineHandle::running() const { return scheduler_ && scheduler_->IsRunning(id_); }
+bool RoutineHandle::running() const {
+    return scheduler_ && scheduler_->IsRunning(id_);
+}
 
 }  // namespace engine

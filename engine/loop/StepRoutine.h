@@ -43,7 +43,7 @@ struct WaitWhile {
 
 // A started routine. Awaiting it waits until it has ended (tested once per frame).
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     RoutineHandle(uint64_t id, Scheduler* s) : id_(id), scheduler_(s) {}
     bool valid() const { return id_ != 0; }
@@ -52,13 +52,13 @@ public:
     uint64_t id() const { return id_; }
     bool operator==(const RoutineHandle& o) const { return id_ == o.id_; }
 
-private:
+  private:
     uint64_t id_ = 0;
     Scheduler* scheduler_ = nullptr;
 };
 
 class StepRoutine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -136,17 +136,23 @@ public:
         if (h_) h_.destroy();
     }
 
-    bool valid() const { return static_cast<bool>(h_); }
-    bool done() const { return !h_ || h_.done(); }
+    bool valid() const {
+        return static_cast<bool>(h_);
+    }
+    bool done() const {
+        return !h_ || h_.done();
+    }
 
     // Runs the routine by hand to its next wait, without honouring the wait: frame and time
     // waits simply return control, and an awaited child routine is skipped, not run. Returns
     // true while the routine has more steps.
     bool Advance();
 
-    Handle Release() { return std::exchange(h_, {}); }
+    Handle Release() {
+        return std::exchange(h_, {});
+    }
 
-private:
+  private:
     Handle h_;
 };
 

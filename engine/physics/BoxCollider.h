@@ -5,7 +5,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
     ENGINE_COMPONENT(BoxCollider)
-public:
+  public:
     Vector3 center{};
     Vector3 size{1, 1, 1};  // full size in local space
 

@@ -17,13 +17,13 @@ struct LayerFilter : btOverlapFilterCallback {
 // Keeps the trigger children of solid bodies from pushing: their manifolds are kept out of the
 // solver, while the contact points stay for the trigger events.
 class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    EngineDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
-                        PhysicsWorld* owner)
+  public:
+    EngineDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                        btCollisionConfiguration* c, PhysicsWorld* owner)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
     void solveConstraints(btContactSolverInfo& info) override;
 
-private:
+  private:
     PhysicsWorld* owner_;
 };
 

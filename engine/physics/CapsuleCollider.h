@@ -5,7 +5,7 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
     ENGINE_COMPONENT(CapsuleCollider)
-public:
+  public:
     Vector3 center{};
     float radius = 0.5f;
     float height = 2;   // caps included

@@ -13,12 +13,15 @@ RigidBody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent()) {
         SceneObject& o = t->sceneObject();
         for (auto& c : o.components())
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->enabled() && !rb->isDestroyed()) return rb;
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->enabled() && !rb->isDestroyed())
+                return rb;
     }
     return nullptr;
 }
 
-void Collider::OnEnable() { Ctx().physics().RegisterCollider(this); }
+void Collider::OnEnable() {
+    Ctx().physics().RegisterCollider(this);
+}
 
 void Collider::OnDisable() {
     Ctx().physics().UnregisterCollider(this);
@@ -34,7 +37,8 @@ Bounds Collider::bounds() const {
     // Half extents of a box with local half extents h turned by r.
     auto turned = [&](Vector3 h) {
         Vector3 ax = r * Vector3{h.x, 0, 0}, ay = r * Vector3{0, h.y, 0}, az = r * Vector3{0, 0, h.z};
-        return Vector3{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+        return Vector3{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                       std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                        std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     };
     switch (s.kind) {

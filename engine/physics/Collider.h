@@ -20,15 +20,15 @@ struct ColliderShape {
     enum class Kind { Sphere, Box, Capsule };
     Kind kind = Kind::Sphere;
     Vector3 center{};
-    float radius = 0.5f;     // sphere, capsule
-    Vector3 size{1, 1, 1};   // box: full size
-    float height = 2;        // capsule: full height, caps included
-    int direction = 1;       // capsule axis: 0 x, 1 y, 2 z
+    float radius = 0.5f;    // sphere, capsule
+    Vector3 size{1, 1, 1};  // box: full size
+    float height = 2;       // capsule: full height, caps included
+    int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
     bool operator==(const ColliderShape&) const = default;
 };
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
 
     // The rigid body this collider belongs to, or null for a static collider.
@@ -42,14 +42,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     bool registered_ = false;
 };
 
 struct ContactPoint {
     Vector3 point{};
-    Vector3 normal{};  // points from the other collider towards this side
+    Vector3 normal{};      // points from the other collider towards this side
     float separation = 0;  // negative while the shapes overlap
 };
 

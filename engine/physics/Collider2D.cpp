@@ -53,9 +53,11 @@ bool PolygonCollider2D::OverlapPoint(Vector2 worldPoint) const {
         Vector2 ab = b - a, ap = p - a;
         float cross = ab.x * ap.y - ab.y * ap.x;
         float dot = ab.x * ap.x + ab.y * ap.y;
-        if (std::fabs(cross) <= 1e-6f * std::max(1.0f, ab.sqrMagnitude()) && dot >= 0 && dot <= ab.sqrMagnitude())
+        if (std::fabs(cross) <= 1e-6f * std::max(1.0f, ab.sqrMagnitude()) && dot >= 0 &&
+            dot <= ab.sqrMagnitude())
             return true;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }

@@ -9,12 +9,12 @@
 namespace engine {
 
 class Collider2D : public Component {
-public:
+  public:
     Vector2 offset{};
     // Whether the world point (x, y) lies inside the shape (edges included).
     virtual bool OverlapPoint(Vector2 worldPoint) const = 0;
 
-protected:
+  protected:
     // The point in the object's local x-y plane.
     Vector2 ToLocal(Vector2 worldPoint) const;
 };
@@ -22,14 +22,14 @@ protected:
 // A circle keeps its shape under non-uniform scale: its radius grows with the larger of x and y.
 class CircleCollider2D : public Collider2D {
     ENGINE_COMPONENT(CircleCollider2D)
-public:
+  public:
     float radius = 0.5f;
     bool OverlapPoint(Vector2 worldPoint) const override;
 };
 
 class BoxCollider2D : public Collider2D {
     ENGINE_COMPONENT(BoxCollider2D)
-public:
+  public:
     Vector2 size{1, 1};
     bool OverlapPoint(Vector2 worldPoint) const override;
 };
@@ -37,7 +37,7 @@ public:
 // A simple polygon (convex or not) by its corners in local space, in order; even-odd rule.
 class PolygonCollider2D : public Collider2D {
     ENGINE_COMPONENT(PolygonCollider2D)
-public:
+  public:
     std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     bool OverlapPoint(Vector2 worldPoint) const override;
 };

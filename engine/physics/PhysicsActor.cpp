@@ -14,14 +14,22 @@ namespace {
 constexpr float kMinExtent = 1e-4f;
 constexpr float kPi = 3.14159265358979f;
 
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float AxisValue(Vector3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-Vector3 Axis(int i) { return i == 0 ? Vector3::right() : i == 1 ? Vector3::up() : Vector3::forward(); }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float AxisValue(Vector3 v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+Vector3 Axis(int i) {
+    return i == 0 ? Vector3::right() : i == 1 ? Vector3::up() : Vector3::forward();
+}
 
 float Volume(const ChildKey& k) {
     switch (k.kind) {
-        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * kPi * k.dims.x * k.dims.x * k.dims.x;
-        case ColliderShape::Kind::Box: return 8.0f * k.dims.x * k.dims.y * k.dims.z;
+        case ColliderShape::Kind::Sphere:
+            return 4.0f / 3.0f * kPi * k.dims.x * k.dims.x * k.dims.x;
+        case ColliderShape::Kind::Box:
+            return 8.0f * k.dims.x * k.dims.y * k.dims.z;
         case ColliderShape::Kind::Capsule:
             return kPi * k.dims.x * k.dims.x * k.dims.y + 4.0f / 3.0f * kPi * k.dims.x * k.dims.x * k.dims.x;
     }
@@ -33,7 +41,8 @@ float LowestY(const ChildKey& k, Vector3 bp, Quaternion br) {
     Vector3 c = bp + br * k.position;
     Quaternion r = br * k.rotation;
     switch (k.kind) {
-        case ColliderShape::Kind::Sphere: return c.y - k.dims.x;
+        case ColliderShape::Kind::Sphere:
+            return c.y - k.dims.x;
         case ColliderShape::Kind::Box: {
             float down = 0;
             for (int i = 0; i < 3; ++i) down += std::fabs((r * Axis(i)).y) * AxisValue(k.dims, i);
@@ -49,15 +58,20 @@ float LowestY(const ChildKey& k, Vector3 bp, Quaternion br) {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ChildKey& k) {
     switch (k.kind) {
-        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(k.dims.x, kMinExtent));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(k.dims.x, kMinExtent));
         // A unit box sized by its scaling, so that it can be resized in place.
-        case ColliderShape::Kind::Box: return std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(btVector3(1, 1, 1));
         case ColliderShape::Kind::Capsule: {
             float r = std::max(k.dims.x, kMinExtent), h = std::max(k.dims.y, 0.0f);
             switch (static_cast<int>(k.dims.z)) {
-                case 0: return std::make_unique<btCapsuleShapeX>(r, h);
-                case 2: return std::make_unique<btCapsuleShapeZ>(r, h);
-                default: return std::make_unique<btCapsuleShape>(r, h);
+                case 0:
+                    return std::make_unique<btCapsuleShapeX>(r, h);
+                case 2:
+                    return std::make_unique<btCapsuleShapeZ>(r, h);
+                default:
+                    return std::make_unique<btCapsuleShape>(r, h);
             }
         }
     }
@@ -71,22 +85,28 @@ bool Resize(btCollisionShape& shape, const ChildKey& k) {
             static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(k.dims.x, kMinExtent));
             return true;
         case ColliderShape::Kind::Box: {
-            btVector3 half(std::max(k.dims.x, kMinExtent), std::max(k.dims.y, kMinExtent), std::max(k.dims.z, kMinExtent));
+            btVector3 half(std::max(k.dims.x, kMinExtent), std::max(k.dims.y, kMinExtent),
+                           std::max(k.dims.z, kMinExtent));
             shape.setLocalScaling(half);
             // The margin lies inside the box; thin boxes need a thinner one.
             shape.setMargin(std::min(0.04f, half[half.minAxis()] * 0.5f));
             return true;
         }
-        case ColliderShape::Kind::Capsule: return false;
+        case ColliderShape::Kind::Capsule:
+            return false;
     }
     return false;
 }
 
-btTransform LocalPose(const ChildKey& k) { return btTransform(ToBt(k.rotation), ToBt(k.position)); }
+btTransform LocalPose(const ChildKey& k) {
+    return btTransform(ToBt(k.rotation), ToBt(k.position));
+}
 
 }  // namespace
 
-bool PhysicsActor::isKinematic() const { return rigidBody && rigidBody->isKinematic(); }
+bool PhysicsActor::isKinematic() const {
+    return rigidBody && rigidBody->isKinematic();
+}
 
 btTransform PhysicsActor::TransformFromScene() const {
     const Transform& t = object->transform();
@@ -155,11 +175,12 @@ float PhysicsActor::Rebuild(std::vector<ChildKey> newKeys, btCollisionWorld* wor
 
     bool single = newKeys.size() == 1;
     btCollisionShape* before = body->getCollisionShape();
-    if (single && !usesCompound && keys.size() == 1 && shapes.size() == 1 && keys[0].kind == newKeys[0].kind &&
-        Resize(*shapes[0], newKeys[0])) {
+    if (single && !usesCompound && keys.size() == 1 && shapes.size() == 1 &&
+        keys[0].kind == newKeys[0].kind && Resize(*shapes[0], newKeys[0])) {
         // Resized in place: Bullet keeps its contact algorithms and manifolds.
     } else {
-        while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+        while (compound->getNumChildShapes() > 0)
+            compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
         std::vector<std::unique_ptr<btCollisionShape>> old = std::move(shapes);
         shapes.clear();
         for (auto& k : newKeys) {
@@ -173,8 +194,8 @@ float PhysicsActor::Rebuild(std::vector<ChildKey> newKeys, btCollisionWorld* wor
         body->setCollisionShape(now);
         // Contact algorithms are made for a pair of shapes: drop those of the old shape.
         if ((now != before || !single) && inWorld && body->getBroadphaseHandle())
-            world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
-                                                                                   world->getDispatcher());
+            world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                body->getBroadphaseHandle(), world->getDispatcher());
     }
     if (single) {
         offset = LocalPose(newKeys[0]);
@@ -188,7 +209,8 @@ float PhysicsActor::Rebuild(std::vector<ChildKey> newKeys, btCollisionWorld* wor
     motion->setWorldTransform(bodyPose);
 
     keys = std::move(newKeys);
-    bool allTriggers = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](auto& k) { return k.trigger; });
+    bool allTriggers =
+        !keys.empty() && std::all_of(keys.begin(), keys.end(), [](auto& k) { return k.trigger; });
     int flags = body->getCollisionFlags();
     body->setCollisionFlags(allTriggers ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                         : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -201,7 +223,8 @@ void PhysicsActor::ApplyMassProps() {
     if (!isDynamic()) {
         body->setMassProps(0, btVector3(0, 0, 0));
         int flags = body->getCollisionFlags();
-        if (isKinematic()) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (isKinematic())
+            flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         body->setCollisionFlags(flags);
         body->updateInertiaTensor();
         return;
@@ -228,8 +251,8 @@ void PhysicsActor::ApplyMassProps() {
     }
     if (keys.empty()) inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);
     body->setMassProps(mass, inertia);
-    body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                           btCollisionObject::CF_STATIC_OBJECT));
+    body->setCollisionFlags(body->getCollisionFlags() &
+                            ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
     body->updateInertiaTensor();
     appliedMass = rigidBody->mass();
 }

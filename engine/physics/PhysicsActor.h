@@ -16,10 +16,18 @@ namespace engine {
 class RigidBody;
 class SceneObject;
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // What one compound child was built from: the shape in world scale and its pose in the body.
 struct ChildKey {
@@ -52,8 +60,8 @@ struct PhysicsActor {
     bool inWorld = false;
     bool collidersChanged = false;  // the set of colliders changed since the last build
     bool writePending = false;      // a move must be written to the transform after the step
-    bool addedKinematic = false;  // how it was added: kinematic or dynamic/static
-    Vector3 seenPosition{};       // the transform's pose when the body last read or wrote it
+    bool addedKinematic = false;    // how it was added: kinematic or dynamic/static
+    Vector3 seenPosition{};         // the transform's pose when the body last read or wrote it
     Quaternion seenRotation{};
     int layer = 0;
     int graceSteps = 0;  // after a re-add, pairs that vanish are kept this many steps
@@ -70,7 +78,8 @@ struct PhysicsActor {
     bool isDynamic() const { return rigidBody && !isKinematic(); }
     Collider* ColliderAt(int childIndex) const {
         if (!usesCompound) return colliders.size() == 1 ? colliders[0] : nullptr;
-        return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex] : nullptr;
+        return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex]
+                                                                                  : nullptr;
     }
     btTransform ObjectToBody(const btTransform& objectPose) const { return objectPose * offset; }
     btTransform BodyToObject(const btTransform& bodyPose) const { return bodyPose * offset.inverse(); }

@@ -88,7 +88,8 @@ void PhysicsWorld::GatherPairs() {
         if (prev.dead) continue;
         while (j < fresh && gathered_[j].key < prev.key) ++j;
         if (j < fresh && gathered_[j].key == prev.key) continue;
-        bool grace = (prev.actorA && prev.actorA->graceSteps > 0) || (prev.actorB && prev.actorB->graceSteps > 0);
+        bool grace =
+            (prev.actorA && prev.actorA->graceSteps > 0) || (prev.actorB && prev.actorB->graceSteps > 0);
         if (!grace || !prev.a->registered_ || !prev.b->registered_) continue;
         Pair& keep = NextGathered(n);
         keep.key = prev.key;
@@ -130,7 +131,8 @@ void PhysicsWorld::DeliverEvents() {
         Event ev = events_[e];
         if (ev.phase == Phase::Exit) {
             const Pair& p = gathered_[ev.pair];
-            if (Ctx().objects().IsAlive(p.colliderA) && Ctx().objects().IsAlive(p.colliderB)) Deliver(Phase::Exit, p);
+            if (Ctx().objects().IsAlive(p.colliderA) && Ctx().objects().IsAlive(p.colliderB))
+                Deliver(Phase::Exit, p);
         } else {
             const Pair& p = pairs_[ev.pair];
             if (!p.dead) Deliver(ev.phase, p);
@@ -163,15 +165,18 @@ void PhysicsWorld::DeliverSide(Phase phase, const Pair& p, bool sideA) {
 
     Collision* record = nullptr;
     if (!p.trigger) {
-        if (static_cast<int>(scratch_.size()) <= deliveryDepth_) scratch_.push_back(std::make_unique<Collision>());
+        if (static_cast<int>(scratch_.size()) <= deliveryDepth_)
+            scratch_.push_back(std::make_unique<Collision>());
         record = scratch_[deliveryDepth_].get();
         record->collider = other;
         record->rigidbody = other->attachedRigidbody();
         record->contacts.assign(p.contacts.begin(), p.contacts.end());
         if (!sideA)
             for (auto& c : record->contacts) c.normal = -c.normal;
-        Vector3 vSelf = (sideA ? p.actorA : p.actorB) ? (sideA ? p.actorA : p.actorB)->preStepVelocity : Vector3{};
-        Vector3 vOther = (sideA ? p.actorB : p.actorA) ? (sideA ? p.actorB : p.actorA)->preStepVelocity : Vector3{};
+        Vector3 vSelf =
+            (sideA ? p.actorA : p.actorB) ? (sideA ? p.actorA : p.actorB)->preStepVelocity : Vector3{};
+        Vector3 vOther =
+            (sideA ? p.actorB : p.actorA) ? (sideA ? p.actorB : p.actorA)->preStepVelocity : Vector3{};
         record->relativeVelocity = vSelf - vOther;
     }
     ++deliveryDepth_;
@@ -183,15 +188,27 @@ void PhysicsWorld::DeliverSide(Phase phase, const Pair& p, bool sideA) {
             if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
             if (p.trigger) {
                 switch (phase) {
-                    case Phase::Enter: c->OnTriggerEnter(*other); break;
-                    case Phase::Stay: c->OnTriggerStay(*other); break;
-                    case Phase::Exit: c->OnTriggerExit(*other); break;
+                    case Phase::Enter:
+                        c->OnTriggerEnter(*other);
+                        break;
+                    case Phase::Stay:
+                        c->OnTriggerStay(*other);
+                        break;
+                    case Phase::Exit:
+                        c->OnTriggerExit(*other);
+                        break;
                 }
             } else {
                 switch (phase) {
-                    case Phase::Enter: c->OnCollisionEnter(*record); break;
-                    case Phase::Stay: c->OnCollisionStay(*record); break;
-                    case Phase::Exit: c->OnCollisionExit(*record); break;
+                    case Phase::Enter:
+                        c->OnCollisionEnter(*record);
+                        break;
+                    case Phase::Stay:
+                        c->OnCollisionStay(*record);
+                        break;
+                    case Phase::Exit:
+                        c->OnCollisionExit(*record);
+                        break;
                 }
             }
         }

@@ -91,7 +91,8 @@ int PhysicsWorld::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, Collid
                                      Quaternion rot, int layerMask) {
     if (!results || capacity <= 0) return 0;
     SyncScene();
-    btBoxShape box(btVector3(std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
+    btBoxShape box(btVector3(std::max(std::fabs(halfExtents.x), 1e-4f),
+                             std::max(std::fabs(halfExtents.y), 1e-4f),
                              std::max(std::fabs(halfExtents.z), 1e-4f)));
     box.setMargin(0);
     btCollisionObject query;

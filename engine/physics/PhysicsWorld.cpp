@@ -15,11 +15,14 @@ constexpr float kStep = 0.02f;
 // Steps during which pairs of a re-added Bullet object are kept although Bullet lost them.
 constexpr int kGraceSteps = 2;
 
-float DampingPerSecond(float drag) { return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag); }
+float DampingPerSecond(float drag) {
+    return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag);
+}
 }  // namespace
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
     auto* a = PhysicsActor::Of(static_cast<btCollisionObject*>(p0->m_clientObject));
     auto* b = PhysicsActor::Of(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -33,7 +36,8 @@ void EngineDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 }
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<BulletParts>()) {
-    bt_->world = std::make_unique<EngineDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config, this);
+    bt_->world = std::make_unique<EngineDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver,
+                                                       &bt_->config, this);
     bt_->world->setGravity(ToBt(gravity));
     // Only moving objects need new bounds each step; moved static ones are updated by hand.
     bt_->world->setForceUpdateAllAabbs(false);
@@ -50,7 +54,9 @@ PhysicsWorld::~PhysicsWorld() {
     bt_.reset();
 }
 
-int PhysicsWorld::bodyCount() const { return bt_->world->getNumCollisionObjects(); }
+int PhysicsWorld::bodyCount() const {
+    return bt_->world->getNumCollisionObjects();
+}
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     layerA &= 31, layerB &= 31;
@@ -158,14 +164,16 @@ void PhysicsWorld::DestroyActor(PhysicsActor* a) {
         if (p.actorA == a) p.actorA = nullptr;
         if (p.actorB == a) p.actorB = nullptr;
     }
-    actors_.erase(std::remove_if(actors_.begin(), actors_.end(), [a](auto& p) { return p.get() == a; }), actors_.end());
+    actors_.erase(std::remove_if(actors_.begin(), actors_.end(), [a](auto& p) { return p.get() == a; }),
+                  actors_.end());
 }
 
 void PhysicsWorld::AddToWorld(PhysicsActor& a) {
     if (a.inWorld) return;
     btRigidBody* b = a.body.get();
     if (a.isStatic()) {
-        bt_->world->addRigidBody(b, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        bt_->world->addRigidBody(b, btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         a.addedKinematic = false;
     } else if (a.isKinematic()) {
         // Added plainly, a kinematic body would get the static group and miss static triggers.
@@ -328,8 +336,10 @@ void PhysicsWorld::SyncActor(PhysicsActor& a) {
         }
         if (rb->constraints != a.appliedConstraints) {
             int c = rb->constraints;
-            b->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-            b->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+            b->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1,
+                                         c & FreezePositionZ ? 0 : 1));
+            b->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1,
+                                          c & FreezeRotationZ ? 0 : 1));
             a.appliedConstraints = c;
         }
         if (rb->useGravity != a.appliedUseGravity || gravity != a.appliedGravity) {

@@ -22,10 +22,9 @@ struct PhysicsActor;
 struct BulletParts;
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
-
 
     Vector3 gravity{0, -9.81f, 0};
     // Whether ray casts and overlap queries report trigger colliders.
@@ -34,8 +33,8 @@ public:
     // The closest collider along the ray within maxDistance (an infinite distance is allowed).
     bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, RaycastHit& hit, int layerMask = ~0);
     // Colliders overlapping the turned box, at most `capacity`, each once; returns the count.
-    int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, Collider** results, int capacity, Quaternion rot,
-                           int layerMask = ~0);
+    int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, Collider** results, int capacity,
+                           Quaternion rot, int layerMask = ~0);
     // Whether bodies on the two layers (0..31) meet at all; all pairs do by default.
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool GetLayerCollision(int layerA, int layerB) const;
@@ -45,7 +44,7 @@ public:
     void SyncScene();
 
     // Counters for tests and benchmarks.
-    int bodyCount() const;       // Bullet objects in the world
+    int bodyCount() const;  // Bullet objects in the world
     int activePairCount() const;
 
     // Called by the components.
@@ -59,7 +58,7 @@ public:
     // Internal: the solver hook that keeps trigger children of solid bodies from pushing.
     void SuppressTriggerContacts();
 
-private:
+  private:
     struct Pair {
         uint64_t key = 0;
         int colliderA = 0, colliderB = 0;  // instance ids

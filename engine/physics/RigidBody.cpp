@@ -19,13 +19,17 @@ RigidBody::~RigidBody() {
     if (actor_ && EngineContext::HasCurrent() && Ctx().hasSystems()) Ctx().physics().UnregisterBody(this);
 }
 
-void RigidBody::OnEnable() { Ctx().physics().RegisterBody(this); }
+void RigidBody::OnEnable() {
+    Ctx().physics().RegisterBody(this);
+}
 
 void RigidBody::OnDisable() {
     Ctx().physics().UnregisterBody(this);
 }
 
-void RigidBody::SetMass(float m) { mass_ = m > 0 ? m : 1e-7f; }
+void RigidBody::SetMass(float m) {
+    mass_ = m > 0 ? m : 1e-7f;
+}
 
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
@@ -71,10 +75,18 @@ void RigidBody::AddForce(Vector3 f, ForceMode mode) {
     float m = mass_;
     if (!actor_) {
         switch (mode) {
-            case ForceMode::Force: pendingForce_ += f; break;
-            case ForceMode::Acceleration: pendingForce_ += f * m; break;
-            case ForceMode::Impulse: pendingVelocity_ += f / m; break;
-            case ForceMode::VelocityChange: pendingVelocity_ += f; break;
+            case ForceMode::Force:
+                pendingForce_ += f;
+                break;
+            case ForceMode::Acceleration:
+                pendingForce_ += f * m;
+                break;
+            case ForceMode::Impulse:
+                pendingVelocity_ += f / m;
+                break;
+            case ForceMode::VelocityChange:
+                pendingVelocity_ += f;
+                break;
         }
         return;
     }
@@ -82,23 +94,37 @@ void RigidBody::AddForce(Vector3 f, ForceMode mode) {
     // A sleeping body ignores forces: wake it first.
     b->activate(true);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(f * m)); break;
-        case ForceMode::Impulse: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f / m) * b->getLinearFactor()); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor()); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(f * m));
+            break;
+        case ForceMode::Impulse:
+            b->setLinearVelocity(b->getLinearVelocity() + ToBt(f / m) * b->getLinearFactor());
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor());
+            break;
     }
 }
 
-void RigidBody::MovePosition(Vector3 p) { movePosition_ = p; }
-void RigidBody::MoveRotation(Quaternion q) { moveRotation_ = q; }
+void RigidBody::MovePosition(Vector3 p) {
+    movePosition_ = p;
+}
+void RigidBody::MoveRotation(Quaternion q) {
+    moveRotation_ = q;
+}
 
 Vector3 RigidBody::position() const {
-    if (actor_ && actor_->inWorld) return FromBt(actor_->BodyToObject(actor_->body->getWorldTransform()).getOrigin());
+    if (actor_ && actor_->inWorld)
+        return FromBt(actor_->BodyToObject(actor_->body->getWorldTransform()).getOrigin());
     return transform().position();
 }
 
 Quaternion RigidBody::rotation() const {
-    if (actor_ && actor_->inWorld) return FromBt(actor_->BodyToObject(actor_->body->getWorldTransform()).getRotation());
+    if (actor_ && actor_->inWorld)
+        return FromBt(actor_->BodyToObject(actor_->body->getWorldTransform()).getRotation());
     return transform().rotation();
 }
 

@@ -29,7 +29,7 @@ struct PhysicsActor;
 
 class RigidBody : public Component {
     ENGINE_COMPONENT(RigidBody)
-public:
+  public:
     RigidBody() = default;
     ~RigidBody() override;
 
@@ -63,7 +63,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct PhysicsActor;
 

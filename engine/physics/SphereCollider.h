@@ -5,7 +5,7 @@ namespace engine {
 
 class SphereCollider : public Collider {
     ENGINE_COMPONENT(SphereCollider)
-public:
+  public:
     Vector3 center{};
     float radius = 0.5f;  // scaled by the largest of the object's world scale components
 

@@ -11,9 +11,8 @@
 namespace engine {
 
 class AppEvents {
-public:
+  public:
     using PauseHandler = std::function<void(bool paused)>;
-
 
     // Returns a token for Unsubscribe (never 0).
     int SubscribePause(PauseHandler handler) {
@@ -38,7 +37,7 @@ public:
     }
     size_t subscriberCount() const { return handlers_.size(); }
 
-private:
+  private:
     int nextToken_ = 1;
     std::map<int, PauseHandler> handlers_;
 };

@@ -18,7 +18,7 @@
 namespace engine {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Null (with the reason on stderr) when no headless GL device can be made.
     static std::unique_ptr<Backend> CreateHeadless(int w, int h);

@@ -40,7 +40,7 @@ struct DesktopState {
 
 // Reads SDL events during the platform-event phase of the frame.
 class DesktopEvents final : public EngineSystem {
-public:
+  public:
     explicit DesktopEvents(std::shared_ptr<DesktopState> s) : s_(std::move(s)) {}
 
     void PollEvents() override {
@@ -49,7 +49,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: s_->quit = true; break;
+                case SDL_QUIT:
+                    s_->quit = true;
+                    break;
                 case SDL_SYSWMEVENT:
                     if (X11WindowGuard::IsDestroyEvent(e.syswm.msg)) LoseWindow();
                     break;
@@ -57,7 +59,8 @@ public:
                     if (IsQuitKey(e.key.keysym)) s_->quit = true;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED) {
                         ctx.screen.SetWindowSize(e.window.data1, e.window.data2);
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         s_->focus = true;
@@ -72,8 +75,12 @@ public:
                         SetPaused(false);
                     }
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    SetPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    SetPaused(false);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                     s_->mouseDown = true;
@@ -84,14 +91,16 @@ public:
                     Push(PointerInput::Type::Move, -1, MousePos(e.motion.x, e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !s_->mouseDown) break;
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                        !s_->mouseDown)
+                        break;
                     s_->mouseDown = false;
                     Push(PointerInput::Type::Up, -1, MousePos(e.button.x, e.button.y));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    auto type = e.type == SDL_FINGERDOWN   ? PointerInput::Type::Down
+                    auto type = e.type == SDL_FINGERDOWN ? PointerInput::Type::Down
                                 : e.type == SDL_FINGERUP ? PointerInput::Type::Up
                                                          : PointerInput::Type::Move;
                     // Finger coordinates are 0..1 of the window, top-left origin.
@@ -99,7 +108,8 @@ public:
                     Push(type, static_cast<int>(e.tfinger.fingerId & 0x7fffffff), p);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         if (X11WindowGuard::windowLost()) LoseWindow();
@@ -110,7 +120,7 @@ public:
         return k.sym == SDLK_q && (k.mod & KMOD_CTRL) != 0;
     }
 
-private:
+  private:
     Vector2 MousePos(int x, int y) const {
         const Screen& s = Ctx().screen;
         int ww = 1, wh = 1;
@@ -139,7 +149,7 @@ private:
 };
 
 class DesktopBackend final : public Backend {
-public:
+  public:
     explicit DesktopBackend(std::shared_ptr<DesktopState> s) : s_(std::move(s)) {}
     ~DesktopBackend() override {
         if (s_->gl) SDL_GL_DeleteContext(s_->gl);
@@ -203,7 +213,7 @@ public:
         }
     }
 
-private:
+  private:
     std::shared_ptr<DesktopState> s_;
 };
 

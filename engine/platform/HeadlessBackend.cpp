@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 class HeadlessBackend final : public Backend {
-public:
+  public:
     HeadlessBackend(int w, int h) : w_(w), h_(h), start_(std::chrono::steady_clock::now()) {}
 
     bool Install(EngineContext& ctx) override {
@@ -36,7 +36,7 @@ public:
     }
     bool isHeadless() const override { return true; }
 
-private:
+  private:
     int w_, h_;
     bool quit_ = false;
     std::chrono::steady_clock::time_point start_;

@@ -18,7 +18,7 @@ struct PointerInput {
 };
 
 class PointerQueue {
-public:
+  public:
     void Push(const PointerInput& e) { events_.push_back(e); }
     std::vector<PointerInput> Drain() {
         std::vector<PointerInput> out;
@@ -27,7 +27,7 @@ public:
     }
     bool empty() const { return events_.empty(); }
 
-private:
+  private:
     std::vector<PointerInput> events_;
 };
 

@@ -81,14 +81,18 @@ struct WebState {
         emscripten_get_element_css_size(kCanvas, &w, &h);
         cssWidth = std::max(1.0, w);
         cssHeight = std::max(1.0, h);
-        cssLeft = EM_ASM_DOUBLE({
-            var c = document.querySelector(UTF8ToString($0));
-            return c ? c.getBoundingClientRect().left : 0;
-        }, kCanvas);
-        cssTop = EM_ASM_DOUBLE({
-            var c = document.querySelector(UTF8ToString($0));
-            return c ? c.getBoundingClientRect().top : 0;
-        }, kCanvas);
+        cssLeft = EM_ASM_DOUBLE(
+            {
+                var c = document.querySelector(UTF8ToString($0));
+                return c ? c.getBoundingClientRect().left : 0;
+            },
+            kCanvas);
+        cssTop = EM_ASM_DOUBLE(
+            {
+                var c = document.querySelector(UTF8ToString($0));
+                return c ? c.getBoundingClientRect().top : 0;
+            },
+            kCanvas);
         CanvasPixels px = CanvasPixelSize(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
         canvasWidth = px.width;
         canvasHeight = px.height;
@@ -98,9 +102,11 @@ struct WebState {
 
 // Tells the page; the page shows the message and a way to reload.
 void ReportOnPage(const char* what) {
-    EM_ASM({
-        if (Module.onPlatformProblem) Module.onPlatformProblem(UTF8ToString($0));
-    }, what);
+    EM_ASM(
+        {
+            if (Module.onPlatformProblem) Module.onPlatformProblem(UTF8ToString($0));
+        },
+        what);
 }
 
 void NotifyPause(bool paused) {
@@ -127,7 +133,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
             s.mouseDown = false;
             s.Queue(PointerInput::Type::Up, kMousePointer, e->clientX, e->clientY);
             return EM_TRUE;
-        default: return EM_FALSE;
+        default:
+            return EM_FALSE;
     }
 }
 
@@ -147,7 +154,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
             s.Queue(PointerInput::Type::Move, kTouchPointer, t.clientX, t.clientY);
         } else {
             s.touchId = -1;
-            auto kind = type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerInput::Type::Up : PointerInput::Type::Cancel;
+            auto kind =
+                type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerInput::Type::Up : PointerInput::Type::Cancel;
             s.Queue(kind, kTouchPointer, t.clientX, t.clientY);
         }
     }
@@ -200,7 +208,7 @@ EM_BOOL OnContextLost(int, const void*, void* user) {
 
 // Hands the queued browser events to the engine during the platform-event phase.
 class WebEvents final : public EngineSystem {
-public:
+  public:
     explicit WebEvents(WebState& s) : s_(s) {}
 
     void PollEvents() override {
@@ -216,18 +224,19 @@ public:
         const Screen& screen = ctx.screen;
         auto& queue = ctx.input();
         for (const auto& p : s_.pending) {
-            Vector2 pos{float(p.x / s_.cssWidth * screen.width), float((1.0 - p.y / s_.cssHeight) * screen.height)};
+            Vector2 pos{float(p.x / s_.cssWidth * screen.width),
+                        float((1.0 - p.y / s_.cssHeight) * screen.height)};
             queue.Push({p.type, p.pointerId, pos});
         }
         s_.pending.clear();
     }
 
-private:
+  private:
     WebState& s_;
 };
 
 class WebBackend final : public Backend {
-public:
+  public:
     explicit WebBackend(std::unique_ptr<WebState> s) : s_(std::move(s)) {
         WebState* u = s_.get();
         emscripten_set_mousedown_callback(kCanvas, u, EM_TRUE, OnMouse);
@@ -259,7 +268,8 @@ public:
         ctx.screen.windowHeight = s_->canvasHeight;
         ctx.screen.SetResolution(s_->canvasWidth, s_->canvasHeight, true);
         WebState* state = s_.get();
-        if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("web", [state](GlDevice& dev) { Present(*state, dev); });
+        if (!ctx.hasGraphicsDevice())
+            ctx.CreateGraphicsDevice("web", [state](GlDevice& dev) { Present(*state, dev); });
         ctx.Attach(std::make_unique<WebEvents>(*s_));
         ctx.audio().SetOutput(MakeWebAudioOutput(), ctx.log);
         return true;
@@ -283,7 +293,7 @@ public:
         // The browser presents the canvas when the frame callback returns.
     }
 
-private:
+  private:
     std::unique_ptr<WebState> s_;
 };
 

@@ -20,7 +20,8 @@ inline CanvasPixels CanvasPixelSize(double cssWidth, double cssHeight, double de
     double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     double shortSide = std::min(cssWidth, cssHeight);
     if (shortSide * ratio > kCanvasShortSideCap) ratio = std::max(1.0, kCanvasShortSideCap / shortSide);
-    return {std::max(1, int(std::lround(cssWidth * ratio))), std::max(1, int(std::lround(cssHeight * ratio)))};
+    return {std::max(1, int(std::lround(cssWidth * ratio))),
+            std::max(1, int(std::lround(cssHeight * ratio)))};
 }
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("fieldOfView", &Camera::fieldOfView);
     f.Add("orthographic", &Camera::orthographic);
@@ -24,11 +23,15 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Add("fixedAspect", &Camera::fixedAspect);
 }
 
-void Camera::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().cameras, this); }
+void Camera::OnEnable() {
+    GraphicsState::AddUnique(Ctx().graphics().cameras, this);
+}
 void Camera::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->cameras, this);
 }
-void Camera::OnDestroy() { OnDisable(); }
+void Camera::OnDestroy() {
+    OnDisable();
+}
 
 Camera* Camera::main() {
     GraphicsState* s = &Ctx().graphics();
@@ -88,7 +91,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     }
     const Transform& t = transform();
     Quaternion r = t.rotation();
-    return t.position() + r * Vector3::right() * (nx * hx) + r * Vector3::up() * (ny * hy) + r * Vector3::forward() * d;
+    return t.position() + r * Vector3::right() * (nx * hx) + r * Vector3::up() * (ny * hy) +
+           r * Vector3::forward() * d;
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

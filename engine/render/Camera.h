@@ -22,7 +22,7 @@ struct Ray {
 
 class Camera : public Component {
     ENGINE_COMPONENT(Camera)
-public:
+  public:
     enum class ClearFlags { SolidColor, Depth, Nothing };
 
     float fieldOfView = 60;  // vertical, degrees

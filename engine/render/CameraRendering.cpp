@@ -64,8 +64,10 @@ void MarkHiddenDraws(std::vector<DrawItem>& items, const Camera& cam) {
         auto* mr = dynamic_cast<MeshRenderer*>(it->renderer);
         if (!mr || !mr->mesh || !it->material->shader()) continue;
         Coverage c{mr->mesh.get(), it->material->shader().get(), mr->transform().localToWorldMatrix()};
-        if (covered.count(c)) it->hidden = true;
-        else if (it->material->ReplacesWhatItCovers(*mr->mesh)) covered.insert(c);
+        if (covered.count(c))
+            it->hidden = true;
+        else if (it->material->ReplacesWhatItCovers(*mr->mesh))
+            covered.insert(c);
     }
 }
 // The smallest rectangle of whole pixels of a w x h target that holds r (viewport units).
@@ -84,7 +86,8 @@ bool OutsideView(const Renderer& r, const Matrix4x4& viewProjection) {
     if (!r.WorldBounds(lo, hi)) return false;
     int outside[6] = {};
     for (int i = 0; i < 8; ++i) {
-        Vector4 c = viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        Vector4 c =
+            viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
         const float w = std::fabs(c.w) * 1.001f + 1e-5f;
         outside[0] += c.x > w, outside[1] += c.x < -w;
         outside[2] += c.y > w, outside[3] += c.y < -w;

@@ -1,6 +1,5 @@
 #include "engine/render/Font.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,16 +28,17 @@ constexpr int kMaxAtlasHeight = 8192;
 // Fonts load through Resources: "builtin:default" is DejaVu Sans, any other path names a .ttf
 // file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
 void RegisterFontLoader() {
-    Resources::RegisterDefaultAssetLoader("Font", [](Resources& res, const std::string& path, std::string& error) {
-        std::string file;
-        if (path == Font::kDefaultName) {
-            file = Font::kDefaultPath;
-        } else {
-            file = res.FilePath(path, "ttf", &error);
-            if (file.empty()) return std::shared_ptr<void>();
-        }
-        return std::static_pointer_cast<void>(Font::LoadFile(file, &error));
-    });
+    Resources::RegisterDefaultAssetLoader(
+        "Font", [](Resources& res, const std::string& path, std::string& error) {
+            std::string file;
+            if (path == Font::kDefaultName) {
+                file = Font::kDefaultPath;
+            } else {
+                file = res.FilePath(path, "ttf", &error);
+                if (file.empty()) return std::shared_ptr<void>();
+            }
+            return std::static_pointer_cast<void>(Font::LoadFile(file, &error));
+        });
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
@@ -75,14 +75,23 @@ std::shared_ptr<Font> Font::Default() {
 
 Font::~Font() {
     // A texture of an earlier GL context went with that context.
-    if (glTexture_ && glGeneration_ == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &glTexture_);
+    if (glTexture_ && glGeneration_ == gl::ContextGeneration() && gl::HasContext())
+        glDeleteTextures(1, &glTexture_);
 }
 
-float Font::Ascent(float size) const { return ascent_ * emScale_ * size; }
-float Font::Descent(float size) const { return descent_ * emScale_ * size; }
-float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * emScale_ * size; }
+float Font::Ascent(float size) const {
+    return ascent_ * emScale_ * size;
+}
+float Font::Descent(float size) const {
+    return descent_ * emScale_ * size;
+}
+float Font::LineHeight(float size) const {
+    return (ascent_ - descent_ + lineGap_) * emScale_ * size;
+}
 
-bool Font::HasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&info_->font, int(cp)) != 0; }
+bool Font::HasGlyph(char32_t cp) const {
+    return stbtt_FindGlyphIndex(&info_->font, int(cp)) != 0;
+}
 
 std::u32string Font::DecodeUtf8(const std::string& s) {
     std::u32string out;
@@ -184,7 +193,8 @@ TextLayout Font::Layout(const std::string& utf8, float size, Align align, float 
             int repeat = 1;
             if (cp == U'\t') cp = U' ', repeat = 4;
             const Glyph& g = GetGlyph(cp);
-            if (prevIndex >= 0) pen += stbtt_GetGlyphKernAdvance(&info_->font, prevIndex, g.index) * emScale_ * size;
+            if (prevIndex >= 0)
+                pen += stbtt_GetGlyphKernAdvance(&info_->font, prevIndex, g.index) * emScale_ * size;
             for (int r = 0; r < repeat; ++r) {
                 if (g.w > 0) {
                     GlyphQuad q;
@@ -217,7 +227,9 @@ TextLayout Font::Layout(const std::string& utf8, float size, Align align, float 
     return out;
 }
 
-float Font::MeasureWidth(const std::string& utf8, float size) { return Layout(utf8, size).width; }
+float Font::MeasureWidth(const std::string& utf8, float size) {
+    return Layout(utf8, size).width;
+}
 
 unsigned Font::atlasTexture() {
     if (!gl::HasContext()) return 0;

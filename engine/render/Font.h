@@ -34,7 +34,7 @@ struct TextLayout {
 };
 
 class Font {
-public:
+  public:
     enum class Align { Left, Center, Right };
 
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -59,7 +59,8 @@ public:
     bool HasGlyph(char32_t codepoint) const;
     // Width of the widest line.
     float MeasureWidth(const std::string& utf8, float size);
-    TextLayout Layout(const std::string& utf8, float size, Align align = Align::Left, float lineSpacing = 1.0f);
+    TextLayout Layout(const std::string& utf8, float size, Align align = Align::Left,
+                      float lineSpacing = 1.0f);
 
     // The coverage atlas (one byte per texel, rows from the top).
     int atlasWidth() const { return atlasW_; }
@@ -75,13 +76,13 @@ public:
     static constexpr float kBaseSize = 64;  // em size at which glyphs are rasterised
     static constexpr int kPadding = 4;      // texels around each glyph (keeps mipmaps clean)
 
-private:
+  private:
     struct Glyph {
-        int index = 0;                 // glyph index in the font
-        float advance = 0;             // per em unit
-        int atlasX = 0, atlasY = 0;    // top-left texel of the padded bitmap
-        int w = 0, h = 0;              // padded bitmap size (0 for blank glyphs)
-        float offX = 0, offY = 0;      // padded bitmap's top-left relative to the pen, base pixels, y down
+        int index = 0;               // glyph index in the font
+        float advance = 0;           // per em unit
+        int atlasX = 0, atlasY = 0;  // top-left texel of the padded bitmap
+        int w = 0, h = 0;            // padded bitmap size (0 for blank glyphs)
+        float offX = 0, offY = 0;    // padded bitmap's top-left relative to the pen, base pixels, y down
     };
     Font() = default;
     const Glyph& GetGlyph(char32_t cp);

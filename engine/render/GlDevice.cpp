@@ -8,9 +8,15 @@ namespace gl {
 namespace {
 int g_generation = 0;
 }
-int ContextGeneration() { return g_generation; }
-void OnContextCreated() { ++g_generation; }
-bool HasContext() { return g_generation > 0; }
+int ContextGeneration() {
+    return g_generation;
+}
+void OnContextCreated() {
+    ++g_generation;
+}
+bool HasContext() {
+    return g_generation > 0;
+}
 
 std::string ErrorText() {
     GLenum e = glGetError();
@@ -19,12 +25,24 @@ std::string ErrorText() {
     while (e != GL_NO_ERROR) {
         if (!text.empty()) text += ", ";
         switch (e) {
-            case GL_INVALID_ENUM: text += "GL_INVALID_ENUM"; break;
-            case GL_INVALID_VALUE: text += "GL_INVALID_VALUE"; break;
-            case GL_INVALID_OPERATION: text += "GL_INVALID_OPERATION"; break;
-            case GL_OUT_OF_MEMORY: text += "GL_OUT_OF_MEMORY"; break;
-            case GL_INVALID_FRAMEBUFFER_OPERATION: text += "GL_INVALID_FRAMEBUFFER_OPERATION"; break;
-            default: text += "GL error " + std::to_string(e); break;
+            case GL_INVALID_ENUM:
+                text += "GL_INVALID_ENUM";
+                break;
+            case GL_INVALID_VALUE:
+                text += "GL_INVALID_VALUE";
+                break;
+            case GL_INVALID_OPERATION:
+                text += "GL_INVALID_OPERATION";
+                break;
+            case GL_OUT_OF_MEMORY:
+                text += "GL_OUT_OF_MEMORY";
+                break;
+            case GL_INVALID_FRAMEBUFFER_OPERATION:
+                text += "GL_INVALID_FRAMEBUFFER_OPERATION";
+                break;
+            default:
+                text += "GL error " + std::to_string(e);
+                break;
         }
         e = glGetError();
     }
@@ -48,7 +66,9 @@ bool Check(const char* where) {
 GlDevice::GlDevice(std::string backendName, PresentFn present)
     : backendName_(std::move(backendName)), present_(std::move(present)) {}
 
-GlDevice::~GlDevice() { Release(); }
+GlDevice::~GlDevice() {
+    Release();
+}
 
 unsigned GlDevice::screenFramebuffer() {
     int w = EngineContext::HasCurrent() ? Ctx().screen.width : width_;

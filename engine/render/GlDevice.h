@@ -12,11 +12,10 @@
 namespace engine {
 
 class GlDevice {
-public:
+  public:
     using PresentFn = std::function<void(GlDevice&)>;
     explicit GlDevice(std::string backendName, PresentFn present = {});
     ~GlDevice();
-
 
     // Makes sure the screen target matches the render resolution and returns its framebuffer.
     unsigned screenFramebuffer();
@@ -30,7 +29,7 @@ public:
     // "OpenGL ES 3.2 Mesa ..." as the driver reports it.
     static std::string VersionString();
 
-private:
+  private:
     void Recreate(int w, int h);
     void Release();
 

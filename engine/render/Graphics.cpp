@@ -28,7 +28,8 @@ QuadBuffers& Quad() {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 5, nullptr);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 5, reinterpret_cast<void*>(sizeof(float) * 3));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 5,
+                              reinterpret_cast<void*>(sizeof(float) * 3));
         glBindVertexArray(0);
     }
     return q;
@@ -59,7 +60,9 @@ Material* CopyMaterial() {
     return m->get();
 }
 
-void BindTarget(RenderTexture* dst) { RenderTexture::SetActive(dst); }
+void BindTarget(RenderTexture* dst) {
+    RenderTexture::SetActive(dst);
+}
 
 void TargetSize(RenderTexture* dst, int& w, int& h) {
     if (dst) {
@@ -115,12 +118,14 @@ bool FramebufferBlit(RenderTexture* src, RenderTexture* dst) {
     if (src->isFloat() != dstFloat) return false;
     int w, h;
     TargetSize(dst, w, h);
-    GLuint dstFbo = dst ? dst->framebuffer() : (Ctx().hasGraphicsDevice() ? Ctx().device().screenFramebuffer() : 0);
+    GLuint dstFbo =
+        dst ? dst->framebuffer() : (Ctx().hasGraphicsDevice() ? Ctx().device().screenFramebuffer() : 0);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
     bool same = src->width() == w && src->height() == h;
-    glBlitFramebuffer(0, 0, src->width(), src->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, src->width(), src->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     BindTarget(dst);
     return gl::Check("Graphics::Blit (framebuffer)");
 }
@@ -152,7 +157,9 @@ void Graphics::CopyRect(Texture* src, Rect r, RenderTexture* dst) {
     DrawWith(src, dst, m, Rect(0, 0, 1, 1), false);
 }
 
-void Graphics::Blit(Texture* src, RenderTexture* dst, Material& mat) { BlitRegion(src, dst, mat, Rect(0, 0, 1, 1)); }
+void Graphics::Blit(Texture* src, RenderTexture* dst, Material& mat) {
+    BlitRegion(src, dst, mat, Rect(0, 0, 1, 1));
+}
 
 void Graphics::BlitRegion(Texture* src, RenderTexture* dst, Material& mat, Rect uvRect) {
     if (!gl::HasContext()) return;

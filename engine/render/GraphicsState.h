@@ -15,7 +15,7 @@ class Camera;
 class Renderer;
 
 class GraphicsState {
-public:
+  public:
     // The current context's, or null when no context is current or it was shut down: for
     // resources that may outlive their context. Other code uses Ctx().graphics().
     static GraphicsState* Find();
@@ -28,8 +28,8 @@ public:
     std::vector<std::shared_ptr<RenderTexture>> temporaryFree;
     int temporaryInUse = 0;
 
-    std::vector<Camera*> cameras;       // enabled cameras of the running scene, in enabling order
-    std::vector<Renderer*> renderers;   // enabled renderers of the running scene
+    std::vector<Camera*> cameras;      // enabled cameras of the running scene, in enabling order
+    std::vector<Renderer*> renderers;  // enabled renderers of the running scene
 
     template <class T>
     static void AddUnique(std::vector<T*>& v, T* p) {

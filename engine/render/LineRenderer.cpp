@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 void LineRenderer::DescribeFields(FieldList<LineRenderer>& f) {
     DescribeRendererFields(f);
     f.Add("positions", &LineRenderer::positions_);
@@ -19,7 +18,9 @@ void LineRenderer::DescribeFields(FieldList<LineRenderer>& f) {
 
 LineRenderer::LineRenderer() : mesh_(std::make_shared<Mesh>()) {}
 
-void LineRenderer::SetPositionCount(int n) { positions_.resize(static_cast<size_t>(n < 0 ? 0 : n)); }
+void LineRenderer::SetPositionCount(int n) {
+    positions_.resize(static_cast<size_t>(n < 0 ? 0 : n));
+}
 
 void LineRenderer::SetPosition(int i, Vector3 p) {
     if (i >= 0 && i < positionCount()) positions_[static_cast<size_t>(i)] = p;

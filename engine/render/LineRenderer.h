@@ -13,7 +13,7 @@ namespace engine {
 
 class LineRenderer : public Renderer {
     ENGINE_COMPONENT(LineRenderer)
-public:
+  public:
     LineRenderer();
     void SetPositionCount(int n);
     int positionCount() const { return static_cast<int>(positions_.size()); }
@@ -33,7 +33,7 @@ public:
     // The ribbon built by the last PrepareDraw (world space).
     const Mesh& mesh() const { return *mesh_; }
 
-private:
+  private:
     std::vector<Vector3> positions_;
     std::shared_ptr<Mesh> mesh_;
 };

@@ -31,28 +31,50 @@ ENGINE_SHADER_ID(Time, "_Time")
 namespace {
 GLenum Factor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }
 
 void SetUniform(const Shader::Uniform& u, const Vector4& v) {
     switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
-        case GL_INT: case GL_BOOL: glUniform1i(u.location, static_cast<int>(v.x)); break;
-        default: break;
+        case GL_FLOAT:
+            glUniform1f(u.location, v.x);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2f(u.location, v.x, v.y);
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3f(u.location, v.x, v.y, v.z);
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4f(u.location, v.x, v.y, v.z, v.w);
+            break;
+        case GL_INT:
+        case GL_BOOL:
+            glUniform1i(u.location, static_cast<int>(v.x));
+            break;
+        default:
+            break;
     }
 }
 }  // namespace
@@ -75,7 +97,9 @@ void SetVector(const Shader& s, int id, Vector4 v) {
 }
 }  // namespace gldraw
 
-Material::Material(std::shared_ptr<Shader> shader) { SetShader(std::move(shader)); }
+Material::Material(std::shared_ptr<Shader> shader) {
+    SetShader(std::move(shader));
+}
 
 void Material::SetShader(std::shared_ptr<Shader> s) {
     shader_ = std::move(s);
@@ -158,9 +182,15 @@ Color Material::color() const {
         return Color::white();
     return GetColor(ShaderIds::Color());
 }
-void Material::SetColor(Color c) { SetColor(ShaderIds::Color(), c); }
-std::shared_ptr<Texture> Material::mainTexture() const { return GetTexture(ShaderIds::MainTex()); }
-void Material::SetMainTexture(std::shared_ptr<Texture> t) { SetTexture(ShaderIds::MainTex(), std::move(t)); }
+void Material::SetColor(Color c) {
+    SetColor(ShaderIds::Color(), c);
+}
+std::shared_ptr<Texture> Material::mainTexture() const {
+    return GetTexture(ShaderIds::MainTex());
+}
+void Material::SetMainTexture(std::shared_ptr<Texture> t) {
+    SetTexture(ShaderIds::MainTex(), std::move(t));
+}
 
 bool Material::Apply(const Texture* mainTexOverride) const {
     if (!shader_ || !shader_->Bind()) return false;
@@ -172,7 +202,8 @@ bool Material::Apply(const Texture* mainTexOverride) const {
     for (auto& [id, v] : values_)
         if (v.kind != Value::Kind::Texture)
             if (auto* u = s.FindUniform(id)) SetUniform(*u, v.v);
-    if (auto* u = s.FindUniform(ShaderIds::MainTexST())) SetUniform(*u, {scale_.x, scale_.y, offset_.x, offset_.y});
+    if (auto* u = s.FindUniform(ShaderIds::MainTexST()))
+        SetUniform(*u, {scale_.x, scale_.y, offset_.x, offset_.y});
     for (auto& [id, u] : s.samplers()) {
         const Texture* tex = nullptr;
         std::shared_ptr<Texture> keep;
@@ -223,10 +254,12 @@ bool Material::ReplacesWhatItCovers(const Mesh& mesh) const {
     const BlendState b = blendState();
     if (!b.enabled) return true;
     // source * 1 + destination * 0 for the colour, 1 + destination * 0 for the alpha: exact.
-    const bool alphaBlend = b.srcColor == BlendFactor::SrcAlpha && b.dstColor == BlendFactor::OneMinusSrcAlpha &&
+    const bool alphaBlend = b.srcColor == BlendFactor::SrcAlpha &&
+                            b.dstColor == BlendFactor::OneMinusSrcAlpha &&
                             (b.srcAlpha == BlendFactor::One || b.srcAlpha == BlendFactor::SrcAlpha) &&
                             b.dstAlpha == BlendFactor::OneMinusSrcAlpha;
-    if (!alphaBlend || shader_->alphaProperty() < 0 || GetColor(shader_->alphaProperty()).a != 1.0f) return false;
+    if (!alphaBlend || shader_->alphaProperty() < 0 || GetColor(shader_->alphaProperty()).a != 1.0f)
+        return false;
     for (const Color& c : mesh.colors)
         if (c.a != 1.0f) return false;
     return true;

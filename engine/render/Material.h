@@ -17,7 +17,7 @@ namespace engine {
 class Mesh;
 
 class Material {
-public:
+  public:
     explicit Material(std::shared_ptr<Shader> shader);
     // Plain copy (not counted); use Instantiate for a per-object copy.
     Material(const Material& other) = default;
@@ -54,8 +54,12 @@ public:
     float GetFloat(const std::string& n) const { return GetFloat(Shader::PropertyToID(n)); }
     void SetVector(const std::string& n, Vector4 v) { SetVector(Shader::PropertyToID(n), v); }
     Vector4 GetVector(const std::string& n) const { return GetVector(Shader::PropertyToID(n)); }
-    void SetTexture(const std::string& n, std::shared_ptr<Texture> t) { SetTexture(Shader::PropertyToID(n), std::move(t)); }
-    std::shared_ptr<Texture> GetTexture(const std::string& n) const { return GetTexture(Shader::PropertyToID(n)); }
+    void SetTexture(const std::string& n, std::shared_ptr<Texture> t) {
+        SetTexture(Shader::PropertyToID(n), std::move(t));
+    }
+    std::shared_ptr<Texture> GetTexture(const std::string& n) const {
+        return GetTexture(Shader::PropertyToID(n));
+    }
     bool HasProperty(const std::string& n) const { return HasProperty(Shader::PropertyToID(n)); }
 
     // The main colour "_Color".
@@ -96,7 +100,7 @@ public:
     };
     const std::unordered_map<int, Value>& values() const { return values_; }
 
-private:
+  private:
     std::shared_ptr<Shader> shader_;
     std::string name_;
     std::unordered_map<int, Value> values_;

@@ -115,13 +115,17 @@ void BuildCylinder(Mesh& m) {
         uint32_t first = static_cast<uint32_t>(m.vertices.size());
         for (int j = 0; j <= segments; ++j) {
             float th = float(j) / segments * 2 * Mathf::PI;
-            AddVert(m, {std::cos(th) * r, y, std::sin(th) * r}, n, {0.5f + std::cos(th) * 0.5f, 0.5f + std::sin(th) * 0.5f});
+            AddVert(m, {std::cos(th) * r, y, std::sin(th) * r}, n,
+                    {0.5f + std::cos(th) * 0.5f, 0.5f + std::sin(th) * 0.5f});
         }
         for (int j = 0; j < segments; ++j) {
             uint32_t a = first + static_cast<uint32_t>(j), b = a + 1;
-            Vector3 cr = Vector3::Cross(m.vertices[a] - m.vertices[centre], m.vertices[b] - m.vertices[centre]);
-            if (Vector3::Dot(cr, n) >= 0) AddTri(m, centre, a, b);
-            else AddTri(m, centre, b, a);
+            Vector3 cr =
+                Vector3::Cross(m.vertices[a] - m.vertices[centre], m.vertices[b] - m.vertices[centre]);
+            if (Vector3::Dot(cr, n) >= 0)
+                AddTri(m, centre, a, b);
+            else
+                AddTri(m, centre, b, a);
         }
     }
 }
@@ -195,9 +199,11 @@ void Mesh::Upload() const {
     if (vbytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), buf.data());
     if (ibytes > iboCapacity_) {
         iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
-    if (ibytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), triangles.data());
+    if (ibytes)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), triangles.data());
     changed_ = false;
 }
 
@@ -211,12 +217,18 @@ void Mesh::Draw() const {
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(const std::string& name) {
     auto m = std::make_shared<Mesh>();
-    if (name == "sphere") BuildSphere(*m);
-    else if (name == "cube") BuildCube(*m);
-    else if (name == "plane") BuildPlane(*m);
-    else if (name == "quad") BuildQuad(*m);
-    else if (name == "cylinder") BuildCylinder(*m);
-    else return nullptr;
+    if (name == "sphere")
+        BuildSphere(*m);
+    else if (name == "cube")
+        BuildCube(*m);
+    else if (name == "plane")
+        BuildPlane(*m);
+    else if (name == "quad")
+        BuildQuad(*m);
+    else if (name == "cylinder")
+        BuildCylinder(*m);
+    else
+        return nullptr;
     m->name = name;
     m->RecalculateBounds();
     return m;

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Mesh {
-public:
+  public:
     Mesh() = default;
     ~Mesh();
     Mesh(const Mesh&) = delete;
@@ -45,7 +45,7 @@ public:
     // A new mesh of a built-in shape that the caller owns.
     static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
 
-private:
+  private:
     void Upload() const;
     mutable unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     mutable int generation_ = -1;

@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 void ParticleSystem::MainModule::DescribeFields(FieldList<MainModule>& f) {
     f.Add("duration", &MainModule::duration);
     f.Add("loop", &MainModule::loop);
@@ -63,19 +62,26 @@ Vector3 RandomUnit(Random& r) {
     float s = std::sqrt(std::max(0.0f, 1 - z * z));
     return {s * std::cos(a), s * std::sin(a), z};
 }
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float MaxAbs(Vector3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 }  // namespace
 
 float ParticleSystem::sizeScale() const {
     switch (main.scalingMode) {
-        case ScalingMode::Hierarchy: return MaxAbs(transform().lossyScale());
-        case ScalingMode::Local: return MaxAbs(transform().localScale());
-        case ScalingMode::Shape: return 1;
+        case ScalingMode::Hierarchy:
+            return MaxAbs(transform().lossyScale());
+        case ScalingMode::Local:
+            return MaxAbs(transform().localScale());
+        case ScalingMode::Shape:
+            return 1;
     }
     return 1;
 }
 
-Vector3 ParticleSystem::EmitterWorldPosition() const { return transform().position(); }
+Vector3 ParticleSystem::EmitterWorldPosition() const {
+    return transform().position();
+}
 
 void ParticleSystem::Awake() {}
 
@@ -88,7 +94,9 @@ void ParticleSystem::OnDisable() {
     playing_ = emitting_ = false;
 }
 
-void ParticleSystem::Update() { Simulate(Ctx().time.deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Ctx().time.deltaTime);
+}
 
 void ParticleSystem::ForEachSystem(bool withChildren, void (ParticleSystem::*fn)()) {
     if (!withChildren) {
@@ -98,9 +106,15 @@ void ParticleSystem::ForEachSystem(bool withChildren, void (ParticleSystem::*fn)
     for (auto* ps : sceneObject().GetComponentsInChildren<ParticleSystem>(true)) (ps->*fn)();
 }
 
-void ParticleSystem::Play(bool withChildren) { ForEachSystem(withChildren, &ParticleSystem::DoPlay); }
-void ParticleSystem::Stop(bool withChildren) { ForEachSystem(withChildren, &ParticleSystem::DoStop); }
-void ParticleSystem::Clear(bool withChildren) { ForEachSystem(withChildren, &ParticleSystem::DoClear); }
+void ParticleSystem::Play(bool withChildren) {
+    ForEachSystem(withChildren, &ParticleSystem::DoPlay);
+}
+void ParticleSystem::Stop(bool withChildren) {
+    ForEachSystem(withChildren, &ParticleSystem::DoStop);
+}
+void ParticleSystem::Clear(bool withChildren) {
+    ForEachSystem(withChildren, &ParticleSystem::DoClear);
+}
 
 void ParticleSystem::DoPlay() {
     if (!isActiveAndEnabled()) return;
@@ -117,7 +131,9 @@ void ParticleSystem::DoStop() {
     playing_ = false;
 }
 
-void ParticleSystem::DoClear() { particles_.clear(); }
+void ParticleSystem::DoClear() {
+    particles_.clear();
+}
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (emitting_ || !particles_.empty()) return true;
@@ -165,7 +181,9 @@ void ParticleSystem::EmitOne(const EmitFrame& f) {
             dir = Vector3::forward();
             break;
         }
-        case ShapeModule::Kind::Point: dir = RandomUnit(r); break;
+        case ShapeModule::Kind::Point:
+            dir = RandomUnit(r);
+            break;
     }
     pos = Vector3::Scale(pos, f.shapeScale);
     float speedScale = main.scalingMode == ScalingMode::Shape ? 1.0f : f.sizeScale;
@@ -190,7 +208,8 @@ void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
     // Age and move the live particles.
     Vector3 gravity = Vector3{0, -9.81f, 0} * main.gravityModifier;
-    if (main.simulationSpace == SimulationSpace::Local) gravity = Quaternion::Inverse(transform().rotation()) * gravity;
+    if (main.simulationSpace == SimulationSpace::Local)
+        gravity = Quaternion::Inverse(transform().rotation()) * gravity;
     size_t kept = 0;
     for (auto& p : particles_) {
         p.age += dt;
@@ -214,7 +233,8 @@ void ParticleSystem::Simulate(float dt) {
             const Transform& t = transform();
             Vector3 current = EmitterWorldPosition();
             EmitFrame f{current, t.rotation(),
-                        main.scalingMode == ScalingMode::Hierarchy ? t.lossyScale() : t.localScale(), sizeScale()};
+                        main.scalingMode == ScalingMode::Hierarchy ? t.lossyScale() : t.localScale(),
+                        sizeScale()};
             if (emission.enabled) {
                 emitCarry_ += emission.rateOverTime * span;
                 int n = static_cast<int>(emitCarry_);

@@ -21,7 +21,7 @@ namespace engine {
 
 class ParticleSystem : public Component {
     ENGINE_COMPONENT(ParticleSystem)
-public:
+  public:
     enum class SimulationSpace { Local, World };
     // Hierarchy: size and emitter follow the transform's world scale; Local: its own local
     // scale only; Shape: only the emitter shape is scaled.
@@ -100,7 +100,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void ForEachSystem(bool withChildren, void (ParticleSystem::*fn)());
     void DoPlay();
     void DoStop();
@@ -111,8 +111,8 @@ private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
-    float time_ = 0;          // since Play, delay included
-    float emitCarry_ = 0;     // fractional particles owed by rate over time
+    float time_ = 0;       // since Play, delay included
+    float emitCarry_ = 0;  // fractional particles owed by rate over time
     float distanceCarry_ = 0;
     Vector3 lastPosition_;
     bool hasLastPosition_ = false;
@@ -123,5 +123,5 @@ private:
 
 ENGINE_ENUM_NAMES(engine::ParticleSystem::SimulationSpace, {"Local", 0}, {"World", 1})
 ENGINE_ENUM_NAMES(engine::ParticleSystem::ScalingMode, {"Hierarchy", 0}, {"Local", 1}, {"Shape", 2})
-ENGINE_ENUM_NAMES(engine::ParticleSystem::ShapeModule::Kind, {"Sphere", 0}, {"Circle", 1}, {"Cone", 2}, {"Box", 3},
-                  {"Point", 4})
+ENGINE_ENUM_NAMES(engine::ParticleSystem::ShapeModule::Kind, {"Sphere", 0}, {"Circle", 1}, {"Cone", 2},
+                  {"Box", 3}, {"Point", 4})

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 void ParticleSystemRenderer::DescribeFields(FieldList<ParticleSystemRenderer>& f) {
     DescribeRendererFields(f);
     f.Add("renderMode", &ParticleSystemRenderer::renderMode);

@@ -14,7 +14,7 @@ class ParticleSystem;
 
 class ParticleSystemRenderer : public Renderer {
     ENGINE_COMPONENT(ParticleSystemRenderer)
-public:
+  public:
     enum class RenderMode { Billboard, Horizontal };
     RenderMode renderMode = RenderMode::Billboard;
 
@@ -26,7 +26,7 @@ public:
     // The quads built by the last draw.
     const Mesh& mesh() const { return *mesh_; }
 
-private:
+  private:
     std::shared_ptr<Mesh> mesh_;
 };
 

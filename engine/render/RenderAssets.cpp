@@ -65,7 +65,8 @@ std::shared_ptr<void> LoadRenderTexture(Resources&, const std::string& path, std
         return nullptr;
     }
     std::string opts = rest;
-    auto fmt = opts.find(":half") != std::string::npos ? RenderTextureFormat::ARGBHalf : RenderTextureFormat::ARGB32;
+    auto fmt =
+        opts.find(":half") != std::string::npos ? RenderTextureFormat::ARGBHalf : RenderTextureFormat::ARGB32;
     return std::make_shared<RenderTexture>(w, h, opts.find(":depth") != std::string::npos ? 24 : 0, fmt);
 }
 
@@ -105,16 +106,19 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     };
     nlohmann::json j;
     JsonProblem problem;
-    if (!ParseJson(text.str(), j, problem)) return fail(problem.pointer, problem.message, problem.line, problem.column);
+    if (!ParseJson(text.str(), j, problem))
+        return fail(problem.pointer, problem.message, problem.line, problem.column);
     if (!j.is_object()) return fail("", "expected an object");
-    static const char* kKeys[] = {"shader", "color", "renderQueue", "properties", "floats", "vectors", "colors",
-                                  "textures", "mainTextureOffset", "mainTextureScale"};
+    static const char* kKeys[] = {
+        "shader",  "color",  "renderQueue", "properties",        "floats",
+        "vectors", "colors", "textures",    "mainTextureOffset", "mainTextureScale"};
     for (auto& [key, v] : j.items()) {
         bool known = false;
         for (auto* k : kKeys) known = known || key == k;
         if (!known) return fail("/" + JsonPointerEscape(key), "unknown key '" + key + "'");
     }
-    if (!j.contains("shader") || !j["shader"].is_string()) return fail("/shader", "a shader name is required");
+    if (!j.contains("shader") || !j["shader"].is_string())
+        return fail("/shader", "a shader name is required");
     auto shader = Shader::Find(j["shader"].get<std::string>());
     if (!shader) return fail("/shader", "unknown shader '" + j["shader"].get<std::string>() + "'");
     auto mat = std::make_shared<Material>(shader);
@@ -133,8 +137,10 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
         } else if (key == "mainTextureOffset" || key == "mainTextureScale") {
             Vector4 o;
             if (!ReadVec4(v, o, 0) || v.size() != 2) return fail(at, "expected [x, y]");
-            if (key == "mainTextureOffset") mat->SetMainTextureOffset({o.x, o.y});
-            else mat->SetMainTextureScale({o.x, o.y});
+            if (key == "mainTextureOffset")
+                mat->SetMainTextureOffset({o.x, o.y});
+            else
+                mat->SetMainTextureScale({o.x, o.y});
         } else {
             if (!v.is_object()) return fail(at, "expected an object of property names");
             for (auto& [prop, pv] : v.items()) {
@@ -154,8 +160,9 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
                 } else {
                     Vector4 c;
                     if (!ReadVec4(pv, c, key == "vectors" ? 0.0f : 1.0f))
-                        return fail(where, key == "properties" ? "expected a number or an array of 3 or 4 numbers"
-                                                              : "expected an array of 2 to 4 numbers");
+                        return fail(where, key == "properties"
+                                               ? "expected a number or an array of 3 or 4 numbers"
+                                               : "expected an array of 2 to 4 numbers");
                     mat->SetVector(prop, c);
                 }
             }

@@ -15,7 +15,7 @@ namespace engine {
 class Camera;
 
 class RenderSystem {
-public:
+  public:
     RenderSystem();
     ~RenderSystem();
 
@@ -44,7 +44,7 @@ public:
     Color lightColor{1, 1, 1, 1};
     Color ambientColor{0.45f, 0.45f, 0.5f, 1};
 
-private:
+  private:
     void RenderCameras();
     bool screenDraw_ = true;
     int frames_ = 0;

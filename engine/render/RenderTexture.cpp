@@ -34,7 +34,8 @@ void RenderTexture::EnsureCreated() const {
     fbo_ = depthRb_ = 0;
     glGenTextures(1, &handle_);
     glBindTexture(GL_TEXTURE_2D, handle_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, format_ == RenderTextureFormat::ARGBHalf ? GL_RGBA16F : GL_RGBA8, width_, height_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, format_ == RenderTextureFormat::ARGBHalf ? GL_RGBA16F : GL_RGBA8, width_,
+                   height_);
     ApplySampling();
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -42,7 +43,8 @@ void RenderTexture::EnsureCreated() const {
     if (depth_ > 0) {
         glGenRenderbuffers(1, &depthRb_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depth_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width_, height_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depth_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                              width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
     }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -94,7 +96,8 @@ void RenderTexture::Bind(RenderTexture* rt) {
     }
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depthBits, RenderTextureFormat f) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depthBits,
+                                                           RenderTextureFormat f) {
     auto& s = Ctx().graphics();
     w = std::max(1, w), h = std::max(1, h);
     for (size_t i = 0; i < s.temporaryFree.size(); ++i) {

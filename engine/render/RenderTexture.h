@@ -10,7 +10,7 @@ namespace engine {
 enum class RenderTextureFormat { ARGB32, ARGBHalf };
 
 class RenderTexture : public Texture {
-public:
+  public:
     RenderTexture(int w, int h, int depthBits, RenderTextureFormat f);
     ~RenderTexture() override;
 
@@ -33,10 +33,10 @@ public:
     // Fills the colour (and depth) with `c`.
     void Clear(Color c = Color::clear());
 
-protected:
+  protected:
     void EnsureCreated() const override;
 
-private:
+  private:
     void Release() const;
     RenderTextureFormat format_;
     int depth_;

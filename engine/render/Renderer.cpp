@@ -13,15 +13,16 @@
 
 namespace engine {
 
-
 void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
     DescribeRendererFields(f);
     f.Add("mesh", &MeshRenderer::mesh);
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials[0] = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials[0] = std::move(m);
 }
 
 std::shared_ptr<Material> Renderer::OwnCopy(size_t slot) {
@@ -35,7 +36,9 @@ std::shared_ptr<Material> Renderer::OwnCopy(size_t slot) {
     return mine;
 }
 
-std::shared_ptr<Material> Renderer::material() { return OwnCopy(0); }
+std::shared_ptr<Material> Renderer::material() {
+    return OwnCopy(0);
+}
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
     std::vector<std::shared_ptr<Material>> out;
@@ -44,13 +47,19 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
     return out;
 }
 
-Vector3 Renderer::sortPosition() const { return transform().position(); }
+Vector3 Renderer::sortPosition() const {
+    return transform().position();
+}
 
-void Renderer::OnEnable() { GraphicsState::AddUnique(Ctx().graphics().renderers, static_cast<Renderer*>(this)); }
+void Renderer::OnEnable() {
+    GraphicsState::AddUnique(Ctx().graphics().renderers, static_cast<Renderer*>(this));
+}
 void Renderer::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->renderers, static_cast<Renderer*>(this));
 }
-void Renderer::OnDestroy() { OnDisable(); }
+void Renderer::OnDestroy() {
+    OnDisable();
+}
 
 void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat,
                         unsigned mainTexGl) {
@@ -70,8 +79,10 @@ void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x
         RenderSystem* rs = &Ctx().render();
         Vector3 l = rs->lightDirection.normalized();
         gldraw::SetVector(s, ShaderIds::LightDir(), {l, 0});
-        gldraw::SetVector(s, ShaderIds::LightColor(), {rs->lightColor.r, rs->lightColor.g, rs->lightColor.b, 1});
-        gldraw::SetVector(s, ShaderIds::Ambient(), {rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b, 1});
+        gldraw::SetVector(s, ShaderIds::LightColor(),
+                          {rs->lightColor.r, rs->lightColor.g, rs->lightColor.b, 1});
+        gldraw::SetVector(s, ShaderIds::Ambient(),
+                          {rs->ambientColor.r, rs->ambientColor.g, rs->ambientColor.b, 1});
         rs->CountDrawCall();
     }
     float t = Ctx().time.time;
@@ -79,7 +90,9 @@ void Renderer::DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x
     mesh.Draw();
 }
 
-bool MeshRenderer::HasNothingToDraw() const { return !mesh || mesh->triangles.empty(); }
+bool MeshRenderer::HasNothingToDraw() const {
+    return !mesh || mesh->triangles.empty();
+}
 
 // Only for shaders known to place the mesh with the model and view matrices (built, with both
 // uniforms): a shader that draws in screen space (a copy quad) lands wherever its vertices say.
@@ -87,7 +100,8 @@ bool MeshRenderer::WorldBounds(Vector3& min, Vector3& max) const {
     if (!mesh) return false;
     for (const auto& m : sharedMaterials) {
         const Shader* s = m ? m->shader().get() : nullptr;
-        if (!s || !s->FindUniform(ShaderIds::ObjectToWorld()) || !s->FindUniform(ShaderIds::MatrixVP())) return false;
+        if (!s || !s->FindUniform(ShaderIds::ObjectToWorld()) || !s->FindUniform(ShaderIds::MatrixVP()))
+            return false;
     }
     const Matrix4x4 world = transform().localToWorldMatrix();
     const Vector3 a = mesh->boundsMin, b = mesh->boundsMax;

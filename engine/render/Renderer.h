@@ -24,11 +24,13 @@ struct RenderView {
 };
 
 class Renderer : public Component {
-public:
+  public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     int sortingOrder = 0;
 
-    std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+    }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     std::shared_ptr<Material> material();
     std::vector<std::shared_ptr<Material>> materials();
@@ -55,20 +57,20 @@ public:
         f.template Add<int>("sortingOrder", &T::sortingOrder);
     }
 
-protected:
+  protected:
     // Binds mat with the camera's uniforms and draws mesh with the given model matrix.
     // `mainTexGl` (a raw GL texture, e.g. a glyph atlas) replaces "_MainTex" when not 0.
     static void DrawMesh(const RenderView& view, const Mesh& mesh, const Matrix4x4& model, Material& mat,
                          unsigned mainTexGl = 0);
 
-private:
+  private:
     std::shared_ptr<Material> OwnCopy(size_t slot);
     std::vector<std::weak_ptr<Material>> own_;
 };
 
 class MeshRenderer : public Renderer {
     ENGINE_COMPONENT(MeshRenderer)
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
     bool HasNothingToDraw() const override;
     bool WorldBounds(Vector3& min, Vector3& max) const override;

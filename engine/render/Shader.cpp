@@ -38,11 +38,11 @@ bool ReadFile(const std::string& path, std::string& out) {
 
 bool ParseFactor(const std::string& s, BlendFactor& f) {
     static const std::map<std::string, BlendFactor> names{
-        {"Zero", BlendFactor::Zero}, {"One", BlendFactor::One}, {"SrcAlpha", BlendFactor::SrcAlpha},
-        {"OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha}, {"DstAlpha", BlendFactor::DstAlpha},
-        {"OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha}, {"SrcColor", BlendFactor::SrcColor},
-        {"OneMinusSrcColor", BlendFactor::OneMinusSrcColor}, {"DstColor", BlendFactor::DstColor},
-        {"OneMinusDstColor", BlendFactor::OneMinusDstColor}};
+        {"Zero", BlendFactor::Zero},         {"One", BlendFactor::One},
+        {"SrcAlpha", BlendFactor::SrcAlpha}, {"OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha},
+        {"DstAlpha", BlendFactor::DstAlpha}, {"OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha},
+        {"SrcColor", BlendFactor::SrcColor}, {"OneMinusSrcColor", BlendFactor::OneMinusSrcColor},
+        {"DstColor", BlendFactor::DstColor}, {"OneMinusDstColor", BlendFactor::OneMinusDstColor}};
     auto it = names.find(s);
     if (it == names.end()) return false;
     f = it->second;
@@ -111,7 +111,8 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     if (auto it = cache.find(base); it != cache.end()) return it->second;
     std::string vs, fs;
     if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs)) {
-        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base + ".frag");
+        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base +
+                        ".frag");
         return nullptr;
     }
     auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
@@ -191,17 +192,23 @@ void Shader::ParseDirectives(const std::string& source) {
     }
 }
 
-bool Shader::isValid() { return Bind(); }
+bool Shader::isValid() {
+    return Bind();
+}
 
-unsigned Shader::program() { return Bind() ? program_ : 0; }
+unsigned Shader::program() {
+    return Bind() ? program_ : 0;
+}
 
 bool Shader::Bind() {
     if (generation_ != gl::ContextGeneration()) {
         program_ = 0;
         failed_ = false;
         generation_ = gl::ContextGeneration();
-        if (!gl::HasContext()) failed_ = true;
-        else Build();
+        if (!gl::HasContext())
+            failed_ = true;
+        else
+            Build();
     }
     if (failed_ || !program_) return false;
     glUseProgram(program_);

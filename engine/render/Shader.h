@@ -28,8 +28,18 @@
 
 namespace engine {
 
-enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha, SrcColor,
-                         OneMinusSrcColor, DstColor, OneMinusDstColor };
+enum class BlendFactor {
+    Zero,
+    One,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstAlpha,
+    OneMinusDstAlpha,
+    SrcColor,
+    OneMinusSrcColor,
+    DstColor,
+    OneMinusDstColor
+};
 
 struct BlendState {
     bool enabled = false;
@@ -39,12 +49,12 @@ struct BlendState {
 
 struct ShaderPropertyDefault {
     enum class Kind { Float, Vector, Texture } kind = Kind::Float;
-    Vector4 value;                 // float in x
+    Vector4 value;  // float in x
     std::string texture = "white";
 };
 
 class Shader {
-public:
+  public:
     // The shader by name, loaded once per asset folder; null (with a logged reason) when its
     // files are missing.
     static std::shared_ptr<Shader> Find(const std::string& name);
@@ -86,7 +96,7 @@ public:
     const Uniform* FindUniform(int id) const;
     const std::vector<std::pair<int, Uniform>>& samplers() const { return samplers_; }
 
-private:
+  private:
     void ParseDirectives(const std::string& source);
     bool Build();
 

@@ -18,7 +18,9 @@
 namespace engine {
 
 namespace {
-unsigned char ToByte(float v) { return static_cast<unsigned char>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+unsigned char ToByte(float v) {
+    return static_cast<unsigned char>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
 
 std::shared_ptr<Texture> Solid(Color c) {
     auto t = std::make_shared<Texture2D>(1, 1);
@@ -87,7 +89,8 @@ std::shared_ptr<Texture> Texture::Named(const std::string& name) {
 }
 
 Texture2D::Texture2D(int w, int h, TextureFormat, bool mipmaps)
-    : Texture(std::max(1, w), std::max(1, h)), mipmaps_(mipmaps),
+    : Texture(std::max(1, w), std::max(1, h)),
+      mipmaps_(mipmaps),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {
     wrap_ = WrapMode::Repeat;
 }
@@ -97,7 +100,8 @@ Texture2D::~Texture2D() = default;
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-    pixels_[i] = ToByte(c.r), pixels_[i + 1] = ToByte(c.g), pixels_[i + 2] = ToByte(c.b), pixels_[i + 3] = ToByte(c.a);
+    pixels_[i] = ToByte(c.r), pixels_[i + 1] = ToByte(c.g), pixels_[i + 2] = ToByte(c.b),
+    pixels_[i + 3] = ToByte(c.a);
     dirty_ = true;
 }
 
@@ -127,7 +131,9 @@ std::vector<Color> Texture2D::GetPixels() const {
 
 // The upload happens when the texture is first drawn with, so a texture that is only read
 // back on the CPU (ReadPixels, GetPixels) never costs a GL upload.
-void Texture2D::Apply() { dirty_ = true; }
+void Texture2D::Apply() {
+    dirty_ = true;
+}
 
 void Texture2D::EnsureCreated() const {
     if (!handle_) {
@@ -186,14 +192,16 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
         RenderTexture::Bind(rt);
     }
     if (w == width_ && destX == 0) {
-        glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &pixels_[static_cast<size_t>(destY) * width_ * 4]);
+        glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                     &pixels_[static_cast<size_t>(destY) * width_ * 4]);
     } else {
         std::vector<unsigned char> buf(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
         for (int y = 0; y < h; ++y)
             std::copy_n(&buf[static_cast<size_t>(y) * static_cast<size_t>(w) * 4], static_cast<size_t>(w) * 4,
                         &pixels_[(static_cast<size_t>(destY + y) * static_cast<size_t>(width_) +
-                                  static_cast<size_t>(destX)) * 4]);
+                                  static_cast<size_t>(destX)) *
+                                 4]);
     }
     dirty_ = true;
     if (bytes) {
@@ -209,7 +217,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& file, std::stri
     stbi_set_flip_vertically_on_load(1);  // rows from the bottom, as GL expects
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
-        error = "image " + file + " cannot be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        error = "image " + file +
+                " cannot be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return nullptr;
     }
     auto t = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, true);

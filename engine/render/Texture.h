@@ -15,7 +15,7 @@ enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
 
 class Texture {
-public:
+  public:
     virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -37,7 +37,7 @@ public:
     static std::shared_ptr<Texture> GrayTexture();
     static std::shared_ptr<Texture> Named(const std::string& name);  // white, clear, black, gray
 
-protected:
+  protected:
     Texture(int w, int h) : width_(w), height_(h) {}
     // Makes the GL objects if they are missing.
     virtual void EnsureCreated() const = 0;
@@ -53,7 +53,7 @@ protected:
 enum class TextureFormat { RGBA32 };
 
 class Texture2D : public Texture {
-public:
+  public:
     Texture2D(int w, int h, TextureFormat f = TextureFormat::RGBA32, bool mipmaps = false);
     ~Texture2D() override;
 
@@ -74,10 +74,10 @@ public:
     // A texture loaded from assets/<path>.png; null with a reason in `error` when it fails.
     static std::shared_ptr<Texture2D> LoadPng(const std::string& file, std::string& error);
 
-protected:
+  protected:
     void EnsureCreated() const override;
 
-private:
+  private:
     void Upload() const;
     bool mipmaps_;
     std::vector<unsigned char> pixels_;

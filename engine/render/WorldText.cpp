@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 void WorldText::DescribeFields(FieldList<WorldText>& f) {
     DescribeRendererFields(f);
     f.Add("text", &WorldText::text);
@@ -42,7 +41,7 @@ void WorldText::Rebuild() {
     m.Clear();
     size_ = {};
     if (!font || text.empty() || em <= 0) return;
-    auto align = alignment == Alignment::Left ? Font::Align::Left
+    auto align = alignment == Alignment::Left    ? Font::Align::Left
                  : alignment == Alignment::Right ? Font::Align::Right
                                                  : Font::Align::Center;
     TextLayout layout = font->Layout(text, em, align);
@@ -78,7 +77,9 @@ Vector2 WorldText::size() {
     return size_;
 }
 
-void WorldText::PrepareDraw(const RenderView&) { Rebuild(); }
+void WorldText::PrepareDraw(const RenderView&) {
+    Rebuild();
+}
 
 void WorldText::Draw(const RenderView& view, size_t, Material& mat) {
     if (mesh_->triangles.empty() || !font) return;

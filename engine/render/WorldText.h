@@ -15,7 +15,7 @@ namespace engine {
 
 class WorldText : public Renderer {
     ENGINE_COMPONENT(WorldText)
-public:
+  public:
     enum class Alignment { Left, Center, Right };
     static constexpr float kWorldUnitsPerFontSize = 0.1f;
 
@@ -34,7 +34,7 @@ public:
     // Width and height of the laid-out text in local units.
     Vector2 size();
 
-private:
+  private:
     void Rebuild();
     std::shared_ptr<Mesh> mesh_;
     std::string builtText_;

@@ -14,11 +14,19 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
-bool Component::isDestroyed() const { return destroyPending_ || (owner_ && owner_->isDestroyed()); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+bool Component::isDestroyed() const {
+    return destroyPending_ || (owner_ && owner_->isDestroyed());
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -46,14 +54,22 @@ RoutineHandle Component::StartRoutine(StepRoutine routine) {
     return Ctx().scheduler().Start(std::move(routine), instanceId());
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Ctx().scheduler().Stop(handle); }
-void Component::StopAllRoutines() { Ctx().scheduler().StopAllFor(instanceId()); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Ctx().scheduler().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    Ctx().scheduler().StopAllFor(instanceId());
+}
 
 void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
     Ctx().scheduler().Invoke(instanceId(), name, seconds, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { Ctx().scheduler().CancelInvoke(instanceId(), name); }
-void Component::CancelInvoke() { Ctx().scheduler().CancelInvokesFor(instanceId()); }
+void Component::CancelInvoke(const std::string& name) {
+    Ctx().scheduler().CancelInvoke(instanceId(), name);
+}
+void Component::CancelInvoke() {
+    Ctx().scheduler().CancelInvokesFor(instanceId());
+}
 bool Component::IsInvoking(const std::string& name) const {
     return Ctx().scheduler().IsInvoking(instanceId(), name);
 }

@@ -22,7 +22,7 @@ template <class S>
 class FieldList;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -73,7 +73,7 @@ public:
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;
@@ -88,7 +88,7 @@ private:
 
 // Declares the field description of a component or record type; see engine/scene/Fields.h.
 #define ENGINE_COMPONENT(Type) \
-public:                        \
+  public:                      \
     static void DescribeFields(::engine::FieldList<Type>& fields);
 
 #include "engine/scene/SceneObject.h"

@@ -1,10 +1,10 @@
 #include "engine/scene/ComponentRegistry.h"
 
-#include "engine/core/Assert.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/core/Assert.h"
 
 namespace engine {
 

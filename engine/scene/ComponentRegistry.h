@@ -30,7 +30,7 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& Instance();
 
     // Registers T under `name`; registering the same type under the same name again does
@@ -53,7 +53,7 @@ public:
     const ComponentType* TypeOf(const Component& c) const { return Find(std::type_index(typeid(c))); }
     std::vector<std::string> Names() const;
 
-private:
+  private:
     // Whether `name` is taken by `type`; a name taken by another type is a programmer error.
     bool IsRegistered(const std::string& name, std::type_index type) const;
     void Add(std::unique_ptr<ComponentType> t);

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
-#include <string_view>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <typeindex>
 
 #include "engine/core/EngineContext.h"
@@ -60,15 +60,24 @@ struct Ptr {
         for (const Ptr* p = this; p && p->parent; p = p->parent) chain.push_back(p);
         std::string out;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            out += "/" + ((*it)->isIndex ? std::to_string((*it)->index) : JsonPointerEscape(std::string((*it)->key)));
+            out += "/" + ((*it)->isIndex ? std::to_string((*it)->index)
+                                         : JsonPointerEscape(std::string((*it)->key)));
         return out;
     }
 };
-Ptr Child(const Ptr& ptr, std::string_view key) { return Ptr{&ptr, key, 0, false}; }
-Ptr Child(const Ptr& ptr, size_t index) { return Ptr{&ptr, {}, index, true}; }
+Ptr Child(const Ptr& ptr, std::string_view key) {
+    return Ptr{&ptr, key, 0, false};
+}
+Ptr Child(const Ptr& ptr, size_t index) {
+    return Ptr{&ptr, {}, index, true};
+}
 
-[[noreturn]] void Fail(const std::string& pointer, const std::string& message) { throw Failure{pointer, message}; }
-[[noreturn]] void Fail(const Ptr& ptr, const std::string& message) { Fail(ptr.ToString(), message); }
+[[noreturn]] void Fail(const std::string& pointer, const std::string& message) {
+    throw Failure{pointer, message};
+}
+[[noreturn]] void Fail(const Ptr& ptr, const std::string& message) {
+    Fail(ptr.ToString(), message);
+}
 
 std::string NumberText(double d) {
     char buf[32];
@@ -78,15 +87,22 @@ std::string NumberText(double d) {
 
 std::string JsonKind(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "an unknown value";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -127,12 +143,13 @@ float Number(const json& v, const Ptr& ptr) {
 }
 
 std::vector<float> Numbers(const FieldType& t, const json& v, const Ptr& ptr, size_t minN, size_t maxN) {
-    std::string hint = minN == maxN ? "an array of " + std::to_string(minN) + " numbers"
-                                    : "an array of " + std::to_string(minN) + " to " + std::to_string(maxN) + " numbers";
+    std::string hint =
+        minN == maxN ? "an array of " + std::to_string(minN) + " numbers"
+                     : "an array of " + std::to_string(minN) + " to " + std::to_string(maxN) + " numbers";
     if (!v.is_array()) WrongType(t, v, ptr, hint);
     if (v.size() < minN || v.size() > maxN)
-        Fail(ptr, "wrong type: expected " + t.typeName + " as " + hint + ", found " + std::to_string(v.size()) +
-                      " elements");
+        Fail(ptr, "wrong type: expected " + t.typeName + " as " + hint + ", found " +
+                      std::to_string(v.size()) + " elements");
     std::vector<float> out;
     for (size_t i = 0; i < v.size(); ++i) out.push_back(Number(v[i], Child(ptr, i)));
     return out;
@@ -163,7 +180,8 @@ std::string LastSegment(const std::string& path) {
 json Parse(const std::string& text) {
     json doc;
     JsonProblem problem;
-    if (!ParseJson(text, doc, problem)) throw Failure{problem.pointer, problem.message, problem.line, problem.column};
+    if (!ParseJson(text, doc, problem))
+        throw Failure{problem.pointer, problem.message, problem.line, problem.column};
     return doc;
 }
 
@@ -198,8 +216,9 @@ std::set<std::pair<const Resources*, std::string>>& LoadingTemplates() {
 }
 
 class Builder {
-public:
-    Builder(Scene* scene, Resources& res, bool allowRefs) : scenePtr_(scene), res_(res), allowRefs_(allowRefs) {}
+  public:
+    Builder(Scene* scene, Resources& res, bool allowRefs)
+        : scenePtr_(scene), res_(res), allowRefs_(allowRefs) {}
 
     SceneObject* Build(const json& doc, Transform* parent, const std::string& defaultName) {
         root_ = BuildObject(doc, parent, Ptr{}, defaultName, true, 1);
@@ -216,7 +235,7 @@ public:
 
     void ReadValue(const FieldType& t, void* addr, const json& v, const Ptr& ptr);
 
-private:
+  private:
     struct PendingRef {
         const FieldType* type;
         void* address;
@@ -256,11 +275,12 @@ SceneObject* Builder::LoadTemplateRoot(const std::string& path, const std::strin
 
 SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& ptr,
                                   const std::string& defaultName, bool isRoot, int depth) {
-    if (!j.is_object()) Fail(ptr, "wrong type: expected a scene object (a JSON object), found " + JsonKind(j));
+    if (!j.is_object())
+        Fail(ptr, "wrong type: expected a scene object (a JSON object), found " + JsonKind(j));
     if (depth > kMaxObjectDepth)
         Fail(ptr, "scene objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    static const std::set<std::string> keys{"name",      "tag",       "layer",      "active",  "transform",
-                                            "rect",      "components", "children", "template"};
+    static const std::set<std::string> keys{"name", "tag",        "layer",    "active",  "transform",
+                                            "rect", "components", "children", "template"};
     for (auto& [k, v] : j.items())
         if (!keys.count(k)) Fail(Child(ptr, k), "unknown key '" + k + "' of a scene object");
     if (j.contains("transform") && j.contains("rect"))
@@ -278,7 +298,8 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& p
     if (j.contains("template")) {
         // A copy of another file's tree, then this entry's overrides.
         const json& tv = j["template"];
-        if (!tv.is_string()) Fail(Child(ptr, "template"), "wrong type: expected a resource path, found " + JsonKind(tv));
+        if (!tv.is_string())
+            Fail(Child(ptr, "template"), "wrong type: expected a resource path, found " + JsonKind(tv));
         SceneObject* t = LoadTemplateRoot(tv.get<std::string>(), Child(ptr, "template").ToString());
         o = scenePtr_->Instantiate(*t, parent, false);
         if (isRect && !o->uiRect()) {
@@ -304,19 +325,23 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& p
         if (j.contains("components")) {
             const json& cs = j["components"];
             Ptr cptr = Child(ptr, "components");
-            if (!cs.is_array()) Fail(cptr, "wrong type: expected an array of components, found " + JsonKind(cs));
-            for (size_t i = 0; i < cs.size(); ++i) ReadComponent(*o, cs[i], Child(cptr, i), j.contains("template"));
+            if (!cs.is_array())
+                Fail(cptr, "wrong type: expected an array of components, found " + JsonKind(cs));
+            for (size_t i = 0; i < cs.size(); ++i)
+                ReadComponent(*o, cs[i], Child(cptr, i), j.contains("template"));
         }
         if (j.contains("children")) {
             const json& ch = j["children"];
             Ptr chptr = Child(ptr, "children");
-            if (!ch.is_array()) Fail(chptr, "wrong type: expected an array of scene objects, found " + JsonKind(ch));
+            if (!ch.is_array())
+                Fail(chptr, "wrong type: expected an array of scene objects, found " + JsonKind(ch));
             for (size_t i = 0; i < ch.size(); ++i)
                 BuildObject(ch[i], &o->transform(), Child(chptr, i), "Object", false, depth + 1);
         }
         if (j.contains("active")) {
             const json& v = j["active"];
-            if (!v.is_boolean()) Fail(Child(ptr, "active"), "wrong type: expected a boolean, found " + JsonKind(v));
+            if (!v.is_boolean())
+                Fail(Child(ptr, "active"), "wrong type: expected a boolean, found " + JsonKind(v));
             o->SetActive(v.get<bool>());
         }
     } catch (...) {
@@ -396,8 +421,10 @@ void Builder::ReadRef(const FieldType& t, void* addr, const json& v, const Ptr& 
         return;
     }
     bool ok = v.is_object() && v.size() == 1 &&
-              ((v.contains("ref") && v["ref"].is_string()) || (v.contains("template") && v["template"].is_string()));
-    if (!ok) WrongType(t, v, ptr, "{\"ref\": \"path/below/root\"}, {\"template\": \"resource/path\"} or null");
+              ((v.contains("ref") && v["ref"].is_string()) ||
+               (v.contains("template") && v["template"].is_string()));
+    if (!ok)
+        WrongType(t, v, ptr, "{\"ref\": \"path/below/root\"}, {\"template\": \"resource/path\"} or null");
     if (!allowRefs_) Fail(ptr, "references are not allowed in this file");
     refs_.push_back({&t, addr, v, ptr.ToString()});
 }
@@ -413,7 +440,8 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
             if (!v.is_number()) WrongType(t, v, ptr);
             double d = v.get<double>();
             if (std::floor(d) != d) WrongType(t, v, ptr, "a whole number");
-            if (t.kind == FieldKind::UInt && d < 0) Fail(ptr, "wrong type: expected an unsigned int, found a negative number");
+            if (t.kind == FieldKind::UInt && d < 0)
+                Fail(ptr, "wrong type: expected an unsigned int, found a negative number");
             if (d < t.minNumber || d > t.maxNumber)
                 Fail(ptr, "out of range: " + NumberText(d) + " does not fit an " + t.typeName + " (" +
                               NumberText(t.minNumber) + " to " + NumberText(t.maxNumber) + ")");
@@ -423,7 +451,8 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
         case FieldKind::Float: {
             if (!v.is_number()) WrongType(t, v, ptr);
             double d = v.get<double>();
-            if (!(std::fabs(d) <= t.maxNumber)) Fail(ptr, "out of range: " + NumberText(d) + " is too large for a float");
+            if (!(std::fabs(d) <= t.maxNumber))
+                Fail(ptr, "out of range: " + NumberText(d) + " is too large for a float");
             t.setNumber(addr, d);
             return;
         }
@@ -458,10 +487,12 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
         case FieldKind::Enum: {
             if (v.is_number_integer()) {
                 double d = v.get<double>();
-                bool known = !t.enumNames && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+                bool known = !t.enumNames && d >= std::numeric_limits<int>::min() &&
+                             d <= std::numeric_limits<int>::max();
                 if (t.enumNames)
                     for (auto& [n, value] : *t.enumNames) known = known || value == d;
-                if (!known) Fail(ptr, "out of range: " + NumberText(d) + " is not a value of this enumeration");
+                if (!known)
+                    Fail(ptr, "out of range: " + NumberText(d) + " is not a value of this enumeration");
                 t.setEnum(addr, static_cast<int>(d));
                 return;
             }
@@ -520,8 +551,8 @@ void Builder::CheckRequired() {
     for (auto& r : required_) {
         std::string where;
         if (FindUnset(r.type->fields, r.type->toOwner(r.component), where))
-            Fail(r.pointer + where, "missing reference: " + r.type->name + " cannot work without " + where.substr(1) +
-                                        ", which is not set");
+            Fail(r.pointer + where, "missing reference: " + r.type->name + " cannot work without " +
+                                        where.substr(1) + ", which is not set");
     }
 }
 
@@ -537,8 +568,8 @@ void Builder::ResolveRefs() {
             } else if (Transform* t = root_->transform().Find(path)) {
                 target = &t->sceneObject();
             } else {
-                Fail(r.pointer + "/ref",
-                     "missing reference: no object at path '" + path + "' below the root '" + root_->name() + "'");
+                Fail(r.pointer + "/ref", "missing reference: no object at path '" + path +
+                                             "' below the root '" + root_->name() + "'");
             }
         } else {
             std::string path = r.value["template"].get<std::string>();
@@ -551,13 +582,16 @@ void Builder::ResolveRefs() {
         } else if (t.kind == FieldKind::TransformRef) {
             Transform* tr = &target->transform();
             if (!t.acceptsTransform(tr))
-                Fail(r.pointer, "missing reference: " + what + " has no transform of type " + RefTargetName(t));
+                Fail(r.pointer,
+                     "missing reference: " + what + " has no transform of type " + RefTargetName(t));
             auto* ref = static_cast<RefBase*>(r.address);
             ref->ptr = tr;
             ref->id = target->instanceId();
         } else {
             Component* c = t.findComponent(*target);
-            if (!c) Fail(r.pointer, "missing reference: " + what + " has no component of type " + RefTargetName(t));
+            if (!c)
+                Fail(r.pointer,
+                     "missing reference: " + what + " has no component of type " + RefTargetName(t));
             t.setComponent(r.address, c);
         }
     }
@@ -636,10 +670,12 @@ bool ReadFileOrReport(Resources& res, const std::string& path, const std::string
 }
 }  // namespace
 
-Resources& DataLoader::CurrentResources() { return Ctx().resources(); }
+Resources& DataLoader::CurrentResources() {
+    return Ctx().resources();
+}
 
-SceneObject* DataLoader::LoadText(Scene& scene, Resources& res, const std::string& text, const std::string& fileName,
-                                  Transform* parent, DataError* error) {
+SceneObject* DataLoader::LoadText(Scene& scene, Resources& res, const std::string& text,
+                                  const std::string& fileName, Transform* parent, DataError* error) {
     return BuildFromText(scene, res, text, fileName, LastSegment(fileName), parent, error);
 }
 
@@ -668,7 +704,8 @@ SceneObject* DataLoader::LoadTemplateFile(Resources& res, const std::string& pat
     std::string text;
     SceneObject* root = nullptr;
     if (ReadFileOrReport(res, path, fileName, text, &e, Logging::Off))
-        root = BuildFromText(Ctx().templates(), res, text, fileName, LastSegment(path), nullptr, &e, Logging::Off);
+        root = BuildFromText(Ctx().templates(), res, text, fileName, LastSegment(path), nullptr, &e,
+                             Logging::Off);
     loading.erase(key);
     if (!root) error = e.ToString();
     return root;
@@ -709,7 +746,8 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
         options.overflows = &overflows;
         if (!ParseJson(text, doc, problem, options))
             throw Failure{problem.pointer, problem.message, problem.line, problem.column};
-        if (!doc.is_array()) Fail("", "wrong type: expected a list of records (a JSON array), found " + JsonKind(doc));
+        if (!doc.is_array())
+            Fail("", "wrong type: expected a list of records (a JSON array), found " + JsonKind(doc));
     } catch (const Failure& f) {
         Report(ToError(f, fileName), fileError);
         return false;
@@ -722,8 +760,8 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
             return o.pointer == prefix || o.pointer.rfind(prefix + "/", 0) == 0;
         });
         if (overflow != overflows.end()) {
-            recordErrors.push_back(
-                ToError(Failure{overflow->pointer, overflow->message, overflow->line, overflow->column}, fileName));
+            recordErrors.push_back(ToError(
+                Failure{overflow->pointer, overflow->message, overflow->line, overflow->column}, fileName));
             Report(recordErrors.back(), nullptr);
             continue;
         }
@@ -736,7 +774,8 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
             Report(recordErrors.back(), nullptr);
         } catch (const std::exception& ex) {
             sink.discard();
-            recordErrors.push_back(ToError(Failure{Child(root, i).ToString(), std::string("cannot be read: ") + ex.what()}, fileName));
+            recordErrors.push_back(ToError(
+                Failure{Child(root, i).ToString(), std::string("cannot be read: ") + ex.what()}, fileName));
             Report(recordErrors.back(), nullptr);
         }
     }
@@ -744,13 +783,16 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
 }
 
 bool DataLoader::LoadEachRecord(Resources& res, const std::string& path, const FieldType& elementType,
-                                const RecordSink& sink, std::vector<DataError>& recordErrors, DataError* fileError) {
+                                const RecordSink& sink, std::vector<DataError>& recordErrors,
+                                DataError* fileError) {
     std::string fileName = path + ".json";
     std::string text;
     if (!ReadFileOrReport(res, path, fileName, text, fileError)) return false;
     return LoadEachRecordText(res, text, fileName, elementType, sink, recordErrors, fileError);
 }
 
-void DataLoader::InstallAsTemplateLoader() { Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile); }
+void DataLoader::InstallAsTemplateLoader() {
+    Resources::SetDefaultTemplateLoader(&DataLoader::LoadTemplateFile);
+}
 
 }  // namespace engine

@@ -40,7 +40,7 @@ struct DataError {
 };
 
 class DataLoader {
-public:
+  public:
     // The default template loader of Resources: builds the file's tree in the template store.
     static SceneObject* LoadTemplateFile(Resources& res, const std::string& path, std::string& error);
     // Makes LoadTemplateFile the template loader of every Resources made from now on.
@@ -49,11 +49,12 @@ public:
     // Builds the tree of the file at `path` in `scene` under `parent`. In a running scene the
     // hooks are suspended while it is built, then the finished tree is woken (every field
     // is set before any Awake runs).
-    static SceneObject* LoadFile(Scene& scene, Resources& res, const std::string& path, Transform* parent = nullptr,
-                                 DataError* error = nullptr);
-    // The same from a text; `fileName` is used in messages.
-    static SceneObject* LoadText(Scene& scene, Resources& res, const std::string& text, const std::string& fileName,
+    static SceneObject* LoadFile(Scene& scene, Resources& res, const std::string& path,
                                  Transform* parent = nullptr, DataError* error = nullptr);
+    // The same from a text; `fileName` is used in messages.
+    static SceneObject* LoadText(Scene& scene, Resources& res, const std::string& text,
+                                 const std::string& fileName, Transform* parent = nullptr,
+                                 DataError* error = nullptr);
     // Loads a file straight into the running scene of the current context.
     static SceneObject* LoadIntoScene(const std::string& path, Transform* parent = nullptr,
                                       DataError* error = nullptr);
@@ -97,7 +98,8 @@ public:
         }
     };
     template <class T>
-    static bool LoadEachRecord(Resources& res, const std::string& path, Records<T>& out, DataError* fileError = nullptr) {
+    static bool LoadEachRecord(Resources& res, const std::string& path, Records<T>& out,
+                               DataError* fileError = nullptr) {
         static const FieldType type = MakeFieldType<T>();
         return LoadEachRecord(res, path, type, out.Sink(), out.errors, fileError);
     }
@@ -112,7 +114,8 @@ public:
     template <class T>
     static bool LoadRecords(const std::string& path, std::vector<T>& out, DataError* error = nullptr);
     template <class T>
-    static bool LoadRecords(Resources& res, const std::string& path, std::vector<T>& out, DataError* error = nullptr) {
+    static bool LoadRecords(Resources& res, const std::string& path, std::vector<T>& out,
+                            DataError* error = nullptr) {
         static const FieldType type = MakeFieldType<std::vector<T>>();
         std::vector<T> read;
         if (!LoadValue(res, path, type, &read, error)) return false;
@@ -120,7 +123,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static Resources& CurrentResources();
 };
 

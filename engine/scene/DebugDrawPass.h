@@ -10,13 +10,13 @@ namespace engine {
 class Scene;
 
 class IDebugDrawHandler {
-public:
+  public:
     virtual ~IDebugDrawHandler() = default;
     virtual void OnDrawGizmos() = 0;
 };
 
 class DebugDrawPass {
-public:
+  public:
     bool enabled = false;
 
     // Calls every active and enabled handler of `scene` once, whether or not the pass is enabled.

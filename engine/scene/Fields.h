@@ -40,8 +40,24 @@ class SceneObject;
 class Transform;
 
 enum class FieldKind {
-    Bool, Int, UInt, Float, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect,
-    Enum, ObjectRef, TransformRef, ComponentRef, Asset, Struct, List
+    Bool,
+    Int,
+    UInt,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Rect,
+    Enum,
+    ObjectRef,
+    TransformRef,
+    ComponentRef,
+    Asset,
+    Struct,
+    List
 };
 
 struct FieldInfo;
@@ -77,11 +93,11 @@ struct FieldType {
     std::function<void(void*, int)> setEnum;
 
     // ComponentRef / TransformRef: the referenced type
-    std::function<Component*(SceneObject&)> findComponent;      // the component of that type on an object
-    std::function<void(void* ref, Component*)> setComponent;    // stores a component (null if of another type)
+    std::function<Component*(SceneObject&)> findComponent;    // the component of that type on an object
+    std::function<void(void* ref, Component*)> setComponent;  // stores a component (null if of another type)
     std::function<Component*(const void* ref)> getComponent;
-    std::function<bool(Transform*)> acceptsTransform;           // TransformRef: Transform or UiRect
-    const std::type_info* refType = nullptr;                    // ComponentRef / TransformRef: the target type
+    std::function<bool(Transform*)> acceptsTransform;  // TransformRef: Transform or UiRect
+    const std::type_info* refType = nullptr;           // ComponentRef / TransformRef: the target type
 
     // Asset
     std::string assetType;
@@ -129,9 +145,13 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
     using Element = T;
 };
 template <class T>
-concept DescribesFields = requires(FieldList<T>& f) { T::DescribeFields(f); };
+concept DescribesFields = requires(FieldList<T>& f) {
+    T::DescribeFields(f);
+};
 template <class T>
-concept HasAssetTraits = requires { AssetTraits<T>::name; };
+concept HasAssetTraits = requires {
+    AssetTraits<T>::name;
+};
 
 template <class T>
 void SetPlainCopy(FieldType& t) {
@@ -155,7 +175,7 @@ FieldType MakeFieldType();
 
 template <class S>
 class FieldList {
-public:
+  public:
     explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
 
     template <class M>
@@ -173,7 +193,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<FieldInfo>& out_;
 };
 
@@ -233,7 +253,8 @@ FieldType MakeFieldType() {
             t.acceptsTransform = [](Transform* tr) { return dynamic_cast<Target*>(tr) != nullptr; };
             t.refType = &typeid(Target);
         } else {
-            static_assert(std::is_base_of_v<Component, Target>, "Ref fields must point at a SceneObject, Transform or Component");
+            static_assert(std::is_base_of_v<Component, Target>,
+                          "Ref fields must point at a SceneObject, Transform or Component");
             t.kind = FieldKind::ComponentRef, t.typeName = "component";
             t.refType = &typeid(Target);
             t.findComponent = [](SceneObject& o) -> Component* {
@@ -248,10 +269,13 @@ FieldType MakeFieldType() {
         }
     } else if constexpr (detail::IsSharedPtr<T>::value) {
         using A = typename detail::IsSharedPtr<T>::Element;
-        static_assert(detail::HasAssetTraits<A>, "shared_ptr fields must hold an asset type with AssetTraits");
+        static_assert(detail::HasAssetTraits<A>,
+                      "shared_ptr fields must hold an asset type with AssetTraits");
         t.kind = FieldKind::Asset, t.typeName = AssetTraits<A>::name, t.assetType = AssetTraits<A>::name;
         detail::SetPlainCopy<T>(t);
-        t.setAsset = [](void* f, std::shared_ptr<void> a) { *static_cast<T*>(f) = std::static_pointer_cast<A>(a); };
+        t.setAsset = [](void* f, std::shared_ptr<void> a) {
+            *static_cast<T*>(f) = std::static_pointer_cast<A>(a);
+        };
     } else if constexpr (detail::IsVector<T>::value) {
         using E = typename detail::IsVector<T>::Element;
         t.kind = FieldKind::List;

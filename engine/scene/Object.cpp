@@ -18,9 +18,17 @@ int ObjectTable::Register(Object* o) {
     return id;
 }
 
-bool RefTargetAlive(int id) { return EngineContext::HasCurrent() && Ctx().objects().IsAlive(id); }
-int RefIdOf(const SceneObject* o) { return o->instanceId(); }
-int RefIdOf(const Transform* t) { return t->sceneObject().instanceId(); }
-int RefIdOf(const Object* o) { return o->instanceId(); }
+bool RefTargetAlive(int id) {
+    return EngineContext::HasCurrent() && Ctx().objects().IsAlive(id);
+}
+int RefIdOf(const SceneObject* o) {
+    return o->instanceId();
+}
+int RefIdOf(const Transform* t) {
+    return t->sceneObject().instanceId();
+}
+int RefIdOf(const Object* o) {
+    return o->instanceId();
+}
 
 }  // namespace engine

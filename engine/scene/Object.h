@@ -7,7 +7,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -15,13 +15,13 @@ public:
 
     int instanceId() const { return instanceId_; }
 
-private:
+  private:
     int instanceId_;
 };
 
 // The live objects of one context by id.
 class ObjectTable {
-public:
+  public:
     int Register(Object* o);
     void Unregister(int id) { live_.erase(id); }
     bool IsAlive(int id) const { return id != 0 && live_.count(id) != 0; }
@@ -31,7 +31,7 @@ public:
     }
     size_t count() const { return live_.size(); }
 
-private:
+  private:
     int nextId_ = 1;
     std::unordered_map<int, Object*> live_;
 };

@@ -25,7 +25,7 @@ struct RefBase {
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Set(p); }

@@ -23,7 +23,9 @@ std::map<std::string, Resources::AssetLoader>& DefaultAssetLoaders() {
 }  // namespace
 
 Resources::Resources(std::string assetRoot)
-    : assetRoot_(std::move(assetRoot)), templateLoader_(DefaultTemplateLoader()), assetLoaders_(DefaultAssetLoaders()) {}
+    : assetRoot_(std::move(assetRoot)),
+      templateLoader_(DefaultTemplateLoader()),
+      assetLoaders_(DefaultAssetLoaders()) {}
 
 std::string Resources::DefaultAssetRoot() {
     if (const char* env = std::getenv("PA_ASSET_DIR"); env && *env) return env;
@@ -43,22 +45,27 @@ std::string ComponentTypeName(const std::type_info& type) {
     return out;
 }
 
-void Resources::SetDefaultTemplateLoader(TemplateLoader loader) { DefaultTemplateLoader() = std::move(loader); }
+void Resources::SetDefaultTemplateLoader(TemplateLoader loader) {
+    DefaultTemplateLoader() = std::move(loader);
+}
 void Resources::RegisterDefaultAssetLoader(const std::string& kind, AssetLoader loader) {
     DefaultAssetLoaders()[kind] = std::move(loader);
 }
 
-std::string Resources::FilePath(const std::string& resourcePath, const std::string& extension, std::string* error) const {
+std::string Resources::FilePath(const std::string& resourcePath, const std::string& extension,
+                                std::string* error) const {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::string();
     };
     if (resourcePath.empty()) return fail("empty resource path");
-    if (resourcePath[0] == '/' || resourcePath[0] == '\\') return fail("resource path '" + resourcePath + "' is absolute");
+    if (resourcePath[0] == '/' || resourcePath[0] == '\\')
+        return fail("resource path '" + resourcePath + "' is absolute");
     size_t start = 0;
     while (start <= resourcePath.size()) {
         size_t slash = resourcePath.find_first_of("/\\", start);
-        std::string part = resourcePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            resourcePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "..") return fail("resource path '" + resourcePath + "' leaves the asset folder");
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -87,7 +94,8 @@ SceneObject* Resources::LoadTemplate(const std::string& path, std::string* error
     return root;
 }
 
-std::shared_ptr<void> Resources::LoadAsset(const std::string& kind, const std::string& path, std::string* error) {
+std::shared_ptr<void> Resources::LoadAsset(const std::string& kind, const std::string& path,
+                                           std::string* error) {
     auto key = std::make_pair(kind, path);
     auto it = assets_.find(key);
     if (it != assets_.end()) return it->second;

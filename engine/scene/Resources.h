@@ -17,9 +17,11 @@ namespace engine {
 class SceneObject;
 
 class Resources {
-public:
-    using TemplateLoader = std::function<SceneObject*(Resources&, const std::string& path, std::string& error)>;
-    using AssetLoader = std::function<std::shared_ptr<void>(Resources&, const std::string& path, std::string& error)>;
+  public:
+    using TemplateLoader =
+        std::function<SceneObject*(Resources&, const std::string& path, std::string& error)>;
+    using AssetLoader =
+        std::function<std::shared_ptr<void>(Resources&, const std::string& path, std::string& error)>;
 
     explicit Resources(std::string assetRoot = DefaultAssetRoot());
 
@@ -30,7 +32,8 @@ public:
 
     // The file of a resource path with an extension ("json"), or empty (with a reason) when
     // the path is absolute, empty, or climbs out of the asset folder.
-    std::string FilePath(const std::string& resourcePath, const std::string& extension, std::string* error = nullptr) const;
+    std::string FilePath(const std::string& resourcePath, const std::string& extension,
+                         std::string* error = nullptr) const;
 
     // The loaders every new Resources starts with, installed by RegisterEngineComponents()
     // (the data loader for templates, the renderer for its asset kinds, fonts).
@@ -38,7 +41,9 @@ public:
     static void RegisterDefaultAssetLoader(const std::string& kind, AssetLoader loader);
 
     void SetTemplateLoader(TemplateLoader loader) { templateLoader_ = std::move(loader); }
-    void RegisterAssetLoader(const std::string& kind, AssetLoader loader) { assetLoaders_[kind] = std::move(loader); }
+    void RegisterAssetLoader(const std::string& kind, AssetLoader loader) {
+        assetLoaders_[kind] = std::move(loader);
+    }
 
     // The root of the template at `path`, or null; `error` tells why.
     SceneObject* LoadTemplate(const std::string& path, std::string* error = nullptr);
@@ -46,7 +51,8 @@ public:
     template <class T>
     T* Load(const std::string& path, std::string* error = nullptr);
 
-    std::shared_ptr<void> LoadAsset(const std::string& kind, const std::string& path, std::string* error = nullptr);
+    std::shared_ptr<void> LoadAsset(const std::string& kind, const std::string& path,
+                                    std::string* error = nullptr);
     template <class T>
     std::shared_ptr<T> LoadAsset(const std::string& path, std::string* error = nullptr) {
         return std::static_pointer_cast<T>(LoadAsset(AssetTraits<T>::name, path, error));
@@ -58,7 +64,7 @@ public:
 
     void ClearCache();
 
-private:
+  private:
     std::string assetRoot_;
     TemplateLoader templateLoader_;
     std::map<std::string, AssetLoader> assetLoaders_;
@@ -82,6 +88,7 @@ T* engine::Resources::Load(const std::string& path, std::string* error) {
     SceneObject* root = LoadTemplate(path, error);
     if (!root) return nullptr;
     T* c = root->GetComponent<T>();
-    if (!c && error) *error = "template '" + path + "' has no " + ComponentTypeName(typeid(T)) + " on its root";
+    if (!c && error)
+        *error = "template '" + path + "' has no " + ComponentTypeName(typeid(T)) + " on its root";
     return c;
 }

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 SceneObject* Scene::CreateObject(const std::string& name, Transform* parent, bool uiRect) {
     auto owned = std::make_unique<SceneObject>(*this, name, uiRect);
@@ -177,7 +179,8 @@ void Scene::DestroyNow(SceneObject* root) {
         for (auto& c : o->components_) dead.insert(c.get());
     auto isDead = [&](Component* c) { return c && dead.count(c); };
     std::replace_if(components_.begin(), components_.end(), isDead, nullptr);
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead), pendingStart_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead),
+                        pendingStart_.end());
     pendingComponentDestroy_.erase(
         std::remove_if(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), isDead),
         pendingComponentDestroy_.end());
@@ -212,9 +215,11 @@ void Scene::ProcessDestroyed() {
                 if (c->awoken_) c->OnDestroy();
             }
             std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c),
+                                pendingStart_.end());
             auto& list = o->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -324,8 +329,8 @@ SceneObject* CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
         const ComponentType* t = registry.TypeOf(*c);
         if (!t) {
             const Component& component = *c;
-            Ctx().log.Error("Instantiate: component type " + std::string(typeid(component).name()) + " of '" + src.name() +
-                            "' is not registered and is not copied");
+            Ctx().log.Error("Instantiate: component type " + std::string(typeid(component).name()) + " of '" +
+                            src.name() + "' is not registered and is not copied");
             continue;
         }
         auto copy = t->create();

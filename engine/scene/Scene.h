@@ -13,7 +13,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(bool live) : live_(live) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -80,7 +80,7 @@ public:
     void WakeComponent(Component* c);
     void DisableComponent(Component* c);
 
-private:
+  private:
     void MarkDestroy(SceneObject* o);
     void DestroyNow(SceneObject* o);
     template <class Fn>

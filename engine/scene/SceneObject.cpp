@@ -7,14 +7,17 @@ namespace engine {
 SceneObject::SceneObject(Scene& scene, std::string name, bool uiRect)
     : scene_(&scene),
       name_(std::move(name)),
-      transform_(uiRect ? std::unique_ptr<Transform>(new UiRect(*this)) : std::make_unique<Transform>(*this)) {}
+      transform_(uiRect ? std::unique_ptr<Transform>(new UiRect(*this))
+                        : std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
     components_.clear();
     transform_->DetachFromParent();
 }
 
-bool SceneObject::isLive() const { return scene_->isLive(); }
+bool SceneObject::isLive() const {
+    return scene_->isLive();
+}
 
 Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Component* p = c.get();

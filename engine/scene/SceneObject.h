@@ -15,7 +15,7 @@ class Component;
 class Scene;
 
 class SceneObject final : public Object {
-public:
+  public:
     SceneObject(Scene& scene, std::string name, bool uiRect);
     ~SceneObject() override;
 
@@ -86,7 +86,7 @@ public:
     // Called by Transform when the parent changes.
     void OnParentChanged(bool wasActiveInHierarchy);
 
-private:
+  private:
     friend class Scene;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

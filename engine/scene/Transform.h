@@ -15,7 +15,7 @@ class SceneObject;
 class UiRect;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
@@ -91,11 +91,11 @@ public:
     // Bumped whenever this transform's local values change (not its parent's).
     uint64_t version() const { return version_; }
 
-protected:
+  protected:
     void Touch() { ++version_; }
     Vector3 localPosition_{};
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     void DetachFromParent();

@@ -9,7 +9,7 @@
 namespace engine {
 
 class UiRect final : public Transform {
-public:
+  public:
     using Transform::Transform;
     UiRect* asUiRect() override { return this; }
 
@@ -38,7 +38,7 @@ public:
     // Whether a screen point (pixels, bottom-left origin) falls inside the rectangle.
     bool ContainsScreenPoint(Vector2 screenPoint) const;
 
-private:
+  private:
     Vector2 anchorReference() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};

@@ -46,10 +46,18 @@ void Tween::Kill(bool complete) {
     if (auto core = core_) core->Kill(complete);
 }
 
-bool Tween::IsActive() const { return core_ && core_->active(); }
-bool Tween::IsComplete() const { return core_ && core_->completed; }
-float Tween::Elapsed() const { return core_ ? core_->elapsed : 0.0f; }
-float Tween::Duration() const { return core_ ? core_->duration : 0.0f; }
+bool Tween::IsActive() const {
+    return core_ && core_->active();
+}
+bool Tween::IsComplete() const {
+    return core_ && core_->completed;
+}
+float Tween::Elapsed() const {
+    return core_ ? core_->elapsed : 0.0f;
+}
+float Tween::Duration() const {
+    return core_ ? core_->duration : 0.0f;
+}
 
 WaitUntil Tween::WaitForCompletion() const {
     std::shared_ptr<detail::TweenCore> core = core_;

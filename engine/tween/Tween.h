@@ -23,14 +23,14 @@ class TweenCore;
 }
 
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
 
-    Tween& SetEase(Ease e);             // default Ease::OutQuad (shakes: Linear, sequences: Linear)
-    Tween& SetDelay(float seconds);     // before play begins; start values are taken after it
-    Tween& SetUnscaled(bool unscaled);  // advance by unscaled time
-    Tween& SetLink(SceneObject* obj);   // killed silently (no callbacks) once obj is destroyed
+    Tween& SetEase(Ease e);                       // default Ease::OutQuad (shakes: Linear, sequences: Linear)
+    Tween& SetDelay(float seconds);               // before play begins; start values are taken after it
+    Tween& SetUnscaled(bool unscaled);            // advance by unscaled time
+    Tween& SetLink(SceneObject* obj);             // killed silently (no callbacks) once obj is destroyed
     Tween& OnUpdate(std::function<void()> fn);    // after each applied value, the last included
     Tween& OnComplete(std::function<void()> fn);  // once, after the last value
 
@@ -52,7 +52,7 @@ public:
     bool operator==(const Tween& o) const { return core_ == o.core_; }
     const std::shared_ptr<detail::TweenCore>& core() const { return core_; }
 
-protected:
+  protected:
     std::shared_ptr<detail::TweenCore> core_;
 };
 

@@ -15,7 +15,7 @@ class SceneObject;
 namespace detail {
 
 class TweenCore {
-public:
+  public:
     // Time on the tween's own clock, delay included, at which it has played through.
     float totalTime() const { return delay + duration; }
     bool active() const { return !killed && !completed; }
@@ -70,7 +70,7 @@ public:
     std::vector<Member> members;
     float lastStart = 0;  // start of the member most recently appended or joined
 
-private:
+  private:
     void DriveMembers(float sequenceTime);
     bool inGoto_ = false;
     bool completeRequested_ = false;

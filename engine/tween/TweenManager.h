@@ -11,7 +11,7 @@ class TweenCore;
 }
 
 class TweenManager {
-public:
+  public:
     TweenManager();
     ~TweenManager();
 
@@ -23,7 +23,7 @@ public:
     // Tweens the manager itself still advances (sequence members not counted).
     size_t activeCount() const;
 
-private:
+  private:
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
     std::vector<std::shared_ptr<detail::TweenCore>> running_;  // reused each frame
 };

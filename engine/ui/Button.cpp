@@ -16,7 +16,8 @@ void Button::DescribeFields(FieldList<Button>& f) {
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* g = t->sceneObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+        if (auto* g = t->sceneObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+            return false;
     return true;
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 
 class Button : public Component, public IPointerDownHandler, public IPointerClickHandler {
     ENGINE_COMPONENT(Button)
-public:
+  public:
     std::vector<std::function<void()>> onClick;
     std::vector<Ref<SceneObject>> onClickTargets;
     bool interactable = true;

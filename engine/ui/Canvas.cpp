@@ -24,7 +24,9 @@ void Canvas::DescribeFields(FieldList<Canvas>& f) {
 }
 
 void CanvasGroup::DescribeFields(FieldList<CanvasGroup>& f) {
-    f.Add("alpha", &CanvasGroup::alpha).Add("blocksRaycasts", &CanvasGroup::blocksRaycasts).Add("interactable", &CanvasGroup::interactable);
+    f.Add("alpha", &CanvasGroup::alpha)
+        .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Add("interactable", &CanvasGroup::interactable);
 }
 
 void Canvas::Awake() {
@@ -47,13 +49,15 @@ void RunLayouts(const SceneObject& obj) {
 void Canvas::Prepare(const Screen& screen) {
     UiRect* root = sceneObject().uiRect();
     if (!root) {
-        if (!warnedNoRect_) Ctx().log.Error("[Canvas] '" + name() + "' has no UI rectangle; it is not laid out or drawn");
+        if (!warnedNoRect_)
+            Ctx().log.Error("[Canvas] '" + name() + "' has no UI rectangle; it is not laid out or drawn");
         warnedNoRect_ = true;
         return;
     }
     if (referenceResolution.x > 0 && referenceResolution.y > 0) {
         float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-        float lw = std::log2(screen.width / referenceResolution.x), lh = std::log2(screen.height / referenceResolution.y);
+        float lw = std::log2(screen.width / referenceResolution.x),
+              lh = std::log2(screen.height / referenceResolution.y);
         scaleFactor = std::pow(2.0f, lw + (lh - lw) * m);
     }
     float s = scaleFactor > 0 ? scaleFactor : 1;
@@ -78,7 +82,9 @@ void Canvas::CollectFrom(const SceneObject& obj, float alpha, bool blocks, std::
     for (auto* ch : obj.transform().children()) CollectFrom(ch->sceneObject(), alpha, blocks, out);
 }
 
-void Canvas::Collect(std::vector<Item>& out) const { CollectFrom(sceneObject(), 1.0f, true, out); }
+void Canvas::Collect(std::vector<Item>& out) const {
+    CollectFrom(sceneObject(), 1.0f, true, out);
+}
 
 std::vector<Canvas*> Canvas::ActiveCanvases(const Scene& scene) {
     std::vector<Canvas*> all = scene.FindComponents<Canvas>();
@@ -86,10 +92,12 @@ std::vector<Canvas*> Canvas::ActiveCanvases(const Scene& scene) {
     for (Canvas* c : all) {
         if (!c->enabled()) continue;
         Transform* p = c->transform().parent();
-        if (p && p->sceneObject().GetComponentInParent<Canvas>()) continue;  // nested: part of its parent's tree
+        if (p && p->sceneObject().GetComponentInParent<Canvas>())
+            continue;  // nested: part of its parent's tree
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
 

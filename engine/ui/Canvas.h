@@ -21,7 +21,7 @@ class Scene;
 
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
-public:
+  public:
     float scaleFactor = 1;
     int sortingOrder = 0;
     Vector2 referenceResolution{0, 0};  // 0: keep scaleFactor as set
@@ -47,7 +47,7 @@ public:
     // The enabled root canvases (no canvas above them) of active objects, bottom first.
     static std::vector<Canvas*> ActiveCanvases(const Scene& scene);
 
-private:
+  private:
     void CollectFrom(const SceneObject& obj, float alpha, bool blocks, std::vector<Item>& out) const;
     bool warnedNoRect_ = false;
 };

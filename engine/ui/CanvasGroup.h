@@ -7,7 +7,7 @@ namespace engine {
 
 class CanvasGroup : public Component {
     ENGINE_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;  // buttons below a non-interactable group ignore clicks

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CanvasRenderer {
-public:
+  public:
     ~CanvasRenderer();
 
     void Render();
@@ -19,7 +19,7 @@ public:
     const UiDrawList& lastDrawList() const { return list_; }
     int lastDrawCalls() const { return drawCalls_; }
 
-private:
+  private:
     void Draw();
     void EnsureGl();
 

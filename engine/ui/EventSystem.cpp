@@ -108,7 +108,8 @@ void EventSystem::Move(PointerState& p, Vector2 pos) {
     p.data.position = pos;
     if (!p.pressed) return;  // hovering: nothing to dispatch
     SyncData(p);
-    if (!p.data.dragging && p.drag && (pos - p.data.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold) {
+    if (!p.data.dragging && p.drag &&
+        (pos - p.data.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold) {
         p.data.dragging = true;
         p.data.eligibleForClick = false;
         Execute<IBeginDragHandler>(p.drag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
@@ -171,10 +172,18 @@ void EventSystem::DispatchUi() {
         PointerState& p = pointers_[e.pointerId];
         p.data.pointerId = e.pointerId;
         switch (e.type) {
-            case PointerInput::Type::Down: Press(p, e.position); break;
-            case PointerInput::Type::Move: Move(p, e.position); break;
-            case PointerInput::Type::Up: Release(p, e.position, false); break;
-            case PointerInput::Type::Cancel: Release(p, e.position, true); break;
+            case PointerInput::Type::Down:
+                Press(p, e.position);
+                break;
+            case PointerInput::Type::Move:
+                Move(p, e.position);
+                break;
+            case PointerInput::Type::Up:
+                Release(p, e.position, false);
+                break;
+            case PointerInput::Type::Cancel:
+                Release(p, e.position, true);
+                break;
         }
     }
 

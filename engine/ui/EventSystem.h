@@ -26,8 +26,7 @@
 namespace engine {
 
 class EventSystem {
-public:
-
+  public:
     float dragThreshold = 10;  // pixels
 
     void DispatchUi();
@@ -42,7 +41,7 @@ public:
     // (depth 0, 1, ...).
     void RaycastGraphics(Vector2 screenPoint, std::vector<UiRaycastResult>& out) const;
 
-private:
+  private:
     struct PointerState {
         PointerEventData data;
         bool pressed = false;

@@ -4,11 +4,15 @@
 
 namespace engine {
 
-UiRect* Graphic::uiRect() const { return sceneObject().uiRect(); }
+UiRect* Graphic::uiRect() const {
+    return sceneObject().uiRect();
+}
 
 void Graphic::Populate(UiDrawList&, float) {}
 
-bool Graphic::Raycast(Vector2, Camera*) const { return true; }
+bool Graphic::Raycast(Vector2, Camera*) const {
+    return true;
+}
 
 bool Graphic::WorldCorners(Vector2 out[4]) const {
     UiRect* r = uiRect();

@@ -12,7 +12,7 @@ class Camera;
 class UiRect;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 
@@ -26,10 +26,11 @@ public:
     // Registers the fields every graphic shares; call it first in a graphic's DescribeFields.
     template <class T>
     static void DescribeGraphicFields(FieldList<T>& f) {
-        f.Add("color", static_cast<Color T::*>(&T::color)).Add("raycastTarget", static_cast<bool T::*>(&T::raycastTarget));
+        f.Add("color", static_cast<Color T::*>(&T::color))
+            .Add("raycastTarget", static_cast<bool T::*>(&T::raycastTarget));
     }
 
-protected:
+  protected:
     // Screen corners of the rectangle: bottom left, top left, top right, bottom right.
     bool WorldCorners(Vector2 out[4]) const;
 };

@@ -4,7 +4,7 @@
 namespace engine {
 
 class IClickTarget {
-public:
+  public:
     virtual ~IClickTarget() = default;
     virtual void OnButtonClick() = 0;
 };

@@ -4,7 +4,7 @@
 namespace engine {
 
 class ILayoutElement {
-public:
+  public:
     virtual ~ILayoutElement() = default;
     virtual void ApplyLayout() = 0;
 };

@@ -18,7 +18,8 @@ void RawImage::DescribeFields(FieldList<RawImage>& f) {
 
 namespace {
 
-void AddRectQuad(const Graphic& g, const Vector2 corners[4], UiDrawList& list, float alpha, const Texture* tex, Rect uv) {
+void AddRectQuad(const Graphic& g, const Vector2 corners[4], UiDrawList& list, float alpha,
+                 const Texture* tex, Rect uv) {
     Color c = g.color;
     c.a *= alpha;
     UiDrawList::Source src{tex, nullptr, tex ? UiDrawList::Sampling::Rgba : UiDrawList::Sampling::None};

@@ -10,7 +10,7 @@ class Texture;
 
 class Image : public Graphic {
     ENGINE_COMPONENT(Image)
-public:
+  public:
     std::shared_ptr<Texture> texture;  // null: plain colour
 
     void Populate(UiDrawList& list, float alpha) override;

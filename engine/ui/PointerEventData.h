@@ -10,10 +10,10 @@ namespace engine {
 class SceneObject;
 
 struct PointerEventData {
-    int pointerId = 0;           // -1 the mouse, otherwise the touch id
-    Vector2 position;            // screen pixels, origin at the bottom left
-    Vector2 delta;               // movement since this pointer's previous event
-    Vector2 pressPosition;       // where the pointer went down
+    int pointerId = 0;              // -1 the mouse, otherwise the touch id
+    Vector2 position;               // screen pixels, origin at the bottom left
+    Vector2 delta;                  // movement since this pointer's previous event
+    Vector2 pressPosition;          // where the pointer went down
     bool eligibleForClick = false;  // set on press; cleared on release or when the press becomes a drag
     bool dragging = false;
     SceneObject* pointerPress = nullptr;  // the object that received the press (up and click go there)
@@ -21,32 +21,32 @@ struct PointerEventData {
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& e) = 0;
 };
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };

@@ -12,7 +12,7 @@ class Texture;
 
 class RawImage : public Graphic {
     ENGINE_COMPONENT(RawImage)
-public:
+  public:
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 

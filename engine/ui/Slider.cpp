@@ -36,7 +36,8 @@ void Slider::ApplyLayout() {
     UiRect* fill = fillRect.get();
     if (!fill) return;
     float n = normalizedValue();
-    if (fill->anchorMin() != Vector2{0, 0} || fill->anchorMax() != Vector2{n, 1}) fill->SetAnchors({0, 0}, {n, 1});
+    if (fill->anchorMin() != Vector2{0, 0} || fill->anchorMax() != Vector2{n, 1})
+        fill->SetAnchors({0, 0}, {n, 1});
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 
 class Slider : public Component, public ILayoutElement {
     ENGINE_COMPONENT(Slider)
-public:
+  public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
     Ref<UiRect> fillRect;
@@ -23,7 +23,7 @@ public:
 
     void ApplyLayout() override;
 
-private:
+  private:
     float value_ = 0;
 };
 

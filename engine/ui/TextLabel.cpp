@@ -32,8 +32,8 @@ Vector2 TextLabel::preferredSize() {
 
 const TextLayout& TextLabel::CachedLayout(Font& f, int align) {
     Cache& c = cache_;
-    if (c.font != &f || c.text != text || c.fontSize != fontSize || c.lineSpacing != lineSpacing || c.align != align ||
-        c.atlasHeight != f.atlasHeight()) {
+    if (c.font != &f || c.text != text || c.fontSize != fontSize || c.lineSpacing != lineSpacing ||
+        c.align != align || c.atlasHeight != f.atlasHeight()) {
         int col = align % 3;
         Font::Align h = col == 0 ? Font::Align::Left : col == 1 ? Font::Align::Center : Font::Align::Right;
         c.layout = f.Layout(text, fontSize, h, lineSpacing);
@@ -53,15 +53,19 @@ void TextLabel::Populate(UiDrawList& list, float alpha) {
     const TextLayout& t = CachedLayout(*f, a);
     Rect rect = r->rect();
     float x = col == 0 ? rect.xMin() : col == 1 ? rect.center().x : rect.xMax();
-    float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + t.height * 0.5f : rect.yMin() + t.height;
+    float top = row == 0   ? rect.yMax()
+                : row == 1 ? rect.center().y + t.height * 0.5f
+                           : rect.yMin() + t.height;
     Matrix4x4 m = r->localToWorldMatrix();
     Color c = color;
     c.a *= alpha;
     UiDrawList::Source src{nullptr, f, UiDrawList::Sampling::Coverage};
     for (const GlyphQuad& q : t.quads) {
         Vector2 corners[4];
-        const Vector2 local[4] = {{q.min.x, q.min.y}, {q.min.x, q.max.y}, {q.max.x, q.max.y}, {q.max.x, q.min.y}};
-        for (int i = 0; i < 4; ++i) corners[i] = m.MultiplyPoint3x4({x + local[i].x, top + local[i].y, 0}).xy();
+        const Vector2 local[4] = {
+            {q.min.x, q.min.y}, {q.min.x, q.max.y}, {q.max.x, q.max.y}, {q.max.x, q.min.y}};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = m.MultiplyPoint3x4({x + local[i].x, top + local[i].y, 0}).xy();
         list.AddQuad(corners, q.uvMin, q.uvMax, c, src);
     }
 }

@@ -14,11 +14,17 @@ class Font;
 
 class TextLabel : public Graphic {
     ENGINE_COMPONENT(TextLabel)
-public:
+  public:
     enum class Alignment {
-        UpperLeft, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
     };
 
     std::string text;
@@ -36,7 +42,7 @@ public:
 
     void Populate(UiDrawList& list, float alpha) override;
 
-private:
+  private:
     // The last layout, reused while nothing that shapes it changes.
     struct Cache {
         std::string text;

@@ -18,7 +18,7 @@ struct UiVertex {
 };
 
 class UiDrawList {
-public:
+  public:
     // How a batch samples its texture: not at all (plain colour), as colour, or as coverage
     // (single-channel glyph atlas: the texel's red channel is the alpha).
     enum class Sampling { None, Rgba, Coverage };
@@ -40,7 +40,8 @@ public:
     void AddQuad(const Vector2 corners[4], Color color) { AddQuad(corners, {0, 0}, {1, 1}, color, Source{}); }
     void AddQuad(const Vector2 corners[4], Vector2 uvMin, Vector2 uvMax, Color color, Source source) {
         if (color.a <= 0) return;  // invisible: nothing to draw
-        if (batches_.empty() || !(batches_.back().source == source)) batches_.push_back({source, int(vertices_.size()), 0});
+        if (batches_.empty() || !(batches_.back().source == source))
+            batches_.push_back({source, int(vertices_.size()), 0});
         const Vector2 uv[4] = {uvMin, {uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}};
         for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({corners[i], uv[i], color});
         batches_.back().vertexCount += 6;
@@ -53,7 +54,7 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
     size_t quadCount() const { return vertices_.size() / 6; }
 
-private:
+  private:
     std::vector<UiVertex> vertices_;
     std::vector<Batch> batches_;
 };

@@ -21,7 +21,7 @@ struct UiRaycastResult {
 };
 
 class UiRaycaster : public Component {
-public:
+  public:
     virtual void Raycast(const PointerEventData& e, std::vector<UiRaycastResult>& results) = 0;
     virtual Camera* eventCamera() const { return nullptr; }
 };

@@ -2,7 +2,8 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_ENUM_NAMES(engine::VerticalLayout::ChildAlignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2})
+ENGINE_ENUM_NAMES(engine::VerticalLayout::ChildAlignment, {"UpperLeft", 0}, {"UpperCenter", 1},
+                  {"UpperRight", 2})
 
 namespace engine {
 

@@ -10,7 +10,7 @@ namespace engine {
 
 class VerticalLayout : public Component, public ILayoutElement {
     ENGINE_COMPONENT(VerticalLayout)
-public:
+  public:
     enum class ChildAlignment { UpperLeft, UpperCenter, UpperRight };
 
     float spacing = 0;

@@ -5,9 +5,9 @@
 
 using namespace engine;
 
-
 void ColoringObjectView::DescribeFields(FieldList<ColoringObjectView>& f) {
-    f.Add("_coloringMeshes", &ColoringObjectView::_coloringMeshes).Add("_scaleFx", &ColoringObjectView::_scaleFx);
+    f.Add("_coloringMeshes", &ColoringObjectView::_coloringMeshes)
+        .Add("_scaleFx", &ColoringObjectView::_scaleFx);
 }
 
 void ColoringObjectView::Init() {

@@ -14,7 +14,7 @@
 
 class ColoringObjectView : public engine::Component {
     ENGINE_COMPONENT(ColoringObjectView)
-public:
+  public:
     std::vector<engine::Ref<engine::MeshRenderer>> _coloringMeshes;
     engine::Ref<Tessel::Scripts::Views::FxView> _scaleFx;
 
@@ -24,12 +24,14 @@ public:
     void ManualUpdate() {}
     void ManualLateUpdate() {}
 
-    const std::vector<std::shared_ptr<engine::Material>>& coloringMaterials() const { return _coloringMaterials; }
+    const std::vector<std::shared_ptr<engine::Material>>& coloringMaterials() const {
+        return _coloringMaterials;
+    }
     const engine::Tween& tweener() const { return _tweener; }
 
     void OnDestroy() override;
 
-private:
+  private:
     std::vector<std::shared_ptr<engine::Material>> _coloringMaterials;
     engine::Tween _tweener;
 };

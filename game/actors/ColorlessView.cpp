@@ -5,7 +5,6 @@
 
 using namespace engine;
 
-
 void ColorlessView::DescribeFields(FieldList<ColorlessView>& f) {
     f.Add("_body", &ColorlessView::_body).Add("_value", &ColorlessView::_value);
 }

@@ -8,7 +8,7 @@
 
 class ColorlessView : public engine::Component {
     ENGINE_COMPONENT(ColorlessView)
-public:
+  public:
     engine::Ref<ColoringObjectView> _body;
     int _value = 0;
 

@@ -7,9 +7,15 @@
 
 using Op = ArithmeticRule::Operation;
 
-engine::Vector3 GateSpawner::SpawnInfo::position() const { return gate ? gate->transform().position() : engine::Vector3{}; }
-Op GateSpawner::SpawnInfo::op() const { return gate ? gate->operation() : Op::None; }
-int GateSpawner::SpawnInfo::value() const { return gate ? gate->operationValue() : 0; }
+engine::Vector3 GateSpawner::SpawnInfo::position() const {
+    return gate ? gate->transform().position() : engine::Vector3{};
+}
+Op GateSpawner::SpawnInfo::op() const {
+    return gate ? gate->operation() : Op::None;
+}
+int GateSpawner::SpawnInfo::value() const {
+    return gate ? gate->operationValue() : 0;
+}
 
 GateSpawner::GateSpawner(const GateView* gateTemplate, engine::Transform* parent,
                          std::vector<engine::Vector3> spawnPositions)
@@ -28,7 +34,9 @@ void GateSpawner::Start() {
     SetSpawnInterval();
 }
 
-void GateSpawner::SetSpawnInterval() { _spawnInterval = static_cast<float>(engine::Ctx().random.Range(1, 6)); }
+void GateSpawner::SetSpawnInterval() {
+    _spawnInterval = static_cast<float>(engine::Ctx().random.Range(1, 6));
+}
 
 void GateSpawner::ManualUpdate(float deltaTime) {
     if (!_active) return;
@@ -109,11 +117,15 @@ Op GateSpawner::GenerateRandomOperation() {
 int GateSpawner::GenerateRandomValue(Op op) {
     auto& random = engine::Ctx().random;
     switch (op) {
-        case Op::Addition: return random.Range(3, 10);
-        case Op::Subtraction: return random.Range(1, 6);
+        case Op::Addition:
+            return random.Range(3, 10);
+        case Op::Subtraction:
+            return random.Range(1, 6);
         case Op::Multiplication:
-        case Op::Division: return random.Range(2, 4);
-        default: return 0;
+        case Op::Division:
+            return random.Range(2, 4);
+        default:
+            return 0;
     }
 }
 

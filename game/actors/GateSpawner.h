@@ -12,10 +12,10 @@
 #include "game/rules/ArithmeticRule.h"
 
 class GateSpawner {
-public:
+  public:
     // A read-only view of one gate. Test `active` before reading position, op or value.
     class IGateInfo {
-    public:
+      public:
         virtual ~IGateInfo() = default;
         virtual engine::Vector3 position() const = 0;
         virtual float timeLimit() const = 0;
@@ -39,7 +39,8 @@ public:
         bool active() const override { return alive; }
     };
 
-    GateSpawner(const GateView* gateTemplate, engine::Transform* parent, std::vector<engine::Vector3> spawnPositions);
+    GateSpawner(const GateView* gateTemplate, engine::Transform* parent,
+                std::vector<engine::Vector3> spawnPositions);
 
     void Start();
     void Stop() { _active = false; }
@@ -53,9 +54,11 @@ public:
     bool active() const { return _active; }
     float spawnInterval() const { return _spawnInterval; }
     const std::vector<std::shared_ptr<SpawnInfo>>& infoList() const { return _infoList; }
-    const std::vector<ArithmeticRule::Operation>& randomOperationRateList() const { return _randomOperationRateList; }
+    const std::vector<ArithmeticRule::Operation>& randomOperationRateList() const {
+        return _randomOperationRateList;
+    }
 
-private:
+  private:
     void SetSpawnInterval();
     bool TryGetSpawnPositionIndex(int& index);
     std::shared_ptr<SpawnInfo> Spawn(int index);

@@ -43,7 +43,8 @@ void GateView::SetGauge(float normalizedValue) {
 
 void GateView::SetColor(engine::Color color) {
     for (auto& m : _materials) m->SetColor(ColorProperty(), color);
-    if (_gaugeUnderMaterial) _gaugeUnderMaterial->SetColor(ColorProperty(), engine::Color(color.r, color.g, color.b, 0.5f));
+    if (_gaugeUnderMaterial)
+        _gaugeUnderMaterial->SetColor(ColorProperty(), engine::Color(color.r, color.g, color.b, 0.5f));
 }
 
 void GateView::Dispose() {

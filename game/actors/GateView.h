@@ -17,7 +17,7 @@
 
 class GateView : public engine::Component {
     ENGINE_COMPONENT(GateView)
-public:
+  public:
     // Shader property ids, resolved once.
     static int ColorProperty();
     static int ValueProperty();
@@ -42,7 +42,7 @@ public:
 
     void OnDestroy() override { Dispose(); }
 
-private:
+  private:
     void SetColor(engine::Color color);
     void Dispose();
 

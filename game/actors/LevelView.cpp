@@ -19,8 +19,12 @@ std::vector<engine::Vector3> PositionsOf(const std::vector<engine::Ref<engine::T
 }
 }  // namespace
 
-std::vector<engine::Vector3> LevelView::GetGateSpawnPositions() const { return PositionsOf(_gateSpawnPositions); }
-std::vector<engine::Vector3> LevelView::GetPlayerSpawnPositions() const { return PositionsOf(_playerSpawnPositions); }
+std::vector<engine::Vector3> LevelView::GetGateSpawnPositions() const {
+    return PositionsOf(_gateSpawnPositions);
+}
+std::vector<engine::Vector3> LevelView::GetPlayerSpawnPositions() const {
+    return PositionsOf(_playerSpawnPositions);
+}
 
 engine::Vector3 LevelView::GetUserPlayerSpawnPosition() const {
     if (_userPlayerSpawnPosition) return _userPlayerSpawnPosition->position();

@@ -10,7 +10,7 @@
 
 class LevelView : public engine::Component {
     ENGINE_COMPONENT(LevelView)
-public:
+  public:
     std::vector<engine::Ref<engine::Transform>> _gateSpawnPositions;
     std::vector<engine::Ref<engine::Transform>> _playerSpawnPositions;
     engine::Ref<engine::Transform> _userPlayerSpawnPosition;

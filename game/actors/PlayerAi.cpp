@@ -26,7 +26,8 @@ void PlayerAi::Start() {
 void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& gateInfoList) {
     Random& random = Ctx().random;
     switch (_state) {
-        case State::None: return;
+        case State::None:
+            return;
         case State::ReadyDrag:
             _dragInterval -= deltaTime;
             if (_dragInterval < 0) _state = State::StartDrag;

@@ -13,7 +13,7 @@
 #include "game/rules/PlayerData.h"
 
 class PlayerAi {
-public:
+  public:
     enum class State { None = 0, ReadyDrag = 1, StartDrag = 2, HoldDrag = 3, EndDrag = 4 };
 
     PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, PlayerView* playerView);
@@ -38,7 +38,7 @@ public:
     float dragLength() const { return _dragLength; }
     float power() const { return _power; }
 
-private:
+  private:
     // A unit vector: towards the nearest wanted gate most of the time, otherwise random.
     engine::Vector3 CalcDirection(const GateSpawner::GateInfoList& gateInfos);
     engine::Vector3 RandomDirection();
@@ -54,4 +54,3 @@ private:
     float _dragLength = 0;
     float _power = 0;
 };
-

@@ -9,7 +9,7 @@
 #include "game/actors/PlayerAi.h"
 
 class PlayerAiManipulator {
-public:
+  public:
     using GetGateInfo = std::function<std::shared_ptr<GateSpawner::GateInfoList>()>;
 
     PlayerAiManipulator(GameRule* rule, GetGateInfo getGateInfo);
@@ -22,7 +22,7 @@ public:
 
     const std::vector<std::unique_ptr<PlayerAi>>& playerAis() const { return _playerAis; }
 
-private:
+  private:
     GameRule* _rule;
     std::vector<std::unique_ptr<PlayerAi>> _playerAis;
     GetGateInfo _getGateInfo;

@@ -36,8 +36,8 @@ void PlayerView::Init(const Guid& modelGuid, Color color) {
         };
     }
     if (_collisionHandler) {
-        _collisionHandler->Setup(
-            std::vector<ComponentTypeId>{ComponentTypeId::Of<ColorlessView>(), ComponentTypeId::Of<PlayerView>()});
+        _collisionHandler->Setup(std::vector<ComponentTypeId>{ComponentTypeId::Of<ColorlessView>(),
+                                                              ComponentTypeId::Of<PlayerView>()});
         _collisionHandler->onEnterComponent = [this](Component* c) {
             if (auto* v = dynamic_cast<ColorlessView*>(c)) _collidedColorlessViewsOnFrame.emplace_back(v);
         };
@@ -66,7 +66,9 @@ void PlayerView::SetPullAnchor() {
     _anchorPosition = transform().position();
 }
 
-void PlayerView::Dragging(Vector3 pullDirection, float length) { SetPullLength(pullDirection * length); }
+void PlayerView::Dragging(Vector3 pullDirection, float length) {
+    SetPullLength(pullDirection * length);
+}
 
 void PlayerView::SetPullLength(Vector3 pullVector) {
     float m = pullVector.magnitude();
@@ -77,7 +79,8 @@ void PlayerView::SetPullLength(Vector3 pullVector) {
 void PlayerView::Update() {
     if (!_anchored) return;
     Transform& t = transform();
-    if (_pullDirection.magnitude() > 0.1f) t.SetRotation(Quaternion::LookRotation(-_pullDirection, Vector3::up()));
+    if (_pullDirection.magnitude() > 0.1f)
+        t.SetRotation(Quaternion::LookRotation(-_pullDirection, Vector3::up()));
     float k = Mathf::Clamp(_pullLength / _pullRadius, 0.0f, 1.0f);
     t.SetLocalScale(Vector3(1 - 0.3f * k, 1, 1));
     float r = static_cast<float>(Ctx().time.realtimeSinceStartup);
@@ -135,7 +138,9 @@ void PlayerView::EndDrag(Vector3 forceVector) {
     if (_rigidbody) _rigidbody->AddForce(forceVector, ForceMode::Force);
 }
 
-Transform* PlayerView::GetBodyTransform() const { return _body ? &_body->transform() : nullptr; }
+Transform* PlayerView::GetBodyTransform() const {
+    return _body ? &_body->transform() : nullptr;
+}
 
 void PlayerView::ManualUpdate() {
     if (_body) _body->ManualUpdate();

@@ -19,7 +19,7 @@
 
 class PlayerView : public engine::Component {
     ENGINE_COMPONENT(PlayerView)
-public:
+  public:
     // The force of a fling per screen pixel of the drag that made it (the computer players
     // count their pull in the same pixels).
     static constexpr float kFlingForcePerDragPixel = 100.0f;
@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::RigidBody> _rigidbody;
     engine::Ref<Tessel::Scripts::Views::TriggerHandler> _triggerHandler;
     engine::Ref<Tessel::Scripts::Views::CollisionHandler> _collisionHandler;
-    float _amplitudeSpeed = 70;    // radians per second of real time
+    float _amplitudeSpeed = 70;  // radians per second of real time
     float _amplitudeRadius = 0.075f;
     float _pullRadius = 2;
 
@@ -63,7 +63,7 @@ public:
     // The pulled pose, once per rendered frame.
     void Update() override;
 
-private:
+  private:
     void SetPullAnchor();
     void UnsetPullAnchor();
     void SetPullLength(engine::Vector3 pullVector);

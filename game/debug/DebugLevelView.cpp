@@ -12,7 +12,9 @@ void DebugLevelView::SetEnabledDebug(bool enabled) {
     ApplyToViews();
 }
 
-void DebugLevelView::Start() { ApplyToViews(); }
+void DebugLevelView::Start() {
+    ApplyToViews();
+}
 
 void DebugLevelView::ApplyToViews() {
     for (auto& view : _debugViews)

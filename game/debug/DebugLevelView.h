@@ -11,7 +11,7 @@
 
 class DebugLevelView : public engine::Component, public engine::IDebugDrawHandler {
     ENGINE_COMPONENT(DebugLevelView)
-public:
+  public:
     bool _enabledDebug = true;
     std::function<void()> onDrawGizmos;
 
@@ -23,7 +23,7 @@ public:
     // Runs the callback while _enabledDebug is set; nothing when no callback is set.
     void OnDrawGizmos() override;
 
-private:
+  private:
     void ApplyToViews();
     std::vector<engine::Ref<engine::SceneObject>> _debugViews;
 };

@@ -51,13 +51,17 @@ void DebugMenu::Initialize(Plover::AdManager::AdManager* adManager) {
     Close();
 }
 
-void DebugMenu::SetLevelView(DebugLevelView* levelView) { _levelView = levelView; }
+void DebugMenu::SetLevelView(DebugLevelView* levelView) {
+    _levelView = levelView;
+}
 
 void DebugMenu::SetSoundSettings(SoundSettings* settings) {
     if (_volumeSlider) _volumeSlider->Setup(settings);
 }
 
-bool DebugMenu::isOpen() const { return _root && _root->activeSelf(); }
+bool DebugMenu::isOpen() const {
+    return _root && _root->activeSelf();
+}
 
 void DebugMenu::Open() {
     if (_root) _root->SetActive(true);
@@ -71,5 +75,6 @@ void DebugMenu::ApplyCodeSetting() {
     const char* code = std::getenv("PA_DEBUG_CODE");
     if (!code || !*code) return;
     if (!_hiddenCommand->SetPassword(code))
-        engine::Ctx().log.Error("[DebugMenu] PA_DEBUG_CODE must be one or more digits 1 to 9; the template's code is kept");
+        engine::Ctx().log.Error(
+            "[DebugMenu] PA_DEBUG_CODE must be one or more digits 1 to 9; the template's code is kept");
 }

@@ -23,7 +23,7 @@ class VolumeSliderView;
 
 class DebugMenu : public engine::Component {
     ENGINE_COMPONENT(DebugMenu)
-public:
+  public:
     static constexpr const char* kTemplatePath = "Debug/DebugMenu";
 
     // A copy of the menu template under `parent`, keeping the template's local placement; null
@@ -40,7 +40,7 @@ public:
 
     bool isOpen() const;
 
-private:
+  private:
     void Open();
     void Close();
     void ApplyCodeSetting();

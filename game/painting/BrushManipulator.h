@@ -8,7 +8,7 @@
 #include "game/painting/BrushView.h"
 
 class BrushManipulator {
-public:
+  public:
     BrushManipulator(engine::Transform* parent, BrushView* brushTemplate);
 
     // A new brush over `target` in `color`; every brush of `target` is then resized to `size`.
@@ -21,7 +21,7 @@ public:
     const std::vector<engine::Ref<engine::Transform>>& targets() const { return _targets; }
     float y() const { return _y; }
 
-private:
+  private:
     void Focus(size_t i);
 
     std::vector<engine::Ref<engine::Transform>> _targets;  // entry i is followed by brush i

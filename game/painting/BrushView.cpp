@@ -6,9 +6,10 @@
 
 using namespace engine;
 
-
 void BrushView::DescribeFields(FieldList<BrushView>& f) {
-    f.Add("_renderer", &BrushView::_renderer).Add("_brush", &BrushView::_brush).Add("_splashFx", &BrushView::_splashFx)
+    f.Add("_renderer", &BrushView::_renderer)
+        .Add("_brush", &BrushView::_brush)
+        .Add("_splashFx", &BrushView::_splashFx)
         .Add("_stroke", &BrushView::_stroke);
 }
 
@@ -52,7 +53,9 @@ void BrushView::SetColor(Color color) {
     if (_splashFx) _splashFx->SetColor(color);
 }
 
-void BrushView::SetSize(float size) { StartRoutine(CoSetSize(size)); }
+void BrushView::SetSize(float size) {
+    StartRoutine(CoSetSize(size));
+}
 
 StepRoutine BrushView::CoSetSize(float size) {
     if (_brush) {

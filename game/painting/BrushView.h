@@ -16,7 +16,7 @@
 
 class BrushView : public engine::Component {
     ENGINE_COMPONENT(BrushView)
-public:
+  public:
     engine::Ref<engine::Renderer> _renderer;
     engine::Ref<Tessel::Scripts::Views::FxView> _brush;
     engine::Ref<Tessel::Scripts::Views::FxView> _splashFx;
@@ -36,7 +36,7 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     engine::StepRoutine CoSetSize(float size);
 
     std::shared_ptr<engine::Material> _material;

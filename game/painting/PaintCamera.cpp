@@ -7,7 +7,6 @@
 
 using namespace engine;
 
-
 namespace {
 // Margin around each mark's rectangle, in brush texels: the accumulation samples the brush
 // texture with bilinear filtering at twice its resolution.
@@ -33,13 +32,16 @@ void PaintCamera::Initialize() {
     _clearTexture->SetPixel(0, 0, Color(0, 0, 0, 0));
     _clearTexture->Apply();
     auto shader = Shader::Find("App/Overlay");
-    if (!shader) Ctx().log.Error("[PaintCamera] shader \"App/Overlay\" not found; the paint will not accumulate");
+    if (!shader)
+        Ctx().log.Error("[PaintCamera] shader \"App/Overlay\" not found; the paint will not accumulate");
     else {
         _overlayMaterial = std::make_shared<Material>(shader);
         _overlayMaterial->SetTexture(OverlayTexProperty(), _brushTexture);
     }
-    if (_camera) _camera->targetTexture = _brushTexture;
-    else Ctx().log.Error("[PaintCamera] _camera is not set; nothing will be painted");
+    if (_camera)
+        _camera->targetTexture = _brushTexture;
+    else
+        Ctx().log.Error("[PaintCamera] _camera is not set; nothing will be painted");
 }
 
 void PaintCamera::Clear() {
@@ -132,4 +134,6 @@ void PaintCamera::Dispose() {
     if (_overlayMaterial) _overlayMaterial = nullptr;
 }
 
-void PaintCamera::OnDestroy() { Dispose(); }
+void PaintCamera::OnDestroy() {
+    Dispose();
+}

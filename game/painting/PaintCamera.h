@@ -15,7 +15,7 @@
 
 class PaintCamera : public engine::Component {
     ENGINE_COMPONENT(PaintCamera)
-public:
+  public:
     static int OverlayTexProperty();  // "_OverlayTex", resolved once
 
     engine::Ref<engine::Camera> _camera;
@@ -47,7 +47,7 @@ public:
     void OnDestroy() override;
     void Dispose();
 
-private:
+  private:
     std::shared_ptr<engine::RenderTexture> _brushTexture;
     std::shared_ptr<engine::RenderTexture> _accumulatedTexture;
     std::shared_ptr<engine::Texture2D> _clearTexture;

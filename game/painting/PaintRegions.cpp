@@ -5,9 +5,9 @@
 
 #include "engine/render/GraphicsState.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 
@@ -16,8 +16,10 @@ using namespace engine;
 namespace {
 
 struct Box {
-    Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    Vector3 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                std::numeric_limits<float>::max()};
+    Vector3 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                -std::numeric_limits<float>::max()};
     void Add(Vector3 p) {
         min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
@@ -42,7 +44,8 @@ bool WorldBox(Renderer& renderer, Box& box) {
     }
     if (auto* lr = dynamic_cast<LineRenderer*>(&renderer)) {
         const float r = 0.5f * std::max(lr->startWidth, lr->endWidth);
-        for (const Vector3& p : lr->positions()) box.Add(lr->useWorldSpace ? p : lr->transform().TransformPoint(p), r);
+        for (const Vector3& p : lr->positions())
+            box.Add(lr->useWorldSpace ? p : lr->transform().TransformPoint(p), r);
         return true;
     }
     if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) {
@@ -53,7 +56,8 @@ bool WorldBox(Renderer& renderer, Box& box) {
         const Quaternion rot = renderer.transform().rotation();
         // Quads of a particle's size at most (times the growth over its life), any way they face.
         const float grow = std::max(1.0f, ps->main.endSizeMultiplier) * 0.75f;
-        for (const auto& p : ps->particles()) box.Add(local ? origin + rot * p.position : p.position, p.size * grow);
+        for (const auto& p : ps->particles())
+            box.Add(local ? origin + rot * p.position : p.position, p.size * grow);
         return true;
     }
     return false;
@@ -85,8 +89,8 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
         Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
         for (int i = 0; i < 8; ++i) {
-            Vector3 v = camera.WorldToViewportPoint(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
-                                                            i & 4 ? box.max.z : box.min.z));
+            Vector3 v = camera.WorldToViewportPoint(Vector3(
+                i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z));
             lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
             hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
         }

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 
 class PaintRegions {
-public:
+  public:
     // Recomputes the rectangles for what `camera` would draw now; `padding` widens each one
     // (viewport units) so that filtering at the edges is covered.
     void Collect(const engine::Camera& camera, float padding);
@@ -22,7 +22,7 @@ public:
     engine::Rect bounds() const;
     float area() const;
 
-private:
+  private:
     void Add(engine::Rect r);
     void Merge();
 

@@ -7,8 +7,9 @@
 
 using namespace engine;
 
-
-void PaintableGround::DescribeFields(FieldList<PaintableGround>& f) { f.Add("_renderer", &PaintableGround::_renderer); }
+void PaintableGround::DescribeFields(FieldList<PaintableGround>& f) {
+    f.Add("_renderer", &PaintableGround::_renderer);
+}
 
 int PaintableGround::MaskTextureProperty() {
     static const int id = Shader::PropertyToID("_MaskTex");
@@ -30,7 +31,8 @@ void PaintableGround::Initialize(std::shared_ptr<Texture> mask) {
 }
 
 void PaintableGround::SetPaintArea(const Rect& area) {
-    if (_material) _material->SetVector(PaintRectProperty(), Vector4(area.x, area.y, area.width, area.height));
+    if (_material)
+        _material->SetVector(PaintRectProperty(), Vector4(area.x, area.y, area.width, area.height));
 }
 
 Rect PaintableGround::worldArea() const {

@@ -11,7 +11,7 @@
 
 class PaintableGround : public engine::Component {
     ENGINE_COMPONENT(PaintableGround)
-public:
+  public:
     static int MaskTextureProperty();  // "_MaskTex", resolved once
     static int PaintRectProperty();    // "_PaintRect", resolved once
 
@@ -27,6 +27,6 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     std::shared_ptr<engine::Material> _material;
 };

@@ -43,7 +43,7 @@ class GateView;
 class GameSounds;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
-public:
+  public:
     using IGameRule = Tessel::Scripts::GameCycles::IGameRule;
     using ILevelModel = Tessel::Scripts::Models::ILevelModel;
     using StepRoutineDelegator = Tessel::Scripts::Utils::StepRoutineDelegator;
@@ -97,7 +97,7 @@ public:
     // The same of the level that ended last (kept when the next level is set up).
     const LevelStats& endedLevelStats() const { return _endedLevelStats; }
 
-private:
+  private:
     engine::StepRoutine CoShowResult();
     // The views that teach and answer the player (PresenterGuidance.cpp).
     void SetupGuidance();

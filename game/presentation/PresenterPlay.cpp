@@ -40,7 +40,9 @@ float Presenter::PlayedTime() const {
     return std::clamp(total - _timer, 0.0f, total);
 }
 
-int Presenter::GetTime() const { return std::max(0, static_cast<int>(std::ceil(_timer))); }
+int Presenter::GetTime() const {
+    return std::max(0, static_cast<int>(std::ceil(_timer)));
+}
 
 float Presenter::CalcBallScale(int value) {
     if (value >= kFullSizeValue) return kLargestBallScale;
@@ -121,8 +123,10 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             if (it != _playerInfoViews.end() && it->second) {
                 PlayerInfoView* label = it->second.get();
                 label->SetValueText(player->value());
-                label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1) : engine::Color::white());
-                label->SetTextNormalizeSize(static_cast<float>(player->value()) / static_cast<float>(player->maxValue));
+                label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1)
+                                                          : engine::Color::white());
+                label->SetTextNormalizeSize(static_cast<float>(player->value()) /
+                                            static_cast<float>(player->maxValue));
             }
             OnGatePassed(*ball, *player, *gate);
             _gateSpawner->DestroyGate(gate);

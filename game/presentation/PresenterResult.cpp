@@ -13,7 +13,9 @@
 
 using engine::Ctx;
 
-bool Presenter::IsUser(const PlayerResultModel& model) const { return model.playerGuid == _rule->player()->guid(); }
+bool Presenter::IsUser(const PlayerResultModel& model) const {
+    return model.playerGuid == _rule->player()->guid();
+}
 
 int Presenter::UserRank(const std::vector<PlayerResultModel>& ranking) const {
     for (auto& row : ranking)
@@ -46,8 +48,8 @@ engine::StepRoutine Presenter::CoShowResult() {
     for (auto& row : ranking) {
         static const char* suffix[] = {"th", "st", "nd", "rd"};
         const char* s = row.rank >= 1 && row.rank <= 3 ? suffix[row.rank] : suffix[0];
-        Ctx().log.Info("[Result] " + std::to_string(row.rank) + s + " " + row.name + " " + std::to_string(row.value) +
-                       "%" + (row.isUser ? " (you)" : ""));
+        Ctx().log.Info("[Result] " + std::to_string(row.rank) + s + " " + row.name + " " +
+                       std::to_string(row.value) + "%" + (row.isUser ? " (you)" : ""));
     }
     _levelStats.Finish(PlayedTime(), ranking);
     uiViews.resultView()->sceneObject().SetActive(true);

@@ -2,8 +2,12 @@
 #include <algorithm>
 
 #include "engine/core/EngineContext.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
 #include "game/actors/ColorlessView.h"
 #include "game/actors/GateSpawner.h"
 #include "game/actors/LevelView.h"
@@ -13,10 +17,10 @@
 #include "game/painting/PaintCamera.h"
 #include "game/painting/PaintableGround.h"
 #include "game/presentation/Presenter.h"
-#include "game/sound/GameSounds.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/sound/GameSounds.h"
 #include "game/util/GroundArea.h"
 #include "game/util/ListExtensions.h"
 #include "game/views/CameraFraming.h"
@@ -29,10 +33,6 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/FxView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RawImage.h"
 
 using engine::Ctx;
 using Tessel::Scripts::Views::Ui::ScreenInputPoller;
@@ -49,7 +49,8 @@ engine::Rect FloorArea(const std::vector<PaintableGround*>& grounds) {
 // The x-z bounds of everything the layout shows.
 engine::Rect ShownArea(const engine::SceneObject& layout) {
     engine::Rect area;
-    for (auto* r : layout.GetComponentsInChildren<engine::MeshRenderer>()) area = GroundArea::Union(area, GroundArea::Of(*r));
+    for (auto* r : layout.GetComponentsInChildren<engine::MeshRenderer>())
+        area = GroundArea::Union(area, GroundArea::Of(*r));
     return area;
 }
 
@@ -68,7 +69,8 @@ float TopUiBottom(ViewController& vc) {
     auto& ui = vc.uiViews();
     const float height = static_cast<float>(Ctx().screen.height);
     if (height <= 0) return 1;
-    if (auto* canvas = ui.canvasRoot()->sceneObject().GetComponent<engine::Canvas>()) canvas->Prepare(Ctx().screen);
+    if (auto* canvas = ui.canvasRoot()->sceneObject().GetComponent<engine::Canvas>())
+        canvas->Prepare(Ctx().screen);
     float lowest = height;
     auto lowerEdge = [&](engine::UiRect* r) {
         if (!r) return;
@@ -79,7 +81,8 @@ float TopUiBottom(ViewController& vc) {
     for (engine::Transform* plate : ui.ranking()->transform().children()) lowerEdge(plate->asUiRect());
     for (engine::Transform* child : ui.canvasRoot()->children()) {
         engine::UiRect* r = child->asUiRect();
-        if (!r || !child->sceneObject().activeSelf() || &child->sceneObject() == &ui.ranking()->sceneObject()) continue;
+        if (!r || !child->sceneObject().activeSelf() || &child->sceneObject() == &ui.ranking()->sceneObject())
+            continue;
         if (r->anchorMin().y == 1 && r->anchorMax().y == 1) lowerEdge(r);
     }
     return lowest / height;
@@ -87,20 +90,24 @@ float TopUiBottom(ViewController& vc) {
 
 }  // namespace
 
-Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator, DebugParameters* debugParameters)
+Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator,
+                     DebugParameters* debugParameters)
     : _vc(vc), _coDelegator(routineDelegator), _debugParameters(debugParameters) {
     auto& gameViews = _vc->gameViews();
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
     _cameraPositionAtStart = gameViews.camera()->transform().position();
     _cameraAnglesAtStart = gameViews.camera()->main()->transform().localEulerAngles();
-    if (gameViews.completeFx()) _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
+    if (gameViews.completeFx())
+        _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
 }
 
 Presenter::~Presenter() = default;
 
-LevelView* Presenter::level() const { return _level.get(); }
+LevelView* Presenter::level() const {
+    return _level.get();
+}
 
 void Presenter::Initialize(IGameRule* gameRule) {
     _rule = dynamic_cast<GameRule*>(gameRule);
@@ -117,7 +124,9 @@ void Presenter::Initialize(IGameRule* gameRule) {
 
 void Presenter::Dispose() {}
 
-engine::StepRoutine Presenter::CoOnStartGame() { co_return; }
+engine::StepRoutine Presenter::CoOnStartGame() {
+    co_return;
+}
 
 engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<void()> onError) {
     auto* levelModel = dynamic_cast<LevelModel*>(model);
@@ -147,7 +156,8 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _level = scene.Instantiate(*levelTemplate, gameViews.levelRoot());
     _level->Initialize();
     uiViews.playerInput()->ClearInput();
-    _gateSpawner = std::make_unique<GateSpawner>(templates.gateView(), &_level->transform(), _level->GetGateSpawnPositions());
+    _gateSpawner = std::make_unique<GateSpawner>(templates.gateView(), &_level->transform(),
+                                                 _level->GetGateSpawnPositions());
 
     uiViews.levelCompleteView()->sceneObject().SetActive(false);
     gameViews.completeFx()->sceneObject().SetActive(false);
@@ -165,7 +175,8 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _userPlayerView = userView;
     _allPlayerViews.push_back(_userPlayerView);
 
-    _enemyAi = std::make_unique<PlayerAiManipulator>(_rule, [this] { return _gateSpawner->GetCurrentInfo(); });
+    _enemyAi =
+        std::make_unique<PlayerAiManipulator>(_rule, [this] { return _gateSpawner->GetCurrentInfo(); });
     for (const auto& enemyPtr : _rule->enemies()) {
         PlayerData* enemy = enemyPtr.get();
         PlayerView* view = scene.Instantiate(*templates.playerView(), gameViews.playerRoot());

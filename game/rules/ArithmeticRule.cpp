@@ -6,7 +6,9 @@
 namespace {
 
 // Results wrap around like 32-bit two's complement instead of overflowing (undefined in C++).
-int Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int Wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 }  // namespace
 
@@ -26,9 +28,12 @@ int ArithmeticRule::CalcOperation(Operation op, int leftValue, int rightValue) {
             // No gate divides by zero; should one ever do, the value is kept rather than
             // turning into an infinity.
             if (rightValue == 0) return leftValue;
-            const double q = std::ceil(static_cast<double>(static_cast<float>(leftValue) / static_cast<float>(rightValue)));
-            if (q >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-            if (q <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+            const double q = std::ceil(
+                static_cast<double>(static_cast<float>(leftValue) / static_cast<float>(rightValue)));
+            if (q >= static_cast<double>(std::numeric_limits<int>::max()))
+                return std::numeric_limits<int>::max();
+            if (q <= static_cast<double>(std::numeric_limits<int>::min()))
+                return std::numeric_limits<int>::min();
             return static_cast<int>(q);
         }
         case Operation::None:
@@ -39,20 +44,30 @@ int ArithmeticRule::CalcOperation(Operation op, int leftValue, int rightValue) {
 
 std::string OperationExtensions::ToDisplayText(ArithmeticRule::Operation self) {
     switch (self) {
-        case ArithmeticRule::Operation::Addition: return "+";
-        case ArithmeticRule::Operation::Subtraction: return "-";
-        case ArithmeticRule::Operation::Multiplication: return "\u00D7";
-        case ArithmeticRule::Operation::Division: return "\u00F7";
-        default: return "";
+        case ArithmeticRule::Operation::Addition:
+            return "+";
+        case ArithmeticRule::Operation::Subtraction:
+            return "-";
+        case ArithmeticRule::Operation::Multiplication:
+            return "\u00D7";
+        case ArithmeticRule::Operation::Division:
+            return "\u00F7";
+        default:
+            return "";
     }
 }
 
 engine::Color OperationExtensions::ToColor(ArithmeticRule::Operation self) {
     switch (self) {
-        case ArithmeticRule::Operation::Addition: return {1.0f, 0.0f, 0.3f, 1.0f};
-        case ArithmeticRule::Operation::Subtraction: return {0.0f, 0.7f, 1.0f, 1.0f};
-        case ArithmeticRule::Operation::Multiplication: return {1.0f, 0.85f, 0.0f, 1.0f};
-        case ArithmeticRule::Operation::Division: return {0.0f, 1.0f, 0.7f, 1.0f};
-        default: return {0.0f, 0.0f, 0.0f, 0.0f};
+        case ArithmeticRule::Operation::Addition:
+            return {1.0f, 0.0f, 0.3f, 1.0f};
+        case ArithmeticRule::Operation::Subtraction:
+            return {0.0f, 0.7f, 1.0f, 1.0f};
+        case ArithmeticRule::Operation::Multiplication:
+            return {1.0f, 0.85f, 0.0f, 1.0f};
+        case ArithmeticRule::Operation::Division:
+            return {0.0f, 1.0f, 0.7f, 1.0f};
+        default:
+            return {0.0f, 0.0f, 0.0f, 0.0f};
     }
 }

@@ -7,25 +7,31 @@
 #include "engine/scene/Fields.h"
 
 class ArithmeticRule {
-public:
-    enum class Operation : int32_t { None = 0, Addition = 1, Subtraction = 2, Multiplication = 3, Division = 4 };
+  public:
+    enum class Operation : int32_t {
+        None = 0,
+        Addition = 1,
+        Subtraction = 2,
+        Multiplication = 3,
+        Division = 4
+    };
 
     // leftValue (op) rightValue, unclamped; keeping the result in bounds is the caller's task.
     // Division rounds the quotient up; a division by zero leaves leftValue unchanged. Values
     // outside the enumeration behave like None.
     static int Apply(Operation op, int leftValue, int rightValue);
 
-private:
+  private:
     static int CalcOperation(Operation op, int leftValue, int rightValue);
 };
 
 class OperationExtensions {
-public:
+  public:
     // "+", "-", "×", "÷" (UTF-8); empty for None and unknown values.
     static std::string ToDisplayText(ArithmeticRule::Operation self);
     // The gate tint of the operation; transparent black for None and unknown values.
     static engine::Color ToColor(ArithmeticRule::Operation self);
 };
 
-ENGINE_ENUM_NAMES(ArithmeticRule::Operation, {"None", 0}, {"Addition", 1}, {"Subtraction", 2}, {"Multiplication", 3},
-                  {"Division", 4})
+ENGINE_ENUM_NAMES(ArithmeticRule::Operation, {"None", 0}, {"Addition", 1}, {"Subtraction", 2},
+                  {"Multiplication", 3}, {"Division", 4})

@@ -9,14 +9,21 @@ engine::Color ColorModel::GetColor() const {
 
 engine::Color ColorModel::GetColorInternal() const {
     switch (colorType) {
-        case Type::Red: return {1.0f, 0.32f, 0.46f, 1.0f};
-        case Type::Blue: return {0.32f, 0.46f, 1.0f, 1.0f};
-        case Type::Green: return {0.12f, 0.91f, 0.63f, 1.0f};
-        case Type::Yellow: return {0.96f, 0.89f, 0.17f, 1.0f};
-        case Type::Gray: return {0.5f, 0.5f, 0.5f, 1.0f};
-        case Type::Purple: return {0.64f, 0.32f, 1.0f, 1.0f};
+        case Type::Red:
+            return {1.0f, 0.32f, 0.46f, 1.0f};
+        case Type::Blue:
+            return {0.32f, 0.46f, 1.0f, 1.0f};
+        case Type::Green:
+            return {0.12f, 0.91f, 0.63f, 1.0f};
+        case Type::Yellow:
+            return {0.96f, 0.89f, 0.17f, 1.0f};
+        case Type::Gray:
+            return {0.5f, 0.5f, 0.5f, 1.0f};
+        case Type::Purple:
+            return {0.64f, 0.32f, 1.0f, 1.0f};
         case Type::None:
-        default: return {1.0f, 1.0f, 1.0f, 1.0f};
+        default:
+            return {1.0f, 1.0f, 1.0f, 1.0f};
     }
 }
 

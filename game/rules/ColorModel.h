@@ -7,7 +7,7 @@
 #include "engine/scene/Fields.h"
 
 class ColorModel {
-public:
+  public:
     enum class Type : int32_t { None = 0, Red = 1, Blue = 2, Green = 3, Yellow = 4, Gray = 5, Purple = 6 };
 
     explicit ColorModel(Type colorType) : colorType(colorType) {}
@@ -19,7 +19,7 @@ public:
 
     const Type colorType;
 
-private:
+  private:
     engine::Color GetColorInternal() const;
 
     // The cache does not change what the model stands for, so it may fill in on a const model.
@@ -27,5 +27,5 @@ private:
     mutable engine::Color _color;
 };
 
-ENGINE_ENUM_NAMES(ColorModel::Type, {"None", 0}, {"Red", 1}, {"Blue", 2}, {"Green", 3}, {"Yellow", 4}, {"Gray", 5},
-                  {"Purple", 6})
+ENGINE_ENUM_NAMES(ColorModel::Type, {"None", 0}, {"Red", 1}, {"Blue", 2}, {"Green", 3}, {"Yellow", 4},
+                  {"Gray", 5}, {"Purple", 6})

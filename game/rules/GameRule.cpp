@@ -6,7 +6,8 @@
 #include "game/util/ListExtensions.h"
 
 GameRule::GameRule()
-    : commonNames{"Bob", "James", "\u2605Alex\u2605", "Sam", "Dave", "Mat", "Lenny", "Andy", "yeah!", "Len"} {}
+    : commonNames{"Bob", "James", "\u2605Alex\u2605", "Sam", "Dave", "Mat", "Lenny", "Andy", "yeah!", "Len"} {
+}
 
 void GameRule::Initialize() {
     _playing = false;
@@ -16,11 +17,13 @@ void GameRule::Initialize() {
 void GameRule::SetupLevel(Tessel::Scripts::Models::ILevelModel* model) {
     std::vector<std::shared_ptr<PlayerData>> players;
     if (auto* level = dynamic_cast<LevelModel*>(model)) {
-        const std::vector<ColorModel::Type> colors = ListExtensions::ToList(ListExtensions::Shuffle(ColorModel::GetColors()));
+        const std::vector<ColorModel::Type> colors =
+            ListExtensions::ToList(ListExtensions::Shuffle(ColorModel::GetColors()));
         // The user is always the first player, so a count of 0 still makes one.
-        const size_t count = std::clamp<size_t>(level->playerCount() > 0 ? static_cast<size_t>(level->playerCount()) : 1,
-                                                1, colors.size());
-        for (size_t i = 0; i < count; ++i) players.push_back(std::make_shared<PlayerData>(colors[i], maxPlayerValue()));
+        const size_t count = std::clamp<size_t>(
+            level->playerCount() > 0 ? static_cast<size_t>(level->playerCount()) : 1, 1, colors.size());
+        for (size_t i = 0; i < count; ++i)
+            players.push_back(std::make_shared<PlayerData>(colors[i], maxPlayerValue()));
         _gameTime = level->gameTime();
     } else {
         players.push_back(std::make_shared<PlayerData>(ColorModel::Type::Blue, maxPlayerValue()));
@@ -51,7 +54,9 @@ void GameRule::CompleteLevel() {
     _completed = true;
 }
 
-void GameRule::FailLevel() { _playing = false; }
+void GameRule::FailLevel() {
+    _playing = false;
+}
 
 void GameRule::ApplyOperation(PlayerData& target, ArithmeticRule::Operation op, int value) {
     const int result = ArithmeticRule::Apply(op, target.value(), value);

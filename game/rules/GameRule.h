@@ -14,7 +14,7 @@
 #include "kit/GameCycles/IGameRule.h"
 
 class GameRule : public Tessel::Scripts::GameCycles::IGameRule {
-public:
+  public:
     GameRule();
 
     void Initialize() override;
@@ -49,7 +49,7 @@ public:
     // Opponents' names, shuffled per level.
     const std::vector<std::string> commonNames;
 
-private:
+  private:
     bool _playing = false;
     bool _completed = false;
     bool _canPlayNextLevel = false;

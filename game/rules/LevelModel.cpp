@@ -9,17 +9,23 @@ void LevelModel::DescribeFields(engine::FieldList<LevelModel>& fields) {
 
 std::vector<LevelModel::RangeProblem> LevelModel::CheckRanges() {
     std::vector<RangeProblem> out;
-    if (テンプレート名.empty()) out.push_back({"テンプレート名", "no layout is named (the name is empty)", false});
+    if (テンプレート名.empty())
+        out.push_back({"テンプレート名", "no layout is named (the name is empty)", false});
     if (プレイヤー数 < 1) {
         out.push_back({"プレイヤー数", "0 players: a level needs at least the user (1 to 6)", false});
     } else if (プレイヤー数 > MaxPlayers) {
-        out.push_back({"プレイヤー数",
-                       std::to_string(プレイヤー数) + " players, but there are only 6 colours (1 to 6); 6 are used", true});
+        out.push_back(
+            {"プレイヤー数",
+             std::to_string(プレイヤー数) + " players, but there are only 6 colours (1 to 6); 6 are used",
+             true});
         プレイヤー数 = MaxPlayers;
     }
     if (時間 < 1)
-        out.push_back({"時間", "a time of " + std::to_string(時間) + " s: a level needs at least 1 second (1 to 3600)", false});
+        out.push_back(
+            {"時間", "a time of " + std::to_string(時間) + " s: a level needs at least 1 second (1 to 3600)",
+             false});
     else if (時間 > MaxSeconds)
-        out.push_back({"時間", "a time of " + std::to_string(時間) + " s is longer than an hour (1 to 3600)", false});
+        out.push_back(
+            {"時間", "a time of " + std::to_string(時間) + " s is longer than an hour (1 to 3600)", false});
     return out;
 }

@@ -8,7 +8,7 @@
 #include "kit/Models/ILevelModel.h"
 
 class LevelModel : public Tessel::Scripts::Models::ILevelModel {
-public:
+  public:
     static constexpr const char* TemplateDirPath = "LevelViews";
 
     LevelModel() = default;
@@ -39,7 +39,7 @@ public:
     // Checks every field against its range, clamping where the design does.
     std::vector<RangeProblem> CheckRanges();
 
-private:
+  private:
     std::string テンプレート名;
     uint32_t プレイヤー数 = 1;
     bool ユーザーランダム配置 = false;

@@ -7,7 +7,7 @@
 #include "game/rules/ColorModel.h"
 
 class PlayerData {
-public:
+  public:
     // A fresh guid, value 1 and the name "Player".
     PlayerData(ColorModel::Type colorType, int maxValue);
 
@@ -24,7 +24,7 @@ public:
     const int maxValue;
     const ColorModel colorModel;
 
-private:
+  private:
     engine::Guid _guid;
     int _value = 1;
     std::string _name = "Player";

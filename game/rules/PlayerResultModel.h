@@ -7,7 +7,7 @@
 #include "game/rules/PlayerData.h"
 
 class PlayerResultModel {
-public:
+  public:
     // Guid, name and colour from the player; value is its share of the ground in whole percent.
     PlayerResultModel(const PlayerData& playerData, int rank, int value, bool isUser)
         : playerGuid(playerData.guid()),

@@ -9,14 +9,14 @@
 class GameScene;
 
 class AutoPlayer : public engine::Component {
-public:
+  public:
     void SetGame(GameScene* game) { _game = game; }
     // Seconds the list stays up before the touch (the list locks touches for its first second).
     float delay = 1.5f;
 
     void Update() override;
 
-private:
+  private:
     engine::Ref<GameScene> _game;
     double _shownAt = -1;
     int _stage = 0;

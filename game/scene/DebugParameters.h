@@ -4,6 +4,6 @@
 #include "engine/scene/Fields.h"
 
 class DebugParameters {
-public:
+  public:
     static void DescribeFields(engine::FieldList<DebugParameters>&) {}
 };

@@ -14,14 +14,13 @@
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/SoundSettings.h"
-#include "game/views/SpeakerButtonView.h"
 #include "game/views/ResultView.h"
+#include "game/views/SpeakerButtonView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
 using engine::Ctx;
-
 
 void GameScene::DescribeFields(engine::FieldList<GameScene>& f) {
     f.Add("_viewController", &GameScene::_viewController).Required();
@@ -43,9 +42,15 @@ bool GameScene::resultListShown() const {
     return _presenter && vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
 }
 
-bool GameScene::isPlayingLevel() const { return _rule && _rule->isPlayingLevel(); }
-int GameScene::levelsEnded() const { return _presenter ? _presenter->levelsEnded() : 0; }
-int GameScene::targetFrameRate() const { return Ctx().time.targetFrameRate; }
+bool GameScene::isPlayingLevel() const {
+    return _rule && _rule->isPlayingLevel();
+}
+int GameScene::levelsEnded() const {
+    return _presenter ? _presenter->levelsEnded() : 0;
+}
+int GameScene::targetFrameRate() const {
+    return Ctx().time.targetFrameRate;
+}
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
@@ -63,8 +68,8 @@ void GameScene::Awake() {
         menu->SetSoundSettings(_soundSettings.get());
     }
     ctx.time.targetFrameRate = 60;
-    ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f), static_cast<int>(ctx.screen.height * 0.85f),
-                             true);
+    ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f),
+                             static_cast<int>(ctx.screen.height * 0.85f), true);
     StartRoutine(CoMain());
 }
 
@@ -87,7 +92,9 @@ engine::StepRoutine GameScene::CoMain() {
     ShowNothingToPlay();
 }
 
-bool GameScene::nothingToPlay() const { return _cycle && _cycle->nothingToPlay(); }
+bool GameScene::nothingToPlay() const {
+    return _cycle && _cycle->nothingToPlay();
+}
 
 void GameScene::ShowNothingToPlay() {
     // The reasons are in the log; the screen says that the game has stopped, and where to look.
@@ -97,7 +104,8 @@ void GameScene::ShowNothingToPlay() {
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     auto* label = o->AddComponent<engine::TextLabel>();
-    label->text = "Nothing to play:\nno level of the level list\ncould be set up.\nSee the log for the reasons.";
+    label->text =
+        "Nothing to play:\nno level of the level list\ncould be set up.\nSee the log for the reasons.";
     label->fontSize = 28;
     label->color = engine::Color::white();
 }

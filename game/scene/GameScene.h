@@ -34,7 +34,7 @@ class ILevelModel;
 
 class GameScene : public engine::Component, public IGameStatus {
     ENGINE_COMPONENT(GameScene)
-public:
+  public:
     GameScene();
     ~GameScene() override;
 
@@ -67,7 +67,7 @@ public:
         _hasOverride = true;
     }
 
-private:
+  private:
     engine::StepRoutine CoMain();
     void ShowNothingToPlay();
 

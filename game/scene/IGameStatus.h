@@ -3,7 +3,7 @@
 // screenshot, when to stop and how fast to pace a window from these answers alone, without
 // knowing the game's views. GameScene answers them.
 class IGameStatus {
-public:
+  public:
     virtual ~IGameStatus() = default;
     // A result list is on the screen.
     virtual bool resultListShown() const = 0;

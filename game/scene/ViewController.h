@@ -27,7 +27,7 @@
 
 class ViewController : public engine::Component {
     ENGINE_COMPONENT(ViewController)
-public:
+  public:
     // The arena side.
     struct GameViews {
         engine::Ref<CameraView> _camera;

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 
 class Async {
-public:
+  public:
     // With no owner nothing can run: the routines are dropped and the wait ends at once.
     static engine::StepRoutine CoWait(engine::Component* owner, std::vector<engine::StepRoutine> enumerators);
 };

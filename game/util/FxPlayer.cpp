@@ -56,7 +56,8 @@ StepRoutine FxPlayer::CoPlay(Vector3 position, std::optional<Color> color) {
 
     co_await fx->CoPlay();
 
-    auto mine = std::find_if(_playList.begin(), _playList.end(), [ticket](const PlayEntry& e) { return e.ticket == ticket; });
+    auto mine = std::find_if(_playList.begin(), _playList.end(),
+                             [ticket](const PlayEntry& e) { return e.ticket == ticket; });
     if (mine == _playList.end()) co_return;  // taken over by a newer play, which now owns the view
     _playList.erase(mine);
     if (view) ReleaseFxView(view.get());

@@ -14,7 +14,7 @@
 #include "kit/Views/FxView.h"
 
 class FxPlayer {
-public:
+  public:
     using FxView = Tessel::Scripts::Views::FxView;
 
     FxPlayer(engine::Transform* root, FxView* fxTemplate, int poolNum = 5);
@@ -28,7 +28,7 @@ public:
     // The view of the i-th running play, oldest first.
     FxView* playing(size_t i) const { return _playList[i].view.get(); }
 
-private:
+  private:
     // A running play. The ticket tells a play's own entry from a newer one of the same view: a
     // play whose entry is gone when its view's routine ends was taken over and leaves the pool
     // and the play list alone.

@@ -15,7 +15,7 @@
 #include "engine/scene/Ref.h"
 
 class HitStopPlayer {
-public:
+  public:
     explicit HitStopPlayer(engine::RigidBody* rigidbody);
     HitStopPlayer(engine::RigidBody* rigidbody, const std::vector<engine::Collider*>& colliders);
 
@@ -23,7 +23,7 @@ public:
     void ManualUpdate(float deltaTime);
     bool playing() const { return _playing; }
 
-private:
+  private:
     void StopRigidbody();
     void ResumeRigidbody();
     void SetColliderActive(bool active);

@@ -21,12 +21,14 @@
 
 template <class T>
 class Generator {
-public:
+  public:
     struct promise_type {
         std::optional<T> current;
         std::exception_ptr error;
 
-        Generator get_return_object() { return Generator(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Generator get_return_object() {
+            return Generator(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         std::suspend_always yield_value(T value) {
@@ -62,17 +64,17 @@ public:
     }
     T& value() { return *h_.promise().current; }
 
-private:
+  private:
     std::coroutine_handle<promise_type> h_;
 };
 
 template <class T>
 class LazySequence {
-public:
+  public:
     using value_type = T;
 
     class iterator {
-    public:
+      public:
         using value_type = T;
         using difference_type = std::ptrdiff_t;
         using reference = const T&;
@@ -91,7 +93,7 @@ public:
         void operator++(int) { ++*this; }
         friend bool operator==(const iterator& it, std::default_sentinel_t) { return !it.gen_; }
 
-    private:
+      private:
         std::shared_ptr<Generator<T>> gen_;  // shared so that the iterator stays copyable
     };
 
@@ -100,6 +102,6 @@ public:
     iterator begin() const { return iterator(std::make_shared<Generator<T>>(factory_())); }
     std::default_sentinel_t end() const { return {}; }
 
-private:
+  private:
     std::function<Generator<T>()> factory_;
 };

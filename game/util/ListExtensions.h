@@ -104,7 +104,7 @@ Generator<std::vector<T>> CoPerm(std::shared_ptr<const S> source, std::optional<
 }  // namespace list_extensions_detail
 
 class ListExtensions {
-public:
+  public:
     // The elements in a random order: each gets a fresh Guid as its key and the elements are
     // stably sorted by key.
     template <std::ranges::input_range R>
@@ -116,8 +116,8 @@ public:
 
     // Pairs of the elements at the same position, as many as the shorter sequence has.
     template <std::ranges::input_range R1, std::ranges::input_range R2>
-    static LazySequence<std::pair<list_extensions_detail::Elem<R1>, list_extensions_detail::Elem<R2>>> ZipPair(
-        R1&& self, R2&& other) {
+    static LazySequence<std::pair<list_extensions_detail::Elem<R1>, list_extensions_detail::Elem<R2>>>
+    ZipPair(R1&& self, R2&& other) {
         auto a = list_extensions_detail::Hold(std::forward<R1>(self));
         auto b = list_extensions_detail::Hold(std::forward<R2>(other));
         using P = std::pair<list_extensions_detail::Elem<R1>, list_extensions_detail::Elem<R2>>;
@@ -161,7 +161,7 @@ public:
         return out;
     }
 
-private:
+  private:
     template <class T, class C>
     static T PickAt(const C& self) {
         if (self.empty()) return T{};

@@ -12,7 +12,7 @@
 namespace Tessel::Scripts::Presentations {
 
 class CameraTracker {
-public:
+  public:
     CameraTracker(CameraView* camera, engine::Transform* target);
 
     void SetupPosition(engine::Vector3 cameraVector) { _offset = cameraVector; }
@@ -33,7 +33,7 @@ public:
 
     bool stopUpdatePosition = false;
 
-private:
+  private:
     engine::Ref<CameraView> _camera;
     engine::Ref<engine::Transform> _target;
     engine::Vector3 _offset;

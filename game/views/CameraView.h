@@ -8,7 +8,7 @@
 
 class CameraView : public engine::Component {
     ENGINE_COMPONENT(CameraView)
-public:
+  public:
     engine::Ref<engine::Camera> _main;
     engine::Ref<engine::Transform> _shakeRoot;
 

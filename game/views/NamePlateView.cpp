@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
-    f.Add("_rank", &NamePlateView::_rank).Add("_name", &NamePlateView::_name).Add("_image", &NamePlateView::_image);
+    f.Add("_rank", &NamePlateView::_rank)
+        .Add("_name", &NamePlateView::_name)
+        .Add("_image", &NamePlateView::_image);
 }
 
 void NamePlateView::Initialize(engine::Guid playerGuid, const std::string& playerName, engine::Color color) {

@@ -11,7 +11,7 @@
 
 class NamePlateView : public engine::Component {
     ENGINE_COMPONENT(NamePlateView)
-public:
+  public:
     void Initialize(engine::Guid playerGuid, const std::string& playerName, engine::Color color);
     // The rank label shows `rank` in plain decimal.
     void SetRank(int rank);
@@ -23,7 +23,7 @@ public:
     // Cached by Initialize; null when the plate's transform is not a UI rectangle.
     engine::UiRect* rectTransform() const { return _rectTransform.get(); }
 
-private:
+  private:
     engine::Ref<engine::TextLabel> _rank;
     engine::Ref<engine::TextLabel> _name;
     engine::Ref<engine::Image> _image;

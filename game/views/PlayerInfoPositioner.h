@@ -11,7 +11,7 @@ class Camera;
 class PlayerInfoView;
 
 class PlayerInfoPositioner {
-public:
+  public:
     explicit PlayerInfoPositioner(engine::Camera* camera);
 
     void Add(PlayerInfoView* view, engine::Transform* target);
@@ -24,7 +24,7 @@ public:
 
     size_t count() const { return _views.size(); }
 
-private:
+  private:
     engine::Ref<engine::Camera> _camera;
     std::vector<engine::Ref<PlayerInfoView>> _views;
     std::vector<engine::Ref<engine::Transform>> _targets;

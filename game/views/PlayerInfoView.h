@@ -11,7 +11,7 @@
 
 class PlayerInfoView : public engine::Component {
     ENGINE_COMPONENT(PlayerInfoView)
-public:
+  public:
     // The value text starts at the minimum font size.
     void Initialize() { SetTextNormalizeSize(0); }
     void SetNameText(const std::string& name);
@@ -28,7 +28,7 @@ public:
     // The label's own UI rectangle (null when the template's root is not one).
     engine::UiRect* rectTransform() const { return sceneObject().uiRect(); }
 
-private:
+  private:
     engine::Ref<engine::TextLabel> _nameText;
     engine::Ref<engine::TextLabel> _valueText;
     int _minFontSize = 35;

@@ -126,7 +126,8 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
     for (int i = 0; i < n; ++i) {
         NamePlateView* plate = FindPlate(ranking[i].playerGuid);
         if (!plate) {
-            engine::Ctx().log.Error("[RankingViews] no name plate for player " + ranking[i].playerGuid.ToString());
+            engine::Ctx().log.Error("[RankingViews] no name plate for player " +
+                                    ranking[i].playerGuid.ToString());
             continue;
         }
         plate->SetRank(i + 1);
@@ -137,8 +138,10 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         const float row = _height + _padding > 0 ? -from.y / (_height + _padding) : 0;
         const float stairX = n > 0 ? row / static_cast<float>(n) * _maxStepWidth : 0;
         const float laneX = SideLaneX(rect, n);
-        const float aside = _sideStep && laneX > stairX ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f) : 0;
-        moves.push_back({rect, from, GetPosition(i, n), stairX, aside, rect->sceneObject().GetComponent<engine::CanvasGroup>()});
+        const float aside =
+            _sideStep && laneX > stairX ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f) : 0;
+        moves.push_back({rect, from, GetPosition(i, n), stairX, aside,
+                         rect->sceneObject().GetComponent<engine::CanvasGroup>()});
     }
     if (_sideStep) AssignLanes(moves);
 
@@ -157,21 +160,22 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
             const float alpha0 = m.fade->alpha;
             const engine::Vector2 to = m.to;
             seq.Insert(0, engine::Tweens::Float(alpha0, 0, slide, [fade](float a) {
-                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
-            }));
+                           if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+                       }));
             seq.Insert(slide, engine::Tweens::Float(0, 1, 0, [target, to](float) {
-                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(to);
-            }));
+                           if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(to);
+                       }));
             seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [fade](float a) {
-                if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
-            }));
+                           if (engine::CanvasGroup* g = fade.get()) g->alpha = std::clamp(a, 0.0f, 1.0f);
+                       }));
             continue;
         }
         if (m.lane == 0) {
             const engine::Vector2 from = m.from, to = m.to;
             seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [target, from, to](float v) {
-                if (engine::UiRect* r = target.get()) r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
-            }));
+                           if (engine::UiRect* r = target.get())
+                               r->SetAnchoredPosition(from + (to - from) * std::clamp(v, 0.0f, 1.0f));
+                       }));
             continue;
         }
         // Beside the staircase: out, along, back in; the three parts share the plate's place.
@@ -183,7 +187,8 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         const float laneX = SideLaneX(m.rect, n);
         auto apply = [target, place, laneX] {
             const engine::Vector2 p = place->stair;
-            if (engine::UiRect* r = target.get()) r->SetAnchoredPosition({p.x + (laneX - p.x) * place->aside, p.y});
+            if (engine::UiRect* r = target.get())
+                r->SetAnchoredPosition({p.x + (laneX - p.x) * place->aside, p.y});
         };
         const float out0 = m.aside;
         seq.Insert(0, engine::Tweens::Float(0, 1, slide, [place, apply, out0](float v) {
@@ -192,9 +197,9 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
                       }).SetEase(engine::Ease::InOutQuad));
         const engine::Vector2 from = place->stair, to = m.to;
         seq.Insert(slide, engine::Tweens::Float(0, 1, duration, [place, apply, from, to](float v) {
-            place->stair = from + (to - from) * std::clamp(v, 0.0f, 1.0f);
-            apply();
-        }));
+                       place->stair = from + (to - from) * std::clamp(v, 0.0f, 1.0f);
+                       apply();
+                   }));
         seq.Insert(slide + longest, engine::Tweens::Float(0, 1, slide, [place, apply](float v) {
                                         place->aside = 1 - std::clamp(v, 0.0f, 1.0f);
                                         apply();

@@ -20,7 +20,7 @@
 
 class RankingViews : public engine::Component {
     ENGINE_COMPONENT(RankingViews)
-public:
+  public:
     // Creates a plate per player (in list order) and lays them out at once in that order.
     void Initialize(const std::vector<std::shared_ptr<PlayerData>>& ranking);
     // Starts the reorder animation to the given order (first = rank 1), from where the plates are.
@@ -34,7 +34,7 @@ public:
     float height() const { return _height; }
     const engine::Sequence& sortAnimation() const { return _sortAnimation; }
 
-private:
+  private:
     // The anchored position of the zero-based place `rank` among totalPlayerCount plates.
     engine::Vector2 GetPosition(int rank, int totalPlayerCount) const;
     // The x of the lane beside the staircase, clear of every plate in it.
@@ -50,6 +50,6 @@ private:
     bool _sideStep = false;
     engine::Sequence _sortAnimation;
 
-public:
+  public:
     static constexpr float kSideStepSeconds = 0.2f;  // each slide out of and back into the staircase
 };

@@ -13,10 +13,14 @@ void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView
 
 std::string ResultPlayerInfoView::ToRankText(int rank) {
     switch (rank) {
-        case 1: return "1st";
-        case 2: return "2nd";
-        case 3: return "3rd";
-        default: return std::to_string(rank) + "th";
+        case 1:
+            return "1st";
+        case 2:
+            return "2nd";
+        case 3:
+            return "3rd";
+        default:
+            return std::to_string(rank) + "th";
     }
 }
 

@@ -12,12 +12,12 @@
 
 class ResultPlayerInfoView : public engine::Component {
     ENGINE_COMPONENT(ResultPlayerInfoView)
-public:
+  public:
     // Fills the row and hides the highlight.
     void Setup(int rank, const std::string& playerName, int value, engine::Color color);
     void SetHighlight(bool active);
 
-private:
+  private:
     friend class ResultPlayerInfoViewTestAccess;
     // "1st", "2nd", "3rd", otherwise "{n}th".
     static std::string ToRankText(int rank);

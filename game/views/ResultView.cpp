@@ -44,4 +44,6 @@ void ResultView::SetContinueHintVisible(bool visible) {
     if (engine::SceneObject* hint = _continueHint.get()) hint->SetActive(visible);
 }
 
-bool ResultView::continueHintVisible() const { return _continueHint && _continueHint->activeSelf(); }
+bool ResultView::continueHintVisible() const {
+    return _continueHint && _continueHint->activeSelf();
+}

@@ -10,7 +10,7 @@
 
 class ResultView : public engine::Component {
     ENGINE_COMPONENT(ResultView)
-public:
+  public:
     // Rows in ascending rank (a stable order for equal ranks); only the user's row is highlighted.
     void Setup(const std::vector<PlayerResultModel>& models);
     // Destroys every row; safe without rows.
@@ -21,7 +21,7 @@ public:
 
     const std::vector<engine::Ref<ResultPlayerInfoView>>& rows() const { return _playerInfoViews; }
 
-private:
+  private:
     engine::Ref<engine::UiRect> _listRoot;
     engine::Ref<ResultPlayerInfoView> _playerInfoTemplate;
     engine::Ref<engine::SceneObject> _continueHint;  // optional

@@ -6,9 +6,9 @@
 
 class TimerView : public engine::Component {
     ENGINE_COMPONENT(TimerView)
-public:
+  public:
     void SetTime(int time);
 
-private:
+  private:
     engine::Ref<engine::TextLabel> _timerText;
 };

@@ -8,13 +8,13 @@ class IGameRule;
 namespace Tessel::Scripts::Debugs {
 
 class DebugShortcut {
-public:
+  public:
     explicit DebugShortcut(GameCycles::IGameRule* rule) : _rule(rule) {}
 
     void ManualUpdate() {}
     GameCycles::IGameRule* rule() const { return _rule; }
 
-private:
+  private:
     GameCycles::IGameRule* const _rule;
 };
 

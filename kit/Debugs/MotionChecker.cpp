@@ -14,7 +14,6 @@ using engine::StepRoutine;
 using Extensions::AnimatorExtension;
 using Extensions::VectorExtensions;
 
-
 void MotionChecker::DescribeFields(engine::FieldList<MotionChecker>& f) {
     f.Add("_animator", &MotionChecker::_animator);
     f.Add("_motionNames", &MotionChecker::_motionNames);
@@ -30,7 +29,8 @@ void MotionChecker::Update() {
 
 StepRoutine MotionChecker::CoPlay(std::string motionName, std::function<void()> onComplete) {
     if (engine::Animator* a = _animator.get()) {
-        StepRoutine play = AnimatorExtension::CoCrossFadeInFixedTime(*a, std::move(motionName), _transitionTime, 0);
+        StepRoutine play =
+            AnimatorExtension::CoCrossFadeInFixedTime(*a, std::move(motionName), _transitionTime, 0);
         co_await std::move(play);
     }
     if (onComplete) onComplete();

@@ -16,7 +16,7 @@ namespace Tessel::Scripts::Debugs {
 
 class MotionChecker : public engine::Component {
     ENGINE_COMPONENT(MotionChecker)
-public:
+  public:
     // Requests a run; it starts on the next frame unless one is already in progress. A request
     // made during a run is dropped when that run ends.
     void Execute() { _execute = true; }
@@ -30,7 +30,7 @@ public:
     bool _execute = false;
     bool _playing = false;
 
-private:
+  private:
     engine::StepRoutine CoExecute();
     engine::StepRoutine CoPlay(std::string motionName, std::function<void()> onComplete);
 };

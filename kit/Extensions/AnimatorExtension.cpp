@@ -40,7 +40,8 @@ StepRoutine AnimatorExtension::CoCrossFadeInFixedTime(Animator& self, std::strin
 
 StepRoutine AnimatorExtension::CoCrossFadeInFixedTime(Animator& self, int stateNameHash,
                                                       float fixedTransitionDuration, int layerNo) {
-    co_await AnimatorAsyncPlayer::CoCrossFadeInFixedTime(self, stateNameHash, fixedTransitionDuration, layerNo);
+    co_await AnimatorAsyncPlayer::CoCrossFadeInFixedTime(self, stateNameHash, fixedTransitionDuration,
+                                                         layerNo);
 }
 
 StepRoutine AnimatorExtension::CoWaitForChangeStateAfterCrossFade(Animator& animator, int layerNo) {

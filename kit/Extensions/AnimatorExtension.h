@@ -10,7 +10,7 @@
 namespace Tessel::Scripts::Extensions {
 
 class AnimatorExtension {
-public:
+  public:
     using ClipCallback = std::function<void(const engine::AnimationClip*)>;
 
     static engine::StepRoutine CoPlay(engine::Animator& self, int stateNameHash, int layerNo = 0);

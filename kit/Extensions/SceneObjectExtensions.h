@@ -4,7 +4,7 @@
 namespace Tessel::Scripts::Extensions {
 
 class SceneObjectExtensions {
-public:
+  public:
     // Sets `component` to the object's component of kind T (derived kinds included) or to null,
     // and returns whether there was one.
     template <class T>

@@ -5,7 +5,7 @@
 namespace Tessel::Scripts::Extensions {
 
 class VectorExtensions {
-public:
+  public:
     using Vector2 = engine::Vector2;
     using Vector3 = engine::Vector3;
 
@@ -19,8 +19,12 @@ public:
     static Vector2 AddY(Vector2 self, float value) { return {self.x, self.y + value}; }
     // The horizontal part from `value`, the height of `self`.
     static Vector3 SetXZ(Vector3 self, Vector3 value) { return {value.x, self.y, value.z}; }
-    static Vector3 Mull(Vector3 self, float x, float y, float z) { return {self.x * x, self.y * y, self.z * z}; }
-    static Vector3 Mull(Vector3 self, Vector3 other) { return {self.x * other.x, self.y * other.y, self.z * other.z}; }
+    static Vector3 Mull(Vector3 self, float x, float y, float z) {
+        return {self.x * x, self.y * y, self.z * z};
+    }
+    static Vector3 Mull(Vector3 self, Vector3 other) {
+        return {self.x * other.x, self.y * other.y, self.z * other.z};
+    }
 };
 
 }  // namespace Tessel::Scripts::Extensions

@@ -14,8 +14,9 @@
 namespace Tessel::Scripts::GameCycles {
 
 class GameCycle {
-public:
-    GameCycle(IGameRule* gameRule, IPresenter* presenter, std::vector<std::shared_ptr<Models::ILevelModel>> models);
+  public:
+    GameCycle(IGameRule* gameRule, IPresenter* presenter,
+              std::vector<std::shared_ptr<Models::ILevelModel>> models);
 
     // Rules first, then the presentation; turns the frame forwards on.
     void Initialize();
@@ -32,7 +33,7 @@ public:
 
     bool initialized() const { return _initialized; }
 
-private:
+  private:
     IGameRule* _gameRule;
     IPresenter* _presenter;
     std::vector<std::shared_ptr<Models::ILevelModel>> _models;

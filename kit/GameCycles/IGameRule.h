@@ -5,7 +5,7 @@
 namespace Tessel::Scripts::GameCycles {
 
 class IGameRule {
-public:
+  public:
     virtual ~IGameRule() = default;
 
     // Called once, before the presentation's Initialize.

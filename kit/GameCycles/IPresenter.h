@@ -10,7 +10,7 @@
 namespace Tessel::Scripts::GameCycles {
 
 class IPresenter {
-public:
+  public:
     virtual ~IPresenter() = default;
 
     // Called once, after the rules' Initialize; the presentation keeps the rules.

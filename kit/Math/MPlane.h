@@ -5,14 +5,14 @@
 namespace Tessel::Scripts::Math {
 
 class MPlane {
-public:
+  public:
     MPlane(engine::Vector3 onPoint, engine::Vector3 normal) : onPoint_(onPoint), normal_(normal) {}
 
     engine::Vector3 onPoint() const { return onPoint_; }
     engine::Vector3 normal() const { return normal_; }
     engine::Vector3 normalPoint() const { return onPoint_ + normal_; }
 
-private:
+  private:
     engine::Vector3 onPoint_;
     engine::Vector3 normal_;
 };

@@ -5,7 +5,7 @@
 namespace Tessel::Scripts::Models {
 
 class ILevelModel {
-public:
+  public:
     virtual ~ILevelModel() = default;
 };
 

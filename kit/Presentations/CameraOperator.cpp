@@ -15,7 +15,9 @@ CameraOperator::CameraOperator(Camera* camera) {
     if (camera) _camera.Set(&camera->transform());
 }
 
-Vector3 CameraOperator::GetPosition() const { return _camera ? _camera->position() : Vector3::zero(); }
+Vector3 CameraOperator::GetPosition() const {
+    return _camera ? _camera->position() : Vector3::zero();
+}
 
 Vector3 CameraOperator::CalcOffsetVectorFromCamera(Vector3 target) const {
     if (!_camera) return Vector3::zero();

@@ -14,7 +14,7 @@
 namespace Tessel::Scripts::Presentations {
 
 class CameraOperator {
-public:
+  public:
     explicit CameraOperator(engine::Camera* camera);
 
     // The track-down advances by this step, not by the frame's own duration.
@@ -23,11 +23,12 @@ public:
     void FocusCameraImmediately(engine::Vector3 targetPosition);
     // `duration` must be above 0.
     engine::StepRoutine CoFocusCamera(engine::Vector3 targetPosition, float duration, engine::Ease ease);
-    engine::StepRoutine CoTrackDownCamera(std::function<engine::Vector3()> getPositionDelegate, float duration);
+    engine::StepRoutine CoTrackDownCamera(std::function<engine::Vector3()> getPositionDelegate,
+                                          float duration);
 
     bool operating() const { return _operating; }
 
-private:
+  private:
     // The horizontal move that puts the line of sight through `target` at its height.
     engine::Vector3 CalcOffsetVectorFromCamera(engine::Vector3 target) const;
 

@@ -21,7 +21,9 @@ SceneObject* Drawer::DrawLine(Vector3 start, Vector3 end, Color color, float lin
 
 void Drawer::DrawSegments(const std::vector<Vector2>& path, Color color, float lineSize, Transform& group) {
     for (size_t i = 0; i + 1 < path.size(); ++i)
-        DrawLine(Vector3(path[i]), Vector3(path[i + 1]), color, lineSize)->transform().SetParent(&group, true);
+        DrawLine(Vector3(path[i]), Vector3(path[i + 1]), color, lineSize)
+            ->transform()
+            .SetParent(&group, true);
 }
 
 SceneObject* Drawer::DrawPath(const std::vector<Vector2>& path, Color color, float lineSize) {
@@ -34,7 +36,9 @@ SceneObject* Drawer::DrawLoopPath(const std::vector<Vector2>& path, Color color,
     SceneObject* group = Ctx().scene().CreateObject("LoopPath");
     if (path.size() < 3) return group;
     DrawSegments(path, color, lineSize, group->transform());
-    DrawLine(Vector3(path.back()), Vector3(path.front()), color, lineSize)->transform().SetParent(&group->transform(), true);
+    DrawLine(Vector3(path.back()), Vector3(path.front()), color, lineSize)
+        ->transform()
+        .SetParent(&group->transform(), true);
     return group;
 }
 

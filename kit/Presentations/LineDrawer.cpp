@@ -13,7 +13,9 @@ namespace Tessel::Scripts::Presentations {
 
 using namespace engine;
 
-LineDrawer::LineDrawer(float size, Transform* parent) : lineSize(size) { Create(parent); }
+LineDrawer::LineDrawer(float size, Transform* parent) : lineSize(size) {
+    Create(parent);
+}
 
 void LineDrawer::Create(Transform* parent) {
     SceneObject* obj = Ctx().scene().CreateObject("LineObj");
@@ -23,7 +25,9 @@ void LineDrawer::Create(Transform* parent) {
     lineRenderer.Set(line);
 }
 
-bool LineDrawer::HasLine() const { return lineRenderer && !lineRenderer->isDestroyed(); }
+bool LineDrawer::HasLine() const {
+    return lineRenderer && !lineRenderer->isDestroyed();
+}
 
 void LineDrawer::Init(float size) {
     if (HasLine()) return;

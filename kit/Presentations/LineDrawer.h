@@ -9,7 +9,7 @@
 namespace Tessel::Scripts::Presentations {
 
 class LineDrawer {
-public:
+  public:
     explicit LineDrawer(float lineSize = 0.05f, engine::Transform* parent = nullptr);
 
     engine::SceneObject* DrawLine(engine::Vector3 start, engine::Vector3 end, engine::Color color);
@@ -20,7 +20,7 @@ public:
     engine::Ref<engine::LineRenderer> lineRenderer;
     float lineSize = 0.05f;
 
-private:
+  private:
     // Makes a new line object (without parent) when the old one is gone.
     void Init(float size = 0.2f);
     void Create(engine::Transform* parent);

@@ -13,19 +13,19 @@
 namespace Tessel::Scripts::Utils {
 
 class AnimatorAsyncPlayer {
-public:
+  public:
     // A wait object: keepWaiting() is asked once per frame and the waiting routine resumes when
     // it answers false. Made right after a request, it evaluates the animator at once so that
     // the requested state is current, and then waits while the layer stays in that state and
     // its normalised time is below 1 minus the tail offset.
     class WaitForAnimation {
-    public:
+      public:
         WaitForAnimation(engine::Animator& animator, int layerNo, float tailOffsetTime = 0);
         bool keepWaiting() const;
         // co_await wait.AsWait();
         engine::WaitWhile AsWait() const;
 
-    private:
+      private:
         engine::Ref<engine::Animator> _animator;
         int _lastStateHash = 0;
         int _layerNo = 0;
@@ -39,7 +39,7 @@ public:
     static engine::StepRoutine CoCrossFadeInFixedTime(engine::Animator& animator, int stateNameHash,
                                                       float fixedTransitionDuration, int layerNo = 0);
 
-private:
+  private:
     static engine::StepRoutine CoWait(engine::Animator& animator, int layerNo);
     static engine::StepRoutine CoWaitCrossFade(engine::Animator& animator, int layerNo);
 };

@@ -10,7 +10,7 @@
 namespace Tessel::Scripts::Utils {
 
 class Async {
-public:
+  public:
     static engine::StepRoutine CoWait(std::vector<engine::StepRoutine> enumerators);
 };
 

@@ -6,7 +6,7 @@
 namespace Tessel::Scripts::Utils {
 
 class MathUtil {
-public:
+  public:
     // Where the unbounded line through `position` along `direction` meets the plane; the
     // direction must not be parallel to the plane.
     static engine::Vector3 CalcIntersectOnPlane(engine::Vector3 position, engine::Vector3 direction,

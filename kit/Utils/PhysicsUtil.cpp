@@ -10,7 +10,8 @@ namespace Tessel::Scripts::Utils {
 using engine::Quaternion;
 using engine::Vector3;
 
-std::vector<engine::Collider*> PhysicsUtil::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
+std::vector<engine::Collider*> PhysicsUtil::OverlapBox(Vector3 center, Vector3 halfExtents,
+                                                       Quaternion rotation) {
     engine::Collider* buffer[BufferSize] = {};
     int n = engine::Ctx().physics().OverlapBoxNonAlloc(center, halfExtents, buffer, BufferSize, rotation);
     return std::vector<engine::Collider*>(buffer, buffer + n);
@@ -28,7 +29,8 @@ std::vector<engine::Collider*> PhysicsUtil::OverlapBox(const engine::Bounds& bou
     return OverlapBox(bounds, Quaternion::identity());
 }
 
-std::vector<engine::Collider*> PhysicsUtil::OverlapBox(const engine::BoxCollider& boxCollider, Quaternion rotation) {
+std::vector<engine::Collider*> PhysicsUtil::OverlapBox(const engine::BoxCollider& boxCollider,
+                                                       Quaternion rotation) {
     return OverlapBox(boxCollider.bounds(), rotation);
 }
 
@@ -37,10 +39,12 @@ std::vector<engine::Collider*> PhysicsUtil::OverlapBox(const engine::BoxCollider
 }
 
 bool PhysicsUtil::IsUnderPlane(const Math::MPlane& plane, Vector3 position, float thickness) {
-    return IsUnderPlaneByOrthogonalVec(plane, MathUtil::CalcOrthogonalToPlaneVector(position, plane), thickness);
+    return IsUnderPlaneByOrthogonalVec(plane, MathUtil::CalcOrthogonalToPlaneVector(position, plane),
+                                       thickness);
 }
 
-bool PhysicsUtil::IsUnderPlaneByOrthogonalVec(const Math::MPlane& plane, Vector3 orthogonalVec, float thickness) {
+bool PhysicsUtil::IsUnderPlaneByOrthogonalVec(const Math::MPlane& plane, Vector3 orthogonalVec,
+                                              float thickness) {
     if (Vector3::Dot(plane.normal(), orthogonalVec) > 0) return true;
     return orthogonalVec.magnitude() - thickness <= 0;
 }

@@ -19,12 +19,12 @@ namespace Tessel::Scripts::Utils {
 // runs when iteration starts, and again each time it starts anew.
 template <class T>
 class ComponentSequence {
-public:
+  public:
     using Query = std::function<std::vector<engine::Collider*>()>;
     explicit ComponentSequence(Query query) : query_(std::move(query)) {}
 
     class iterator {
-    public:
+      public:
         iterator() = default;
         iterator(std::shared_ptr<std::vector<T*>> items, size_t i) : items_(std::move(items)), i_(i) {}
         T* operator*() const { return (*items_)[i_]; }
@@ -34,7 +34,7 @@ public:
         }
         bool operator==(const iterator& o) const { return done() == o.done() && (done() || i_ == o.i_); }
 
-    private:
+      private:
         bool done() const { return !items_ || i_ >= items_->size(); }
         std::shared_ptr<std::vector<T*>> items_;
         size_t i_ = 0;
@@ -53,22 +53,24 @@ public:
         return out;
     }
 
-private:
+  private:
     Query query_;
 };
 
 class PhysicsUtil {
-public:
+  public:
     static constexpr int32_t BufferSize = 5;
 
     // All layers; triggers as the physics world's queriesHitTriggers says.
     static std::vector<engine::Collider*> OverlapBox(engine::Vector3 center, engine::Vector3 halfExtents,
                                                      engine::Quaternion rotation);
     static std::vector<engine::Collider*> OverlapBox(engine::Vector3 center, engine::Vector3 halfExtents);
-    static std::vector<engine::Collider*> OverlapBox(const engine::Bounds& bounds, engine::Quaternion rotation);
+    static std::vector<engine::Collider*> OverlapBox(const engine::Bounds& bounds,
+                                                     engine::Quaternion rotation);
     static std::vector<engine::Collider*> OverlapBox(const engine::Bounds& bounds);
     // The collider's world axis-aligned bounds, turned by `rotation`.
-    static std::vector<engine::Collider*> OverlapBox(const engine::BoxCollider& boxCollider, engine::Quaternion rotation);
+    static std::vector<engine::Collider*> OverlapBox(const engine::BoxCollider& boxCollider,
+                                                     engine::Quaternion rotation);
     static std::vector<engine::Collider*> OverlapBox(const engine::BoxCollider& boxCollider);
 
     template <class T>
@@ -76,21 +78,23 @@ public:
         return OverlapBox<T>(boxCollider, engine::Quaternion::identity());
     }
     template <class T>
-    static ComponentSequence<T> OverlapBox(const engine::BoxCollider& boxCollider, engine::Quaternion rotation) {
+    static ComponentSequence<T> OverlapBox(const engine::BoxCollider& boxCollider,
+                                           engine::Quaternion rotation) {
         const engine::BoxCollider* box = &boxCollider;
         return FilterComponent<T>([box, rotation] { return OverlapBox(*box, rotation); });
     }
 
     static bool IsUnderPlane(const Math::MPlane& plane, engine::Vector3 position, float thickness);
-    static engine::Vector3 CalcBuoyancy(const Math::MPlane& waterSurface, engine::Vector3 position, float radius, float g,
-                                        float waterDensityFactor = 1);
+    static engine::Vector3 CalcBuoyancy(const Math::MPlane& waterSurface, engine::Vector3 position,
+                                        float radius, float g, float waterDensityFactor = 1);
 
-private:
+  private:
     template <class T>
     static ComponentSequence<T> FilterComponent(typename ComponentSequence<T>::Query colliders) {
         return ComponentSequence<T>(std::move(colliders));
     }
-    static bool IsUnderPlaneByOrthogonalVec(const Math::MPlane& plane, engine::Vector3 orthogonalVec, float thickness);
+    static bool IsUnderPlaneByOrthogonalVec(const Math::MPlane& plane, engine::Vector3 orthogonalVec,
+                                            float thickness);
 };
 
 }  // namespace Tessel::Scripts::Utils

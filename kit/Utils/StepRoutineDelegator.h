@@ -8,7 +8,7 @@
 namespace Tessel::Scripts::Utils {
 
 class StepRoutineDelegator {
-public:
+  public:
     explicit StepRoutineDelegator(engine::Component* agent) : _agent(agent) {}
 
     // Starts the routine on the agent; an empty handle (and the routine dropped) once the agent
@@ -17,7 +17,7 @@ public:
 
     engine::Component* agent() const { return _agent.get(); }
 
-private:
+  private:
     engine::Ref<engine::Component> _agent;
 };
 

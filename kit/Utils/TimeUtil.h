@@ -5,13 +5,13 @@
 namespace Tessel::Scripts::Utils {
 
 class TimeUtil {
-public:
+  public:
     // seconds >= 0: "00:00", "01:15", "10:00", "100:00".
     static std::string ToTimerText(int seconds);
     // Number of decimal digits of a value >= 0 (1 for 0).
     static int Digit(int value);
 
-private:
+  private:
     friend class TimeUtilTestAccess;
     // `value` in decimal, padded on the left with "0" to at least numOfDigits digits.
     static std::string PaddingZero(int value, int numOfDigits);

@@ -4,7 +4,9 @@
 
 namespace Tessel::Scripts::Views {
 
-void CollisionHandler::DescribeFields(engine::FieldList<CollisionHandler>& f) { f.Add("_all", &CollisionHandler::_all); }
+void CollisionHandler::DescribeFields(engine::FieldList<CollisionHandler>& f) {
+    f.Add("_all", &CollisionHandler::_all);
+}
 
 void CollisionHandler::Setup(const std::string& tagName) {
     _tags = std::make_shared<std::vector<std::string>>(std::vector<std::string>{tagName});
@@ -40,8 +42,14 @@ void CollisionHandler::Handle(const engine::Collision& c, bool& flag,
     if (onComponent) onComponent(component);
 }
 
-void CollisionHandler::OnCollisionEnter(const engine::Collision& c) { Handle(c, _enter, onEnter, onEnterComponent); }
-void CollisionHandler::OnCollisionStay(const engine::Collision& c) { Handle(c, _stay, onStay, onStayComponent); }
-void CollisionHandler::OnCollisionExit(const engine::Collision& c) { Handle(c, _exit, onExit, onExitComponent); }
+void CollisionHandler::OnCollisionEnter(const engine::Collision& c) {
+    Handle(c, _enter, onEnter, onEnterComponent);
+}
+void CollisionHandler::OnCollisionStay(const engine::Collision& c) {
+    Handle(c, _stay, onStay, onStayComponent);
+}
+void CollisionHandler::OnCollisionExit(const engine::Collision& c) {
+    Handle(c, _exit, onExit, onExitComponent);
+}
 
 }  // namespace Tessel::Scripts::Views

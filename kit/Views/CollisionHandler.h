@@ -16,7 +16,7 @@ namespace Tessel::Scripts::Views {
 
 class CollisionHandler : public engine::Component {
     ENGINE_COMPONENT(CollisionHandler)
-public:
+  public:
     bool enter() const { return _enter; }
     bool exit() const { return _exit; }
     bool stay() const { return _stay; }
@@ -29,15 +29,20 @@ public:
 
     template <class T>
     void Setup() {
-        Setup(std::make_shared<std::vector<ComponentTypeId>>(std::vector<ComponentTypeId>{ComponentTypeId::Of<T>()}));
+        Setup(std::make_shared<std::vector<ComponentTypeId>>(
+            std::vector<ComponentTypeId>{ComponentTypeId::Of<T>()}));
     }
     // The arrays are shared with the caller: later changes to them take effect.
     void Setup(std::shared_ptr<std::vector<ComponentTypeId>> types) { _types = std::move(types); }
-    void Setup(std::vector<ComponentTypeId> types) { Setup(std::make_shared<std::vector<ComponentTypeId>>(std::move(types))); }
+    void Setup(std::vector<ComponentTypeId> types) {
+        Setup(std::make_shared<std::vector<ComponentTypeId>>(std::move(types)));
+    }
     void Setup(const std::string& tagName);
     void Setup(const char* tagName) { Setup(std::string(tagName)); }
     void Setup(std::shared_ptr<std::vector<std::string>> tagNames) { _tags = std::move(tagNames); }
-    void Setup(std::vector<std::string> tagNames) { Setup(std::make_shared<std::vector<std::string>>(std::move(tagNames))); }
+    void Setup(std::vector<std::string> tagNames) {
+        Setup(std::make_shared<std::vector<std::string>>(std::move(tagNames)));
+    }
     void SetupForAll() { _all = true; }
     void ResetTriggerState();
 
@@ -48,8 +53,9 @@ public:
     void OnCollisionStay(const engine::Collision& c) override;
     void OnCollisionExit(const engine::Collision& c) override;
 
-private:
-    void Handle(const engine::Collision& c, bool& flag, const std::function<void(const engine::Collision&)>& onRecord,
+  private:
+    void Handle(const engine::Collision& c, bool& flag,
+                const std::function<void(const engine::Collision&)>& onRecord,
                 const std::function<void(engine::Component*)>& onComponent);
 
     bool _enter = false;

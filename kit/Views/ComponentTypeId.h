@@ -11,7 +11,7 @@
 namespace Tessel::Scripts::Views {
 
 class ComponentTypeId {
-public:
+  public:
     using Finder = std::function<engine::Component*(engine::SceneObject&)>;
 
     ComponentTypeId() = default;
@@ -29,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     explicit operator bool() const { return static_cast<bool>(finder_); }
 
-private:
+  private:
     std::string name_;
     Finder finder_;
 };

@@ -7,8 +7,9 @@ namespace Tessel::Scripts::Views {
 
 using namespace engine;
 
-
-void FxView::DescribeFields(FieldList<FxView>& f) { f.Add("_particles", &FxView::_particles); }
+void FxView::DescribeFields(FieldList<FxView>& f) {
+    f.Add("_particles", &FxView::_particles);
+}
 
 void FxView::Initialize() {
     _playing = false;
@@ -92,6 +93,8 @@ void FxView::ReleaseMaterials() {
     _materialMap.clear();
 }
 
-void FxView::OnDestroy() { ReleaseMaterials(); }
+void FxView::OnDestroy() {
+    ReleaseMaterials();
+}
 
 }  // namespace Tessel::Scripts::Views

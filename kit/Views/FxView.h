@@ -17,7 +17,7 @@ namespace Tessel::Scripts::Views {
 
 class FxView : public engine::Component {
     ENGINE_COMPONENT(FxView)
-public:
+  public:
     // The systems of this effect, in order (authored in the template).
     std::vector<engine::Ref<engine::ParticleSystem>> _particles;
 
@@ -39,7 +39,7 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     void SetActiveAll(bool enable);
     std::shared_ptr<engine::Material> GetMaterial(engine::ParticleSystem& particle);
     void ReleaseMaterials();

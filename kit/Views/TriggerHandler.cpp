@@ -23,7 +23,9 @@ void TriggerHandler::Setup(std::shared_ptr<std::vector<std::string>> tagNames) {
     _tags = std::move(tagNames);
 }
 
-void TriggerHandler::Setup() { _checkType = CheckType::Any; }
+void TriggerHandler::Setup() {
+    _checkType = CheckType::Any;
+}
 
 void TriggerHandler::ResetTriggerState() {
     _triggeredCollider.reset();
@@ -42,18 +44,21 @@ bool TriggerHandler::Check(engine::Collider& other, engine::Component*& componen
                 for (auto& tag : *_tags)
                     if (obj.CompareTag(tag)) return true;
             return false;
-        case CheckType::Any: return true;
+        case CheckType::Any:
+            return true;
         case CheckType::Types:
             if (_types)
                 for (auto& type : *_types)
                     if ((component = type.Find(obj))) return true;
             return false;
-        case CheckType::None: return false;
+        case CheckType::None:
+            return false;
     }
     return false;
 }
 
-void TriggerHandler::Handle(engine::Collider& other, bool& flag, const std::function<void(engine::Collider&)>& onCollider,
+void TriggerHandler::Handle(engine::Collider& other, bool& flag,
+                            const std::function<void(engine::Collider&)>& onCollider,
                             const std::function<void(engine::Component*)>& onComponent) {
     _triggeredCollider.Set(&other);
     engine::Component* component = nullptr;
@@ -63,8 +68,14 @@ void TriggerHandler::Handle(engine::Collider& other, bool& flag, const std::func
     if (onComponent) onComponent(component);
 }
 
-void TriggerHandler::OnTriggerEnter(engine::Collider& other) { Handle(other, _enter, onEnter, onEnterType); }
-void TriggerHandler::OnTriggerStay(engine::Collider& other) { Handle(other, _stay, onStay, onStayType); }
-void TriggerHandler::OnTriggerExit(engine::Collider& other) { Handle(other, _exit, onExit, onExitType); }
+void TriggerHandler::OnTriggerEnter(engine::Collider& other) {
+    Handle(other, _enter, onEnter, onEnterType);
+}
+void TriggerHandler::OnTriggerStay(engine::Collider& other) {
+    Handle(other, _stay, onStay, onStayType);
+}
+void TriggerHandler::OnTriggerExit(engine::Collider& other) {
+    Handle(other, _exit, onExit, onExitType);
+}
 
 }  // namespace Tessel::Scripts::Views

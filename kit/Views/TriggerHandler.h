@@ -17,7 +17,7 @@ namespace Tessel::Scripts::Views {
 
 class TriggerHandler : public engine::Component {
     ENGINE_COMPONENT(TriggerHandler)
-public:
+  public:
     enum class CheckType { None = 0, Type = 1, Tag = 2, Any = 3, Types = 4 };
 
     // Latched: a passing collider entered / left / stayed since the last reset.
@@ -38,11 +38,15 @@ public:
     }
     // The arrays are shared with the caller: later changes to them take effect.
     void Setup(std::shared_ptr<std::vector<ComponentTypeId>> types);
-    void Setup(std::vector<ComponentTypeId> types) { Setup(std::make_shared<std::vector<ComponentTypeId>>(std::move(types))); }
+    void Setup(std::vector<ComponentTypeId> types) {
+        Setup(std::make_shared<std::vector<ComponentTypeId>>(std::move(types)));
+    }
     void Setup(const std::string& tagName);
     void Setup(const char* tagName) { Setup(std::string(tagName)); }
     void Setup(std::shared_ptr<std::vector<std::string>> tagNames);
-    void Setup(std::vector<std::string> tagNames) { Setup(std::make_shared<std::vector<std::string>>(std::move(tagNames))); }
+    void Setup(std::vector<std::string> tagNames) {
+        Setup(std::make_shared<std::vector<std::string>>(std::move(tagNames)));
+    }
     void Setup();
     void ResetTriggerState();
 
@@ -55,7 +59,7 @@ public:
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-private:
+  private:
     void Handle(engine::Collider& other, bool& flag, const std::function<void(engine::Collider&)>& onCollider,
                 const std::function<void(engine::Component*)>& onComponent);
 
@@ -71,5 +75,5 @@ private:
 
 }  // namespace Tessel::Scripts::Views
 
-ENGINE_ENUM_NAMES(Tessel::Scripts::Views::TriggerHandler::CheckType, {"None", 0}, {"Type", 1}, {"Tag", 2}, {"Any", 3},
-                  {"Types", 4})
+ENGINE_ENUM_NAMES(Tessel::Scripts::Views::TriggerHandler::CheckType, {"None", 0}, {"Type", 1}, {"Tag", 2},
+                  {"Any", 3}, {"Types", 4})

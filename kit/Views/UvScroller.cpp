@@ -7,9 +7,10 @@ namespace Tessel::Scripts::Views {
 
 using namespace engine;
 
-
 void UvScroller::DescribeFields(FieldList<UvScroller>& f) {
-    f.Add("_material", &UvScroller::_material).Add("_speedX", &UvScroller::_speedX).Add("_speedY", &UvScroller::_speedY);
+    f.Add("_material", &UvScroller::_material)
+        .Add("_speedX", &UvScroller::_speedX)
+        .Add("_speedY", &UvScroller::_speedY);
 }
 
 void UvScroller::Start() {

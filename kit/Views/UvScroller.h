@@ -10,7 +10,7 @@ namespace Tessel::Scripts::Views {
 
 class UvScroller : public engine::Component {
     ENGINE_COMPONENT(UvScroller)
-public:
+  public:
     std::shared_ptr<engine::Material> _material;
     float _speedX = 0;  // texture widths per second of game time
     float _speedY = 0;  // texture heights per second of game time
@@ -21,7 +21,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Vector2 _offset;
 };
 

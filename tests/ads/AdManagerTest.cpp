@@ -55,7 +55,8 @@ struct AdManagerFixture : ::testing::Test {
 
 TEST_F(AdManagerFixture, CreationStartsBothSdksInOrder) {
     AdManager* m = Make();
-    EXPECT_EQ(sdk->Names(), (std::vector<std::string>{"SubscribeSdkInitialized", "SetSdkKey", "InitializeSdk"}));
+    EXPECT_EQ(sdk->Names(),
+              (std::vector<std::string>{"SubscribeSdkInitialized", "SetSdkKey", "InitializeSdk"}));
     EXPECT_EQ(sdk->key, "test-sdk-key");
     EXPECT_TRUE(m->isSdkInit());
     EXPECT_EQ(attribution->sessions["test-attribution-key"].connects, 1);
@@ -73,8 +74,9 @@ TEST_F(AdManagerFixture, EmptySdkKeyNeverInitialisesButDebuggerStillOpens) {
     EXPECT_FALSE(m->TryShowInterstitial());
     EXPECT_FALSE(m->TryShowRewardedAd());
     m->ShowBanner();
-    for (const char* call : {"LoadInterstitial", "LoadRewardedAd", "CreateBanner", "ShowBanner", "ShowInterstitial",
-                             "ShowRewardedAd", "IsInterstitialReady", "IsRewardedAdReady"})
+    for (const char* call :
+         {"LoadInterstitial", "LoadRewardedAd", "CreateBanner", "ShowBanner", "ShowInterstitial",
+          "ShowRewardedAd", "IsInterstitialReady", "IsRewardedAdReady"})
         EXPECT_EQ(sdk->Count(call), 0) << call;
     m->ShowMediationDebugger();
     EXPECT_EQ(sdk->Count("ShowMediationDebugger"), 1);
@@ -84,11 +86,12 @@ TEST_F(AdManagerFixture, InitialisedEventLoadsBothKindsAndShowsTheBanner) {
     MakeInitialised();
     auto names = sdk->Names();
     std::vector<std::string> after(names.begin() + 3, names.end());
-    EXPECT_EQ(after, (std::vector<std::string>{
-                         "SubscribeInterstitialLoaded", "SubscribeInterstitialLoadFailed",
-                         "SubscribeInterstitialDisplayFailed", "SubscribeInterstitialHidden", "LoadInterstitial",
-                         "SubscribeRewardedAdLoaded", "SubscribeRewardedAdHidden", "SubscribeRewardedAdLoadFailed",
-                         "SubscribeRewardedAdDisplayFailed", "LoadRewardedAd", "CreateBanner", "ShowBanner"}));
+    EXPECT_EQ(after,
+              (std::vector<std::string>{
+                  "SubscribeInterstitialLoaded", "SubscribeInterstitialLoadFailed",
+                  "SubscribeInterstitialDisplayFailed", "SubscribeInterstitialHidden", "LoadInterstitial",
+                  "SubscribeRewardedAdLoaded", "SubscribeRewardedAdHidden", "SubscribeRewardedAdLoadFailed",
+                  "SubscribeRewardedAdDisplayFailed", "LoadRewardedAd", "CreateBanner", "ShowBanner"}));
     EXPECT_EQ(sdk->bannerPosition, Plover::AdManager::BannerPosition::BottomCenter);
     EXPECT_EQ(sdk->calls[7].arg, "inter-unit");
     EXPECT_EQ(sdk->calls.back().arg, "banner-unit");
@@ -114,8 +117,14 @@ TEST_F(AdManagerFixture, EachEmptyUnitIdGuardsItsOwnKind) {
         std::vector<const char*> made;    // calls that still happen
     };
     const Case cases[] = {
-        {"interstitial", &Settings::inter, {"LoadInterstitial", "IsInterstitialReady"}, {"LoadRewardedAd", "ShowBanner"}},
-        {"rewarded", &Settings::rewarded, {"LoadRewardedAd", "IsRewardedAdReady"}, {"LoadInterstitial", "ShowBanner"}},
+        {"interstitial",
+         &Settings::inter,
+         {"LoadInterstitial", "IsInterstitialReady"},
+         {"LoadRewardedAd", "ShowBanner"}},
+        {"rewarded",
+         &Settings::rewarded,
+         {"LoadRewardedAd", "IsRewardedAdReady"},
+         {"LoadInterstitial", "ShowBanner"}},
         {"banner", &Settings::banner, {"CreateBanner", "ShowBanner"}, {"LoadInterstitial", "LoadRewardedAd"}},
     };
     for (const Case& c : cases) {
@@ -125,7 +134,8 @@ TEST_F(AdManagerFixture, EachEmptyUnitIdGuardsItsOwnKind) {
         auto s = std::make_unique<FakeAdSdk>();
         FakeAdSdk* fake = s.get();
         AdPlatform::Install(std::move(s), std::make_unique<FakeAttributionSdk>());
-        ::unsetenv("PA_AD_INTERSTITIAL_UNIT"), ::unsetenv("PA_AD_REWARDED_UNIT"), ::unsetenv("PA_AD_BANNER_UNIT");
+        ::unsetenv("PA_AD_INTERSTITIAL_UNIT"), ::unsetenv("PA_AD_REWARDED_UNIT"),
+            ::unsetenv("PA_AD_BANNER_UNIT");
         Settings settings;
         settings.*(c.field) = "";
         env.SetAll(settings.key, settings.inter, settings.rewarded, settings.banner, settings.attribution);
@@ -240,8 +250,11 @@ TEST_F(AdManagerFixture, KickerOffersOnTheIntervalthCall) {
         int interval;
         std::vector<int> offers;  // calls 1..8 that try to show
     };
-    const Case cases[] = {{3, {2, 5, 8}}, {2, {1, 3, 5, 7}}, {1, {1, 2, 3, 4, 5, 6, 7, 8}},
-                          {0, {1, 2, 3, 4, 5, 6, 7, 8}}, {-4, {1, 2, 3, 4, 5, 6, 7, 8}}};
+    const Case cases[] = {{3, {2, 5, 8}},
+                          {2, {1, 3, 5, 7}},
+                          {1, {1, 2, 3, 4, 5, 6, 7, 8}},
+                          {0, {1, 2, 3, 4, 5, 6, 7, 8}},
+                          {-4, {1, 2, 3, 4, 5, 6, 7, 8}}};
     Make();
     sdk->readyInterstitials.insert("inter-unit");
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ struct Call {
 };
 
 class FakeAdSdk : public IAdSdk {
-public:
+  public:
     std::vector<Call> calls;
     std::string key;
     std::set<std::string> readyInterstitials, readyRewarded;
@@ -72,10 +72,18 @@ public:
     }
     void InitializeSdk() override { Record("InitializeSdk"); }
 
-    void SubscribeInterstitialLoaded(AdHandler h) override { Record("SubscribeInterstitialLoaded"), iLoaded.push_back(h); }
-    void SubscribeInterstitialLoadFailed(ErrorHandler h) override { Record("SubscribeInterstitialLoadFailed"), iLoadFailed.push_back(h); }
-    void SubscribeInterstitialDisplayFailed(DisplayErrorHandler h) override { Record("SubscribeInterstitialDisplayFailed"), iDisplayFailed.push_back(h); }
-    void SubscribeInterstitialHidden(AdHandler h) override { Record("SubscribeInterstitialHidden"), iHidden.push_back(h); }
+    void SubscribeInterstitialLoaded(AdHandler h) override {
+        Record("SubscribeInterstitialLoaded"), iLoaded.push_back(h);
+    }
+    void SubscribeInterstitialLoadFailed(ErrorHandler h) override {
+        Record("SubscribeInterstitialLoadFailed"), iLoadFailed.push_back(h);
+    }
+    void SubscribeInterstitialDisplayFailed(DisplayErrorHandler h) override {
+        Record("SubscribeInterstitialDisplayFailed"), iDisplayFailed.push_back(h);
+    }
+    void SubscribeInterstitialHidden(AdHandler h) override {
+        Record("SubscribeInterstitialHidden"), iHidden.push_back(h);
+    }
     void LoadInterstitial(const std::string& id) override {
         Record("LoadInterstitial", id);
         if (failLoads) Fire(iLoadFailed, id, ErrorInfo{204, "no fill"});
@@ -86,10 +94,18 @@ public:
     }
     void ShowInterstitial(const std::string& id) override { Record("ShowInterstitial", id); }
 
-    void SubscribeRewardedAdLoaded(AdHandler h) override { Record("SubscribeRewardedAdLoaded"), rLoaded.push_back(h); }
-    void SubscribeRewardedAdHidden(AdHandler h) override { Record("SubscribeRewardedAdHidden"), rHidden.push_back(h); }
-    void SubscribeRewardedAdLoadFailed(ErrorHandler h) override { Record("SubscribeRewardedAdLoadFailed"), rLoadFailed.push_back(h); }
-    void SubscribeRewardedAdDisplayFailed(DisplayErrorHandler h) override { Record("SubscribeRewardedAdDisplayFailed"), rDisplayFailed.push_back(h); }
+    void SubscribeRewardedAdLoaded(AdHandler h) override {
+        Record("SubscribeRewardedAdLoaded"), rLoaded.push_back(h);
+    }
+    void SubscribeRewardedAdHidden(AdHandler h) override {
+        Record("SubscribeRewardedAdHidden"), rHidden.push_back(h);
+    }
+    void SubscribeRewardedAdLoadFailed(ErrorHandler h) override {
+        Record("SubscribeRewardedAdLoadFailed"), rLoadFailed.push_back(h);
+    }
+    void SubscribeRewardedAdDisplayFailed(DisplayErrorHandler h) override {
+        Record("SubscribeRewardedAdDisplayFailed"), rDisplayFailed.push_back(h);
+    }
     void LoadRewardedAd(const std::string& id) override {
         Record("LoadRewardedAd", id);
         if (failLoads) Fire(rLoadFailed, id, ErrorInfo{204, "no fill"});
@@ -110,7 +126,7 @@ public:
 };
 
 class FakeAttributionSdk : public IAttributionSdk {
-public:
+  public:
     struct Session : IAttributionSession {
         int connects = 0;
         void Connect() override { ++connects; }

@@ -95,20 +95,23 @@ TEST_F(SecretConfigFixture, BadFilesAreReportedWithoutTheirContent) {
 
 TEST_F(SecretConfigFixture, AFileOthersCanReadIsWarnedAboutAndStillRead) {
     std::string path = env.WriteSettingsFile(R"({"sdkKey": "SECRET-abc123-XYZ"})");
-    std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
     SecretConfig config;
     EXPECT_EQ(config.sdkKey(), "SECRET-abc123-XYZ");
     auto errors = ctx.log.Texts(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "[SecretConfig] settings file " + path + " can be read by other users; it holds keys: chmod 600 " + path);
+    EXPECT_EQ(errors[0], "[SecretConfig] settings file " + path +
+                             " can be read by other users; it holds keys: chmod 600 " + path);
     EXPECT_FALSE(LogMentions("SECRET-"));
 }
 
 TEST_F(SecretConfigFixture, NamedFileMustExistButTheDefaultNeedNot) {
     env.Set("PA_SECRET_FILE", (env.dir() / "missing.json").string());
     SecretConfig named;
-    EXPECT_TRUE(ctx.log.Contains("[SecretConfig] settings file " + (env.dir() / "missing.json").string() + " not found"));
+    EXPECT_TRUE(ctx.log.Contains("[SecretConfig] settings file " + (env.dir() / "missing.json").string() +
+                                 " not found"));
     ::unsetenv("PA_SECRET_FILE");
     ctx.log.ClearRecord();
     SecretConfig fallback;
@@ -118,5 +121,6 @@ TEST_F(SecretConfigFixture, NamedFileMustExistButTheDefaultNeedNot) {
     ctx.log.ClearRecord();
     SecretConfig folder;
     EXPECT_EQ(ctx.log.Texts(engine::LogLevel::Error).size(), 1u);
-    EXPECT_TRUE(ctx.log.Contains("[SecretConfig] settings file " + env.dir().string() + " is not a regular file"));
+    EXPECT_TRUE(
+        ctx.log.Contains("[SecretConfig] settings file " + env.dir().string() + " is not a regular file"));
 }

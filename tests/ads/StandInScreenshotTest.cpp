@@ -1,7 +1,6 @@
 // The stand-in's banner and interstitial on the real GL device (headless), read back from
 // screenshots. The pictures are left in the test's working folder for a look.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 
 #include <filesystem>

@@ -23,7 +23,8 @@ using State = LocalAdSdk::UnitState;
 
 namespace {
 
-const char* kSdkKey = "Zq9-SdkKeyValue_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX-yz_01234567";
+const char* kSdkKey =
+    "Zq9-SdkKeyValue_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX-yz_01234567";
 const char* kAttributionKey = "AT7K9Q2WZ5X8C3V6B1N4M0L9K8J7H6G5";
 
 struct StandInFixture : ::testing::Test {
@@ -80,7 +81,8 @@ TEST_F(StandInFixture, AFailureRateOfOneFailsEveryLoadAndTheManagerKeepsRetrying
     EXPECT_FALSE(m->TryShowInterstitial());
     // Loads at 0.2, 3.7 and 7.2 s, each failing half a second later.
     int failures = 0;
-    for (auto& t : ctx.log.Texts()) failures += t == "[LocalAdSdk] interstitial load failed (simulated no fill)";
+    for (auto& t : ctx.log.Texts())
+        failures += t == "[LocalAdSdk] interstitial load failed (simulated no fill)";
     EXPECT_EQ(failures, 3);
 }
 
@@ -122,7 +124,8 @@ TEST_F(StandInFixture, AttributionSessionsAreOnePerKeyAndConnectsAreLoggedWithou
 // Every path that can log, with real keys set: none of them writes a key.
 TEST_F(StandInFixture, KeysNeverReachTheLogOrTheScreens) {
     env.Set("PA_AD_FAIL_RATE", "0.5");
-    env.WriteSettingsFile(std::string(R"({"sdkKey": ")") + kSdkKey + R"(", "attributionApiKey": ")" + kAttributionKey +
+    env.WriteSettingsFile(std::string(R"({"sdkKey": ")") + kSdkKey + R"(", "attributionApiKey": ")" +
+                          kAttributionKey +
                           R"(", "bannerAdUnitId": "banner-unit", "unknown": 1, "rewardedAdUnitId": 5})");
     env.Set("PA_AD_INTERSTITIAL_UNIT", "inter-unit");
     AdManager* m = Make();
@@ -222,8 +225,11 @@ TEST_F(StandInScreenFixture, MediationDebuggerListsUnitsAndStates) {
     manager->ShowMediationDebugger();
     ASSERT_TRUE(sdk().screens().debuggerVisible());
     auto lines = sdk().screens().debuggerLines();
-    const std::vector<std::string> expected{"Mediation debugger (local stand-in)", "SDK key: set", "SDK: initialised",
-                                            "interstitial inter-unit: ready", "rewarded rewarded-unit: ready",
+    const std::vector<std::string> expected{"Mediation debugger (local stand-in)",
+                                            "SDK key: set",
+                                            "SDK: initialised",
+                                            "interstitial inter-unit: ready",
+                                            "rewarded rewarded-unit: ready",
                                             "banner banner-unit: shown"};
     EXPECT_EQ(lines, expected);
     manager->TryShowInterstitial();

@@ -14,11 +14,12 @@
 namespace adtest {
 
 class ScopedAdEnv {
-public:
-    static constexpr const char* kNames[] = {"PA_AD_SDK_KEY",   "PA_AD_INTERSTITIAL_UNIT", "PA_AD_REWARDED_UNIT",
-                                             "PA_AD_BANNER_UNIT", "PA_ATTRIBUTION_API_KEY", "PA_SECRET_FILE",
-                                             "XDG_CONFIG_HOME", "PA_AD_FAIL_RATE", "PA_AD_LOAD_DELAY",
-                                             "PA_DEBUG_CODE"};
+  public:
+    static constexpr const char* kNames[] = {"PA_AD_SDK_KEY",          "PA_AD_INTERSTITIAL_UNIT",
+                                             "PA_AD_REWARDED_UNIT",    "PA_AD_BANNER_UNIT",
+                                             "PA_ATTRIBUTION_API_KEY", "PA_SECRET_FILE",
+                                             "XDG_CONFIG_HOME",        "PA_AD_FAIL_RATE",
+                                             "PA_AD_LOAD_DELAY",       "PA_DEBUG_CODE"};
 
     ScopedAdEnv() {
         for (const char* n : kNames) {
@@ -47,7 +48,8 @@ public:
         auto p = dir_ / name;
         std::ofstream(p) << text;
         // As the guide tells users to keep it: readable by its owner only.
-        std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         Set("PA_SECRET_FILE", p.string());
         return p.string();
     }
@@ -62,7 +64,7 @@ public:
     }
     const std::filesystem::path& dir() const { return dir_; }
 
-private:
+  private:
     std::map<std::string, std::optional<std::string>> saved_;
     std::filesystem::path dir_;
 };

@@ -1,7 +1,7 @@
 // Balancing runs: the report's rows are the games' own results, a level plays again alone from
 // its row, the same seed gives the same report, and Ctrl+C keeps what was done.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 
@@ -147,10 +147,13 @@ TEST(Simulation, InterruptedRunWritesWhatIsDone) {
     auto started = [&] {
         std::string text = Read(log);
         int n = 0;
-        for (size_t at = text.find("paint-arena "); at != std::string::npos; at = text.find("paint-arena ", at + 1)) ++n;
+        for (size_t at = text.find("paint-arena "); at != std::string::npos;
+             at = text.find("paint-arena ", at + 1))
+            ++n;
         return n;
     };
-    for (int i = 0; i < 1200 && started() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 1200 && started() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGINT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

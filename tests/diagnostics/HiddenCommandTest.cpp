@@ -59,10 +59,10 @@ TEST_F(HiddenCommandFixture, ScreenIsAKeypadGridAndOutsidePointsAreNoTaps) {
         char digit;  // ' ' = no tap
     };
     const Case cases[] = {
-        {{0, 0}, '1'},         {{99.9f, 299.9f}, '1'}, {{100, 0}, '2'},     {{299.9f, 0}, '3'},
-        {{0, 300}, '4'},       {{150, 450}, '5'},      {{299, 599}, '6'},   {{0, 600}, '7'},
-        {{150, 899.9f}, '8'},  {{299.9f, 899.9f}, '9'}, {{300, 100}, ' '},  {{100, 900}, ' '},
-        {{-0.5f, 100}, ' '},   {{100, -0.5f}, ' '},    {{1000, 5000}, ' '},
+        {{0, 0}, '1'},        {{99.9f, 299.9f}, '1'},  {{100, 0}, '2'},     {{299.9f, 0}, '3'},
+        {{0, 300}, '4'},      {{150, 450}, '5'},       {{299, 599}, '6'},   {{0, 600}, '7'},
+        {{150, 899.9f}, '8'}, {{299.9f, 899.9f}, '9'}, {{300, 100}, ' '},   {{100, 900}, ' '},
+        {{-0.5f, 100}, ' '},  {{100, -0.5f}, ' '},     {{1000, 5000}, ' '},
     };
     Make("5");
     for (const Case& c : cases) {
@@ -79,7 +79,8 @@ TEST_F(HiddenCommandFixture, LastTapsMustSpellTheCodeInOrder) {
         const char* taps;
         int matches;
     };
-    const Case cases[] = {{"123", 1}, {"95123", 1}, {"321", 0}, {"132", 0}, {"12", 0}, {"123123", 2}, {"1223", 0}};
+    const Case cases[] = {{"123", 1}, {"95123", 1},  {"321", 0}, {"132", 0},
+                          {"12", 0},  {"123123", 2}, {"1223", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taps);
         matches = 0;
@@ -124,7 +125,9 @@ TEST_F(HiddenCommandFixture, RepeatedDigitCodeMatchesOnSecondAndThirdTap) {
 
 TEST_F(HiddenCommandFixture, CodeChecksAndReplacement) {
     Make("abc");
-    EXPECT_TRUE(ctx.log.Contains("[HiddenCommand] HiddenCommand: password must be one or more digits 1 to 9; the code can never match"));
+    EXPECT_TRUE(
+        ctx.log.Contains("[HiddenCommand] HiddenCommand: password must be one or more digits 1 to 9; the "
+                         "code can never match"));
     EXPECT_FALSE(command->SetPassword("1230"));
     EXPECT_FALSE(command->SetPassword(""));
     EXPECT_EQ(command->password, "abc");

@@ -15,7 +15,7 @@
 namespace support {
 
 class ScriptedPointer : public engine::EngineSystem {
-public:
+  public:
     using PointerInput = engine::PointerInput;
     using Vector2 = engine::Vector2;
 
@@ -29,7 +29,6 @@ public:
         Vector2 position;
         int pointerId = 0;
     };
-
 
     void Add(const Entry& e) { entries_.push_back(e); }
     void AtFrame(int64_t frame, PointerInput::Type type, Vector2 position, int pointerId = 0);
@@ -47,7 +46,7 @@ public:
 
     void PollEvents() override;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -4,6 +4,8 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-void ButtonView::DescribeFields(engine::FieldList<ButtonView>& f) { f.Add("_button", &ButtonView::_button); }
+void ButtonView::DescribeFields(engine::FieldList<ButtonView>& f) {
+    f.Add("_button", &ButtonView::_button);
+}
 
 }  // namespace Tessel::Scripts::Views::Ui

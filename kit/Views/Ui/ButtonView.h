@@ -12,7 +12,7 @@ namespace Tessel::Scripts::Views::Ui {
 
 class ButtonView : public engine::Component, public engine::IClickTarget {
     ENGINE_COMPONENT(ButtonView)
-public:
+  public:
     // Replaces any earlier callback.
     void Initialize(std::function<void()> onClick) { _onClick = std::move(onClick); }
     // Runs the callback if there is one.
@@ -23,7 +23,7 @@ public:
 
     engine::Button* button() const { return _button.get(); }
 
-private:
+  private:
     engine::Ref<engine::Button> _button;
     std::function<void()> _onClick;
 };

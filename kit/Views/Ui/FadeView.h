@@ -9,7 +9,7 @@ namespace Tessel::Scripts::Views::Ui {
 
 class FadeView : public engine::Component {
     ENGINE_COMPONENT(FadeView)
-public:
+  public:
     // Shows or hides the panel root.
     void SetActive(bool active);
     void SetAlpha(float alpha);
@@ -18,7 +18,7 @@ public:
     // jumps to the end.
     engine::StepRoutine CoFade(bool active, float duration);
 
-private:
+  private:
     engine::Ref<engine::SceneObject> _root;
     engine::Ref<engine::CanvasGroup> _canvasGroup;
 };

@@ -13,7 +13,8 @@ void RaycastTarget2D::DescribeFields(engine::FieldList<RaycastTarget2D>& f) {
 bool RaycastTarget2D::Raycast(engine::Vector2 sp, engine::Camera* eventCamera) const {
     const engine::Collider2D* collider = _collider2D.get();
     if (!collider) return Graphic::Raycast(sp, eventCamera);
-    engine::Vector3 world = eventCamera ? eventCamera->ScreenToWorldPoint({sp.x, sp.y, 0}) : engine::Vector3{sp.x, sp.y, 0};
+    engine::Vector3 world =
+        eventCamera ? eventCamera->ScreenToWorldPoint({sp.x, sp.y, 0}) : engine::Vector3{sp.x, sp.y, 0};
     return collider->OverlapPoint({world.x, world.y});
 }
 

@@ -12,11 +12,11 @@ namespace Tessel::Scripts::Views::Ui {
 
 class RaycastTarget2D : public engine::Graphic {
     ENGINE_COMPONENT(RaycastTarget2D)
-public:
+  public:
     void Populate(engine::UiDrawList&, float) override {}
     bool Raycast(engine::Vector2 screenPoint, engine::Camera* eventCamera) const override;
 
-private:
+  private:
     engine::Ref<engine::Collider2D> _collider2D;
 };
 

@@ -44,14 +44,17 @@ ScreenInput::Data ScreenInput::latestLevelInput() const {
     return _inputsSincePrevManualUpdate.empty() ? TranslateEmpty() : _inputsSincePrevManualUpdate.front();
 }
 
-ScreenInput::Data ScreenInput::TranslateEmpty() { return Data(EventType::None, {}, {}, {}, {}, engine::RaycastHit{}, false); }
+ScreenInput::Data ScreenInput::TranslateEmpty() {
+    return Data(EventType::None, {}, {}, {}, {}, engine::RaycastHit{}, false);
+}
 
 ScreenInput::Data ScreenInput::Translate(EventType eventType, const PointerEventData& e) const {
     engine::RaycastHit hit{};
     bool didHit = false;
     if (engine::Camera* cam = _camera.get()) {
         engine::Ray ray = cam->ScreenPointToRay(engine::Ctx().ui().pointerPosition());
-        didHit = engine::Ctx().physics().Raycast(ray.origin, ray.direction, _rayCastDistance, hit, kDefaultRaycastLayers);
+        didHit = engine::Ctx().physics().Raycast(ray.origin, ray.direction, _rayCastDistance, hit,
+                                                 kDefaultRaycastLayers);
         if (!didHit) hit = engine::RaycastHit{};
     }
     engine::Rect r = _rectTransform ? _rectTransform->rect() : engine::Rect{};
@@ -85,8 +88,14 @@ void ScreenInput::OnEndDrag(PointerEventData& e) {
     _dragPositionMarkForDebug->sceneObject().SetActive(false);
 }
 
-void ScreenInput::OnPointerClick(PointerEventData& e) { OnFireInput(EventType::PointerClick, e); }
-void ScreenInput::OnPointerDown(PointerEventData& e) { OnFireInput(EventType::PointerDown, e); }
-void ScreenInput::OnPointerUp(PointerEventData& e) { OnFireInput(EventType::PointerUp, e); }
+void ScreenInput::OnPointerClick(PointerEventData& e) {
+    OnFireInput(EventType::PointerClick, e);
+}
+void ScreenInput::OnPointerDown(PointerEventData& e) {
+    OnFireInput(EventType::PointerDown, e);
+}
+void ScreenInput::OnPointerUp(PointerEventData& e) {
+    OnFireInput(EventType::PointerUp, e);
+}
 
 }  // namespace Tessel::Scripts::Views::Ui

@@ -24,14 +24,23 @@ class ScreenInput : public engine::Component,
                     public engine::IPointerDownHandler,
                     public engine::IPointerUpHandler {
     ENGINE_COMPONENT(ScreenInput)
-public:
-    enum class EventType { None = 0, BeginDrag = 1, Drag = 2, EndDrag = 3, PointerClick = 4, PointerDown = 5, PointerUp = 6 };
+  public:
+    enum class EventType {
+        None = 0,
+        BeginDrag = 1,
+        Drag = 2,
+        EndDrag = 3,
+        PointerClick = 4,
+        PointerDown = 5,
+        PointerUp = 6
+    };
 
     // One event, fixed at creation.
     class Data {
-    public:
-        Data(EventType eventType, engine::Vector2 deltaFromPrevFrame, engine::Vector2 normalizedDeltaFromPrevFrame,
-             engine::Vector2 position, engine::Vector2 clickedPosition, engine::RaycastHit raycastHit, bool hit)
+      public:
+        Data(EventType eventType, engine::Vector2 deltaFromPrevFrame,
+             engine::Vector2 normalizedDeltaFromPrevFrame, engine::Vector2 position,
+             engine::Vector2 clickedPosition, engine::RaycastHit raycastHit, bool hit)
             : eventType(eventType),
               deltaFromPrevFrame(deltaFromPrevFrame),
               normalizedDeltaFromPrevFrame(normalizedDeltaFromPrevFrame),
@@ -68,7 +77,7 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
 
-private:
+  private:
     void OnFireInput(EventType eventType, const engine::PointerEventData& e);
     Data Translate(EventType eventType, const engine::PointerEventData& e) const;
     static Data TranslateEmpty();

@@ -36,8 +36,9 @@ float ScreenInputPoller::GetNormalizeBaseWidth() const {
 }
 
 float ScreenInputPoller::GetNormalizeBaseHeight() const {
-    return _normalizeBase == NormalizeBase::ScreenHeight || _normalizeBase == NormalizeBase::ScreenSize ? rect().height
-                                                                                                       : rect().width;
+    return _normalizeBase == NormalizeBase::ScreenHeight || _normalizeBase == NormalizeBase::ScreenSize
+               ? rect().height
+               : rect().width;
 }
 
 float ScreenInputPoller::Normalize(float v, float base) {

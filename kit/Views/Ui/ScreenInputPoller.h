@@ -18,7 +18,7 @@ class ScreenInputPoller : public engine::Component,
                           public engine::IPointerDownHandler,
                           public engine::IPointerUpHandler {
     ENGINE_COMPONENT(ScreenInputPoller)
-public:
+  public:
     // Which side or sides of the rectangle normalise the vectors.
     enum class NormalizeBase { ScreenWidth = 0, ScreenHeight = 1, ScreenSize = 2 };
 
@@ -48,7 +48,7 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
 
-private:
+  private:
     float GetNormalizeBaseWidth() const;
     float GetNormalizeBaseHeight() const;
     // v / base clamped to -1..1; 0 when there is no base to divide by.

@@ -4,6 +4,8 @@
 
 namespace Tessel::Scripts::Views::Ui {
 
-void TextView::DescribeFields(engine::FieldList<TextView>& f) { f.Add("_text", &TextView::_text); }
+void TextView::DescribeFields(engine::FieldList<TextView>& f) {
+    f.Add("_text", &TextView::_text);
+}
 
 }  // namespace Tessel::Scripts::Views::Ui

@@ -10,12 +10,12 @@ namespace Tessel::Scripts::Views::Ui {
 
 class TextView : public engine::Component {
     ENGINE_COMPONENT(TextView)
-public:
+  public:
     void SetMessage(const std::string& text) {
         if (auto* t = _text.get()) t->text = text;
     }
 
-private:
+  private:
     engine::Ref<engine::TextLabel> _text;
 };
 

@@ -1,7 +1,6 @@
-#include "engine/anim/Animator.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -34,7 +33,10 @@ struct AnimatorFixture : ::testing::Test {
         anim->clips[2].rotationCurve = {{0, {0, 0, 0}}, {1, {0, 90, 0}}};
         AnimatorLayer base;
         base.defaultState = "Idle";
-        base.states = {{"Jump", "Jump", 1}, {"Idle", "Idle", 1}, {"Walk", "Walk", 1}, {"Empty", "", 1},
+        base.states = {{"Jump", "Jump", 1},
+                       {"Idle", "Idle", 1},
+                       {"Walk", "Walk", 1},
+                       {"Empty", "", 1},
                        {"Fast", "Jump", 2}};
         AnimatorLayer upper;
         upper.name = "Upper";

@@ -1,5 +1,3 @@
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +6,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Guid.h"
+#include "engine/core/Random.h"
 
 using namespace engine;
 

@@ -280,7 +280,9 @@ TEST_F(Fixture, StartingOnAnInactiveObjectIsRefusedWithAnError) {
 
 TEST_F(Fixture, DelayedCallsByName) {
     std::vector<std::string> calls;
-    auto record = [&](std::string what) { return [&calls, what, this] { calls.push_back(what + "@" + std::to_string(ctx.time.frameCount)); }; };
+    auto record = [&](std::string what) {
+        return [&calls, what, this] { calls.push_back(what + "@" + std::to_string(ctx.time.frameCount)); };
+    };
     host->Invoke("Boom", 0.5f, record("boom"));
     host->Invoke("Tick", 0.25f, record("tick"));
     host->Invoke("Zero", 0, record("zero"));

@@ -1,5 +1,4 @@
 #include "PhysicsFixture.h"
-
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Resources.h"
@@ -22,7 +21,8 @@ TEST_F(PhysicsFixture, BodiesAndCollidersAreAuthoredInDataAndCopiedByInstantiate
                                         {"type": "BoxCollider2D", "size": [2, 1]},
                                         {"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [0, 1]]}]}]})";
     DataError error;
-    SceneObject* arena = DataLoader::LoadText(ctx.scene(), ctx.resources(), text, "Arena.json", nullptr, &error);
+    SceneObject* arena =
+        DataLoader::LoadText(ctx.scene(), ctx.resources(), text, "Arena.json", nullptr, &error);
     ASSERT_NE(arena, nullptr) << error.ToString();
     SceneObject* ball = ctx.scene().Find("Arena/Ball");
     auto* rb = ball->GetComponent<RigidBody>();

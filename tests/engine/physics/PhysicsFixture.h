@@ -21,7 +21,7 @@ using namespace engine;
 
 struct Recorder : Component {
     struct Entry {
-        std::string kind;   // "TriggerEnter", "CollisionStay", ...
+        std::string kind;  // "TriggerEnter", "CollisionStay", ...
         Collider* other;
         long long step;
     };
@@ -29,7 +29,9 @@ struct Recorder : Component {
     Collision lastCollision;
     long long* stepCounter = nullptr;
 
-    void Add(const char* kind, Collider& other) { log.push_back({kind, &other, stepCounter ? *stepCounter : 0}); }
+    void Add(const char* kind, Collider& other) {
+        log.push_back({kind, &other, stepCounter ? *stepCounter : 0});
+    }
     void OnTriggerEnter(Collider& c) override { Add("TriggerEnter", c); }
     void OnTriggerStay(Collider& c) override { Add("TriggerStay", c); }
     void OnTriggerExit(Collider& c) override { Add("TriggerExit", c); }

@@ -1,5 +1,4 @@
 #include "PhysicsFixture.h"
-
 #include "engine/physics/Collider2D.h"
 
 namespace physics_test {
@@ -44,7 +43,8 @@ TEST_F(PhysicsFixture, RaycastSeesBodiesMadeThisFrameAndMovedByCode) {
 
 TEST_F(PhysicsFixture, OverlapBoxFillsTheBufferUpToItsCapacity) {
     std::vector<Collider*> all;
-    for (int i = 0; i < 7; ++i) all.push_back(StaticBox("b" + std::to_string(i), {i * 1.0f, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    for (int i = 0; i < 7; ++i)
+        all.push_back(StaticBox("b" + std::to_string(i), {i * 1.0f, 0, 0}, {0.5f, 0.5f, 0.5f}));
     Collider* buffer[8] = {};
     EXPECT_EQ(world.OverlapBoxNonAlloc({3, 0, 0}, {10, 1, 1}, buffer, 5, Quaternion::identity()), 5);
     std::sort(buffer, buffer + 5);
@@ -74,11 +74,11 @@ TEST_F(PhysicsFixture, FlatCollidersTestPointsInTheirPlane) {
         bool circle, box, poly;
     };
     const Case cases[] = {
-        {{10, 20}, true, true, true},      // the origin: on the triangle's corner
-        {{11.9f, 20}, true, true, true},   // x scaled by 2: radius 2, box half width 2
-        {{10, 21.5f}, true, false, true},  // above the box (half height 1)
-        {{12.5f, 20}, false, false, true}, // local x 1.25, y 0 lies on the triangle's bottom edge
-        {{12, 21}, false, true, true},     // local (1, 1): the box corner, on the hypotenuse
+        {{10, 20}, true, true, true},       // the origin: on the triangle's corner
+        {{11.9f, 20}, true, true, true},    // x scaled by 2: radius 2, box half width 2
+        {{10, 21.5f}, true, false, true},   // above the box (half height 1)
+        {{12.5f, 20}, false, false, true},  // local x 1.25, y 0 lies on the triangle's bottom edge
+        {{12, 21}, false, true, true},      // local (1, 1): the box corner, on the hypotenuse
         {{9, 19}, true, true, false},
     };
     for (auto& c : cases) {

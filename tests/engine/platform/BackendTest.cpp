@@ -1,9 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdlib>
-
-#include <stb_image.h>
 
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"

@@ -12,7 +12,7 @@
 namespace {
 
 class KeepGlDriverLoaded : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display && *display) engine::Backend::CreateHeadless(16, 16);

@@ -1,7 +1,7 @@
+#include <stb_image.h>
+
 #include <cmath>
 #include <cstdio>
-
-#include <stb_image.h>
 
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
@@ -22,7 +22,7 @@ void ExpectVecNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
 }
 
 class CameraTest : public GlFixture {
-protected:
+  protected:
     Camera* MakeCamera(Vector3 pos, Vector3 euler, std::shared_ptr<RenderTexture> target = nullptr) {
         auto* o = ctx.scene().CreateObject("Cam");
         o->transform().SetPosition(pos);
@@ -96,8 +96,8 @@ TEST_F(CameraTest, CullingMaskHidesOtherLayersAndNearerOpaqueWins) {
     auto target = std::make_shared<RenderTexture>(32, 32, 24, RenderTextureFormat::ARGB32);
     auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0}, target);
     cam->cullingMask = 1 << 8;
-    MakeCube({0, 0, 0}, Color::red(), 0);     // layer Default: culled
-    MakeCube({0, 0, 2}, Color::green(), 8);   // behind, seen
+    MakeCube({0, 0, 0}, Color::red(), 0);    // layer Default: culled
+    MakeCube({0, 0, 2}, Color::green(), 8);  // behind, seen
     loop.RunFrame(1.0f / 60);
     EXPECT_TRUE(Near(ReadBack(*target)[16 * 32 + 16], Color::green()));
     cam->cullingMask = ~0;

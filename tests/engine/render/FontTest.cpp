@@ -50,11 +50,12 @@ TEST_F(FontTest, LayoutAlignsEachLineAndStacksLinesDownwards) {
     EXPECT_NEAR(left.width, font->MeasureWidth("longer line", 30), 1e-3f);
     EXPECT_NEAR(left.height, font->LineHeight(30) * 2, 1e-3f);
     float minX = 1e9f, maxX = -1e9f, maxY = -1e9f, minY = 1e9f;
-    for (auto& q : left.quads) minX = std::min(minX, q.min.x), maxY = std::max(maxY, q.max.y), minY = std::min(minY, q.min.y);
+    for (auto& q : left.quads)
+        minX = std::min(minX, q.min.x), maxY = std::max(maxY, q.max.y), minY = std::min(minY, q.min.y);
     for (auto& q : right.quads) maxX = std::max(maxX, q.max.x);
-    EXPECT_GE(minX, -Font::kPadding);  // left-aligned text starts at the anchor
-    EXPECT_LE(maxX, Font::kPadding);   // right-aligned text ends there
-    EXPECT_LE(maxY, 1.0f);             // nothing above the top of the first line
+    EXPECT_GE(minX, -Font::kPadding);        // left-aligned text starts at the anchor
+    EXPECT_LE(maxX, Font::kPadding);         // right-aligned text ends there
+    EXPECT_LE(maxY, 1.0f);                   // nothing above the top of the first line
     EXPECT_LT(minY, -font->LineHeight(30));  // the second line lies below the first
     // The first line's "1" sits left of centre by half that line's width.
     float shift = center.quads[0].min.x - left.quads[0].min.x;

@@ -9,7 +9,7 @@
 #include "support/HeadlessDevice.h"
 
 class GlFixture : public ::testing::Test {
-protected:
+  protected:
     engine::EngineContext ctx{7};
     engine::FrameLoop loop{ctx};
 

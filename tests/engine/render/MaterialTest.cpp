@@ -34,7 +34,8 @@ TEST(MaterialTest, MissingShaderIsNullWithALoggedReason) {
     ctx.log.SetMuted(true);
     EXPECT_EQ(Shader::Find("No/Such"), nullptr);
     EXPECT_TRUE(ctx.log.Contains("[Shader] 'No/Such' not found: expected " + ctx.resources().assetRoot() +
-                                 "/shaders/No_Such.vert and " + ctx.resources().assetRoot() + "/shaders/No_Such.frag"));
+                                 "/shaders/No_Such.vert and " + ctx.resources().assetRoot() +
+                                 "/shaders/No_Such.frag"));
 }
 
 TEST(MaterialTest, RendererCopiesAreMadeOncePerSlotAndCounted) {
@@ -46,7 +47,7 @@ TEST(MaterialTest, RendererCopiesAreMadeOncePerSlotAndCounted) {
     auto first = r->material();
     EXPECT_EQ(r->material(), first);  // kept after the first call
     EXPECT_NE(first, shared);
-    auto all = r->materials();        // slot 0 is already a copy; slot 1 gets one now
+    auto all = r->materials();  // slot 0 is already a copy; slot 1 gets one now
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], first);
     EXPECT_EQ(Material::instancesCreated(), 2);

@@ -6,11 +6,11 @@
 using namespace engine;
 
 namespace {
-const Color kA{0, 0, 1, 1};        // earlier paint
-const Color kB{1, 0.5f, 0, 1};     // the new mark
+const Color kA{0, 0, 1, 1};     // earlier paint
+const Color kB{1, 0.5f, 0, 1};  // the new mark
 
 class OverlayBlitTest : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         acc = std::make_shared<RenderTexture>(32, 32, 0, RenderTextureFormat::ARGBHalf);
@@ -36,10 +36,10 @@ protected:
     }
     Color At(const std::vector<Color>& px, int x, int y) { return px[static_cast<size_t>(y * 32 + x)]; }
     void ExpectLaidOver(const std::vector<Color>& px) {
-        EXPECT_TRUE(Near(At(px, 3, 3), kB));       // B over A
-        EXPECT_TRUE(Near(At(px, 28, 3), kB));      // B over nothing
-        EXPECT_TRUE(Near(At(px, 3, 28), kA));      // transparent over A: unchanged
-        EXPECT_EQ(At(px, 28, 28), Color::clear()); // transparent over nothing: unchanged
+        EXPECT_TRUE(Near(At(px, 3, 3), kB));        // B over A
+        EXPECT_TRUE(Near(At(px, 28, 3), kB));       // B over nothing
+        EXPECT_TRUE(Near(At(px, 3, 28), kA));       // transparent over A: unchanged
+        EXPECT_EQ(At(px, 28, 28), Color::clear());  // transparent over nothing: unchanged
     }
     std::shared_ptr<RenderTexture> acc, brush;
     std::shared_ptr<Material> overlay;

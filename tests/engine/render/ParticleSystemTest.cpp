@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 class ParticleSystemTest : public ::testing::Test {
-protected:
+  protected:
     EngineContext ctx{3};
     FrameLoop loop{ctx};
     ParticleSystem* Make(const char* name, Transform* parent = nullptr) {
@@ -94,7 +94,7 @@ TEST_F(ParticleSystemTest, ChildSystemsFollowPlayStopAndAlive) {
     child->Play(false);
     loop.RunSeconds(0.5f);
     EXPECT_EQ(parent->particleCount(), 0);
-    EXPECT_TRUE(parent->IsAlive());        // the child is alive
+    EXPECT_TRUE(parent->IsAlive());  // the child is alive
     EXPECT_FALSE(parent->IsAlive(false));
     parent->Stop();
     parent->Clear();
@@ -123,8 +123,10 @@ TEST_F(ParticleSystemTest, ShapesKeepParticlesInsideTheirVolume) {
         ParticleSystem::ShapeModule::Kind kind;
         float maxFromOrigin;
     };
-    for (auto c : {Case{ParticleSystem::ShapeModule::Kind::Sphere, 2.0f}, Case{ParticleSystem::ShapeModule::Kind::Circle, 2.0f},
-                   Case{ParticleSystem::ShapeModule::Kind::Cone, 2.0f}, Case{ParticleSystem::ShapeModule::Kind::Point, 0.0f}}) {
+    for (auto c : {Case{ParticleSystem::ShapeModule::Kind::Sphere, 2.0f},
+                   Case{ParticleSystem::ShapeModule::Kind::Circle, 2.0f},
+                   Case{ParticleSystem::ShapeModule::Kind::Cone, 2.0f},
+                   Case{ParticleSystem::ShapeModule::Kind::Point, 0.0f}}) {
         auto* ps = Make("Shape");
         ps->shape.kind = c.kind;
         ps->shape.radius = 2;

@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 class RenderersTest : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         target = std::make_shared<RenderTexture>(64, 64, 24, RenderTextureFormat::ARGB32);
@@ -195,8 +195,8 @@ TEST_F(RenderersTest, GaugeFillsTheFractionGivenByValue) {
     m->SetColor("_Color", Color::green());
     m->SetFloat("_Value", 0.25f);
     loop.RunFrame(1.0f / 60);
-    EXPECT_GT(Pixel(-4, 0).g, 0.9f);   // u < 0.25
-    EXPECT_EQ(Pixel(-1, 0).a, 0);      // u = 0.4
+    EXPECT_GT(Pixel(-4, 0).g, 0.9f);  // u < 0.25
+    EXPECT_EQ(Pixel(-1, 0).a, 0);     // u = 0.4
     m->SetFloat("_Value", 0);
     loop.RunFrame(1.0f / 60);
     EXPECT_EQ(Pixel(-4.8f, 0).a, 0);
@@ -213,8 +213,8 @@ TEST_F(RenderersTest, PrimitiveSphereOfDiameterOneDrawsLitWithItsOwnColour) {
     loop.RunFrame(1.0f / 60);
     EXPECT_GT(Pixel(0, 0).r, 0.3f);
     EXPECT_LT(Pixel(0, 0).g, 0.05f);
-    EXPECT_GT(Pixel(0, 1.9f).a, 0.5f);   // inside the radius of 2
-    EXPECT_EQ(Pixel(0, 2.2f).a, 0);      // outside it
+    EXPECT_GT(Pixel(0, 1.9f).a, 0.5f);  // inside the radius of 2
+    EXPECT_EQ(Pixel(0, 2.2f).a, 0);     // outside it
     EXPECT_EQ(Primitives::DefaultMaterial()->color(), Color::white());
     EXPECT_EQ(Primitives::Create("torus"), nullptr);
     Material::Destroy(m);
@@ -238,7 +238,7 @@ TEST_F(RenderersTest, SkippedRenderersNeverChangeTheImage) {
     };
     cube("Seen", {0, 0, 0}, Color::red(), 2000);
     cube("HalfIn", {4.9f, -4.9f, 0}, Color::green(), 3000);
-    MeshRenderer* away = cube("Away", {8, 0, 0}, Color::blue(), 3000);       // right of the view
+    MeshRenderer* away = cube("Away", {8, 0, 0}, Color::blue(), 3000);         // right of the view
     MeshRenderer* behind = cube("Behind", {0, 0, -20}, Color::white(), 3000);  // behind the camera
     MeshRenderer* noMesh = cube("NoMesh", {1, 1, -1}, Color::white(), 3000);
     noMesh->mesh = nullptr;
@@ -256,7 +256,8 @@ TEST_F(RenderersTest, SkippedRenderersNeverChangeTheImage) {
     loop.RunFrame(1.0f / 60);
     const auto withThem = ReadBack(*target);
     EXPECT_EQ(ctx.render().drawCallsLastFrame(), 2) << "only the two cubes in view are drawn";
-    for (auto* r : {static_cast<Renderer*>(away), static_cast<Renderer*>(behind), static_cast<Renderer*>(noMesh)})
+    for (auto* r :
+         {static_cast<Renderer*>(away), static_cast<Renderer*>(behind), static_cast<Renderer*>(noMesh)})
         r->SetEnabled(false);
     fx->SetActive(false);
     loop.RunFrame(1.0f / 60);

@@ -1,5 +1,3 @@
-#include "engine/scene/DataLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataLoader.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 
@@ -89,7 +88,10 @@ void AllKinds::DescribeFields(FieldList<AllKinds>& f) {
     f.Add("f", &AllKinds::f).Add("d", &AllKinds::d).Add("s", &AllKinds::s);
     f.Add("v2", &AllKinds::v2).Add("v3", &AllKinds::v3).Add("v4", &AllKinds::v4).Add("q", &AllKinds::q);
     f.Add("c", &AllKinds::c).Add("r", &AllKinds::r).Add("e", &AllKinds::e);
-    f.Add("obj", &AllKinds::obj).Add("tr", &AllKinds::tr).Add("ui", &AllKinds::ui).Add("peer", &AllKinds::peer);
+    f.Add("obj", &AllKinds::obj)
+        .Add("tr", &AllKinds::tr)
+        .Add("ui", &AllKinds::ui)
+        .Add("peer", &AllKinds::peer);
     f.Add("asset", &AllKinds::asset).Add("rec", &AllKinds::rec).Add("recs", &AllKinds::recs);
     f.Add("trs", &AllKinds::trs).Add("ints", &AllKinds::ints);
 }
@@ -123,13 +125,14 @@ struct DataLoaderTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         ctx.resources().SetAssetRoot(dir.string());
-        ctx.resources().RegisterAssetLoader("LoaderTestAsset", [](Resources&, const std::string& p, std::string& why) {
-            if (p == "bad") {
-                why = "no such asset";
-                return std::shared_ptr<void>();
-            }
-            return std::static_pointer_cast<void>(std::make_shared<Asset>(Asset{p}));
-        });
+        ctx.resources().RegisterAssetLoader(
+            "LoaderTestAsset", [](Resources&, const std::string& p, std::string& why) {
+                if (p == "bad") {
+                    why = "no such asset";
+                    return std::shared_ptr<void>();
+                }
+                return std::static_pointer_cast<void>(std::make_shared<Asset>(Asset{p}));
+            });
         ctx.log.SetMuted(true);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -312,8 +315,10 @@ TEST_F(DataLoaderTest, BrokenFilesAreReportedWithFileAndPlace) {
         int line = 0;
     };
     Write("Templates/Plain", R"({"name": "Plain"})");
-    Write("Templates/LoopA", R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopB"}}]})");
-    Write("Templates/LoopB", R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopA"}}]})");
+    Write("Templates/LoopA",
+          R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopB"}}]})");
+    Write("Templates/LoopB",
+          R"({"components": [{"type": "LoaderTestPeer", "other": {"template": "Templates/LoopA"}}]})");
     // Deep nesting: 70 scene objects (the tree allows 64), and 300 arrays (the parser allows 200).
     std::string deepObjects, deepObjectsAt, deepArrays = R"({"name": )", deepArraysAt = "/name";
     for (int i = 0; i < 70; ++i) deepObjects += R"({"children": [)";
@@ -324,22 +329,24 @@ TEST_F(DataLoaderTest, BrokenFilesAreReportedWithFileAndPlace) {
     for (int i = 0; i < 199; ++i) deepArraysAt += "/0";
     const Case cases[] = {
         {"malformed", "{\n  \"name\": \"A\",\n  oops\n}", "/name", "malformed JSON", 3},
-        {"number too large for a double", "{\"components\": [{\"type\": \"LoaderTestAllKinds\",\n  \"f\":\n  1e999}]}",
-         "/components/0/f", "number out of range: number overflow parsing '1e999'", 3},
-        {"int out of range", R"({"components": [{"type": "LoaderTestAllKinds", "i": 3000000000}]})", "/components/0/i",
-         "out of range: 3000000000 does not fit an int (-2147483648 to 2147483647)"},
-        {"unsigned out of range", R"({"components": [{"type": "LoaderTestAllKinds", "u": 1e20}]})", "/components/0/u",
-         "out of range: 1e+20 does not fit an unsigned int"},
-        {"float out of range", R"({"components": [{"type": "LoaderTestAllKinds", "f": -1e39}]})", "/components/0/f",
-         "out of range: -1e+39 is too large for a float"},
-        {"vector element out of range", R"({"components": [{"type": "LoaderTestAllKinds", "v3": [0, 1e39, 0]}]})",
-         "/components/0/v3/1", "too large for a float"},
+        {"number too large for a double",
+         "{\"components\": [{\"type\": \"LoaderTestAllKinds\",\n  \"f\":\n  1e999}]}", "/components/0/f",
+         "number out of range: number overflow parsing '1e999'", 3},
+        {"int out of range", R"({"components": [{"type": "LoaderTestAllKinds", "i": 3000000000}]})",
+         "/components/0/i", "out of range: 3000000000 does not fit an int (-2147483648 to 2147483647)"},
+        {"unsigned out of range", R"({"components": [{"type": "LoaderTestAllKinds", "u": 1e20}]})",
+         "/components/0/u", "out of range: 1e+20 does not fit an unsigned int"},
+        {"float out of range", R"({"components": [{"type": "LoaderTestAllKinds", "f": -1e39}]})",
+         "/components/0/f", "out of range: -1e+39 is too large for a float"},
+        {"vector element out of range",
+         R"({"components": [{"type": "LoaderTestAllKinds", "v3": [0, 1e39, 0]}]})", "/components/0/v3/1",
+         "too large for a float"},
         {"duplicate key", R"({"name": "A", "tag": "T", "name": "B"})", "/name", "duplicate key 'name'"},
         {"objects nested too deep", deepObjects.c_str(), deepObjectsAt.c_str(),
          "scene objects nested deeper than 64 levels"},
         {"arrays nested too deep", deepArrays.c_str(), deepArraysAt.c_str(), "nested deeper than 200 levels"},
-        {"unknown type", R"({"children": [{}, {"components": [{"type": "NoSuch"}]}]})", "/children/1/components/0/type",
-         "unknown component type 'NoSuch'"},
+        {"unknown type", R"({"children": [{}, {"components": [{"type": "NoSuch"}]}]})",
+         "/children/1/components/0/type", "unknown component type 'NoSuch'"},
         {"no type", R"({"components": [{"i": 1}]})", "/components/0", "needs a \"type\""},
         {"unknown field",
          R"({"children": [{}, {}, {"components": [{"type": "LoaderTestPeer"}, {"type": "LoaderTestAllKinds", "_bdy": 1}]}]})",
@@ -347,12 +354,12 @@ TEST_F(DataLoaderTest, BrokenFilesAreReportedWithFileAndPlace) {
         {"unknown object key", R"({"childs": []})", "/childs", "unknown key 'childs'"},
         {"string for int", R"({"components": [{"type": "LoaderTestAllKinds", "i": "x"}]})", "/components/0/i",
          "wrong type: expected int"},
-        {"fraction for int", R"({"components": [{"type": "LoaderTestAllKinds", "i": 1.5}]})", "/components/0/i",
-         "whole number"},
-        {"negative unsigned", R"({"components": [{"type": "LoaderTestAllKinds", "u": -1}]})", "/components/0/u",
-         "negative"},
-        {"short vector", R"({"components": [{"type": "LoaderTestAllKinds", "v3": [1, 2]}]})", "/components/0/v3",
-         "2 elements"},
+        {"fraction for int", R"({"components": [{"type": "LoaderTestAllKinds", "i": 1.5}]})",
+         "/components/0/i", "whole number"},
+        {"negative unsigned", R"({"components": [{"type": "LoaderTestAllKinds", "u": -1}]})",
+         "/components/0/u", "negative"},
+        {"short vector", R"({"components": [{"type": "LoaderTestAllKinds", "v3": [1, 2]}]})",
+         "/components/0/v3", "2 elements"},
         {"bad element", R"({"components": [{"type": "LoaderTestAllKinds", "ints": [1, "two"]}]})",
          "/components/0/ints/1", "expected int"},
         {"record field", R"({"components": [{"type": "LoaderTestAllKinds", "recs": [{"a": 1}, {"zz": 1}]}]})",
@@ -367,7 +374,8 @@ TEST_F(DataLoaderTest, BrokenFilesAreReportedWithFileAndPlace) {
          "/components/0/peer", "has no component of type LoaderTestPeer"},
         {"ref not a rect", R"({"components": [{"type": "LoaderTestAllKinds", "ui": {"ref": ""}}]})",
          "/components/0/ui", "no transform of type UiRect"},
-        {"missing template", R"({"components": [{"type": "LoaderTestAllKinds", "peer": {"template": "Gone"}}]})",
+        {"missing template",
+         R"({"components": [{"type": "LoaderTestAllKinds", "peer": {"template": "Gone"}}]})",
          "/components/0/peer/template", "missing template 'Gone'"},
         {"template lacks component",
          R"({"components": [{"type": "LoaderTestAllKinds", "peer": {"template": "Templates/Plain"}}]})",

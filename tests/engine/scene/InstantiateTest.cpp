@@ -20,7 +20,7 @@ struct TestSpot {
 
 class TestHolder : public engine::Component {
     ENGINE_COMPONENT(TestHolder)
-public:
+  public:
     int value = 0;
     engine::Ref<engine::SceneObject> object;
     engine::Ref<engine::Transform> transformRef;

@@ -1,5 +1,3 @@
-#include "engine/scene/SceneObject.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace engine;
 

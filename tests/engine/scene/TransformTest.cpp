@@ -1,9 +1,8 @@
-#include "engine/scene/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 
 using namespace engine;
 

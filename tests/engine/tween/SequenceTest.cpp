@@ -1,5 +1,3 @@
-#include "engine/tween/Sequence.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
@@ -29,8 +28,9 @@ struct SequenceFixture : ::testing::Test {
             *started = true;
             if (out) *out = v;
         });
-        t.SetEase(Ease::Linear).OnComplete(
-            [this, name] { events.push_back(name + " end @" + std::to_string(ctx.time.frameCount)); });
+        t.SetEase(Ease::Linear).OnComplete([this, name] {
+            events.push_back(name + " end @" + std::to_string(ctx.time.frameCount));
+        });
         return t;
     }
 };
@@ -48,8 +48,8 @@ TEST_F(SequenceFixture, AppendAndJoinPlaceMembersOnOneTimeline) {
     EXPECT_NEAR(b, 0.5f, 1e-3);
     EXPECT_FLOAT_EQ(c, 0);
     loop.RunFrames(60);
-    EXPECT_EQ(events, (std::vector<std::string>{"a start @1", "b start @1", "a end @30", "b end @60", "c start @60",
-                                                "c end @90", "seq end @90"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a start @1", "b start @1", "a end @30", "b end @60",
+                                                "c start @60", "c end @90", "seq end @90"}));
     EXPECT_TRUE(s.IsComplete());
     EXPECT_EQ(ctx.tweens().activeCount(), 0u);
 }
@@ -73,8 +73,8 @@ TEST_F(SequenceFixture, ZeroLengthMembersAndCallbacksFireOnTheFirstUpdate) {
     s.AppendCallback([this] { events.push_back("callback"); });
     s.OnComplete([this] { events.push_back("seq end"); });
     loop.RunFrames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"x start @1", "x end @1", "y start @1", "y end @1", "callback",
-                                                "seq end"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"x start @1", "x end @1", "y start @1", "y end @1",
+                                                "callback", "seq end"}));
     EXPECT_TRUE(s.IsComplete());
 }
 
@@ -110,7 +110,9 @@ TEST_F(SequenceFixture, KillWithoutCompletingStopsEveryMemberWhereItStands) {
 TEST_F(SequenceFixture, KillCompletingPlaysEveryMemberToItsEnd) {
     float a = 0, c = 0;
     Sequence s = Tweens::NewSequence();
-    s.Append(Member("a", 1, &a)).AppendCallback([this] { events.push_back("cb"); }).Append(Member("c", 1, &c));
+    s.Append(Member("a", 1, &a))
+        .AppendCallback([this] { events.push_back("cb"); })
+        .Append(Member("c", 1, &c));
     int done = 0;
     s.OnComplete([&] { ++done; });
     loop.RunFrames(10);
@@ -118,7 +120,8 @@ TEST_F(SequenceFixture, KillCompletingPlaysEveryMemberToItsEnd) {
     EXPECT_FLOAT_EQ(a, 1);
     EXPECT_FLOAT_EQ(c, 1);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"a start @1", "a end @10", "cb", "c start @10", "c end @10"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"a start @1", "a end @10", "cb", "c start @10", "c end @10"}));
 }
 
 TEST_F(SequenceFixture, KillingOneMemberLeavesTheOthersRunning) {

@@ -20,7 +20,8 @@ std::vector<Vector3> RunShake(uint64_t seed, float duration, Vector3 strength, i
     for (int i = 0; i < drawsBefore; ++i) ctx.random.value();
     SceneObject* o = ctx.scene().CreateObject("shakeRoot");
     o->transform().SetLocalPosition({1, 2, 3});
-    Tween t = Tweens::ShakePosition(o->transform(), duration, strength, vibrato, randomness, snapping, fadeOut);
+    Tween t =
+        Tweens::ShakePosition(o->transform(), duration, strength, vibrato, randomness, snapping, fadeOut);
     std::vector<Vector3> path;
     int frames = static_cast<int>(std::lround(duration * 60)) + 5;
     for (int i = 0; i < frames; ++i) {
@@ -31,7 +32,9 @@ std::vector<Vector3> RunShake(uint64_t seed, float duration, Vector3 strength, i
     return path;
 }
 
-float Distance(Vector3 a, Vector3 b) { return Vector3::Distance(a, b); }
+float Distance(Vector3 a, Vector3 b) {
+    return Vector3::Distance(a, b);
+}
 
 }  // namespace
 

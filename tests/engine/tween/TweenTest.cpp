@@ -1,5 +1,3 @@
-#include "engine/tween/Tween.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 

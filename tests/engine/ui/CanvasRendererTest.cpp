@@ -31,7 +31,8 @@ struct CanvasRendererTest : uitest::UiScene, ::testing::Test {
     static bool Near(Color a, Color b, float tol = 2.5f / 255) {
         return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
     }
-    Image* AddImage(const std::string& name, Vector2 min, Vector2 size, Color c, SceneObject* parent = nullptr) {
+    Image* AddImage(const std::string& name, Vector2 min, Vector2 size, Color c,
+                    SceneObject* parent = nullptr) {
         auto* img = AddRect(name, min, size, parent)->AddComponent<Image>();
         img->color = c;
         return img;

@@ -17,8 +17,13 @@ struct Event {
     PointerEventData data;
 };
 
-struct Recorder : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IBeginDragHandler,
-                  IDragHandler, IEndDragHandler {
+struct Recorder : Component,
+                  IPointerDownHandler,
+                  IPointerUpHandler,
+                  IPointerClickHandler,
+                  IBeginDragHandler,
+                  IDragHandler,
+                  IEndDragHandler {
     std::vector<Event>* log = nullptr;
     void Add(const char* k, PointerEventData& e) { log->push_back({k, sceneObject().name(), e}); }
     void OnPointerDown(PointerEventData& e) override { Add("down", e); }
@@ -84,8 +89,8 @@ TEST_F(EventSystemTest, ShortPressClicksAndLongMoveBecomesADragWithoutClick) {
     events.clear();
     f = nextFrame();
     pointer().AtFrame(f, PointerInput::Type::Down, {100, 100});
-    pointer().AtFrame(f + 1, PointerInput::Type::Move, {106, 106});   // 8.5 px: still a press
-    pointer().AtFrame(f + 2, PointerInput::Type::Move, {110, 110});   // 14 px: the drag begins
+    pointer().AtFrame(f + 1, PointerInput::Type::Move, {106, 106});  // 8.5 px: still a press
+    pointer().AtFrame(f + 2, PointerInput::Type::Move, {110, 110});  // 14 px: the drag begins
     pointer().AtFrame(f + 3, PointerInput::Type::Move, {150, 80});
     pointer().AtFrame(f + 4, PointerInput::Type::Up, {160, 70});
     loop.RunFrames(5);
@@ -107,7 +112,7 @@ TEST_F(EventSystemTest, ShortPressClicksAndLongMoveBecomesADragWithoutClick) {
 
 TEST_F(EventSystemTest, TopmostSiblingReceivesThePressAndTheDragStaysWithIt) {
     AddTarget("below", {0, 0}, {300, 300});
-    AddTarget("above", {100, 100}, {100, 100});  // later sibling: drawn and hit on top
+    AddTarget("above", {100, 100}, {100, 100});            // later sibling: drawn and hit on top
     pointer().Drag(nextFrame(), {150, 150}, {20, 20}, 4);  // ends over "below" only
     loop.RunFrames(6);
     ASSERT_FALSE(events.empty());
@@ -196,8 +201,8 @@ TEST_F(EventSystemTest, CustomRaycastersAreAskedOncePerFrameForEveryActivePointe
         int id;
         bool eligible;
     };
-    std::vector<Want> want{{f, 1, true},         {f + 1, 1, true},  {f + 1, 2, true},  {f + 2, 1, false},
-                           {f + 2, 2, true},     {f + 3, 1, false}, {f + 3, 2, true},  {f + 4, 2, false}};
+    std::vector<Want> want{{f, 1, true},     {f + 1, 1, true},  {f + 1, 2, true}, {f + 2, 1, false},
+                           {f + 2, 2, true}, {f + 3, 1, false}, {f + 3, 2, true}, {f + 4, 2, false}};
     ASSERT_EQ(rc->calls.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(rc->calls[i].frame, want[i].frame) << i;
@@ -224,7 +229,8 @@ TEST_F(EventSystemTest, CustomRaycasterResultTakesThePressWhenNoGraphicIsHit) {
     rc->answer = rec;
     pointer().Tap(nextFrame(), {10, 10});
     loop.RunFrames(2);
-    EXPECT_EQ(Kinds(), (Names{"down:worldThing", "up:worldThing"}));  // a click needs a graphic under the release
+    EXPECT_EQ(Kinds(),
+              (Names{"down:worldThing", "up:worldThing"}));  // a click needs a graphic under the release
 
     AddTarget("area", {0, 0}, {540, 960});
     events.clear();

@@ -239,7 +239,8 @@ TEST_F(WidgetsTest, UiComponentsAreAuthoredInData) {
                                           "controlChildWidth": false}]}
       ]})";
     DataError error;
-    SceneObject* root = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Menu.json", nullptr, &error);
+    SceneObject* root =
+        DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Menu.json", nullptr, &error);
     ASSERT_TRUE(root) << error.ToString();
     auto* label = root->transform().Find("Close")->sceneObject().GetComponent<TextLabel>();
     ASSERT_TRUE(label);

@@ -24,7 +24,7 @@ namespace {
 // Drives the actors the way the play loop does: spawner and computer players per frame; gate
 // entries applied and collections cleared per physics step.
 class Driver : public Component {
-public:
+  public:
     GateSpawner* spawner = nullptr;
     PlayerAiManipulator* ai = nullptr;
     std::vector<PlayerView*> balls;

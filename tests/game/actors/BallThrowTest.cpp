@@ -54,8 +54,9 @@ TEST(BallThrowTest, UserAndComputerShotsCrossAboutHalfAnArena) {
     float ai4 = ThrowDistance({0, 0, 4 * 4000.0f});
     float ai9 = ThrowDistance({0, 0, 9.5f * 4000.0f});
     float ai15 = ThrowDistance({0, 0, 15 * 4000.0f});
-    std::printf("[BallThrow] user 153 px: %.1f, 180 px: %.1f; computer pull 4: %.1f, 9.5: %.1f, 15: %.1f (units)\n",
-                user153, user180, ai4, ai9, ai15);
+    std::printf(
+        "[BallThrow] user 153 px: %.1f, 180 px: %.1f; computer pull 4: %.1f, 9.5: %.1f, 15: %.1f (units)\n",
+        user153, user180, ai4, ai9, ai15);
     EXPECT_GT(user153, 12);
     EXPECT_LT(user180, 22);
     EXPECT_GT(ai4, 0.8f * user153);

@@ -1,11 +1,10 @@
-#include "game/actors/GateSpawner.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/GateSpawner.h"
 
 using namespace engine;
 using Op = ArithmeticRule::Operation;
@@ -54,7 +53,9 @@ TEST_F(GateSpawnerTest, FirstAttemptComesWhenTheIntervalIsExceededWithTheDrawsIn
     float nextInterval = static_cast<float>(probe.Range(1, 6));
     int index = probe.Range(0, 5);
     Op op = spawner.randomOperationRateList()[probe.Range(0, 23)];
-    int value = op == Op::Addition ? probe.Range(3, 10) : op == Op::Subtraction ? probe.Range(1, 6) : probe.Range(2, 4);
+    int value = op == Op::Addition      ? probe.Range(3, 10)
+                : op == Op::Subtraction ? probe.Range(1, 6)
+                                        : probe.Range(2, 4);
 
     ASSERT_EQ(spawner.infoList().size(), 1u);
     auto& info = *spawner.infoList()[0];
@@ -144,7 +145,7 @@ TEST_F(GateSpawnerTest, DestroyGateTwiceRemovesItOnce) {
     EXPECT_EQ(entry->remainingTime, -1);
     EXPECT_TRUE(obj->isDestroyed());
     EXPECT_EQ(gate->operationValue(), gate->operationValue());  // still readable this frame
-    spawner.DestroyGate(gate);  // the second ball's removal: nothing happens
+    spawner.DestroyGate(gate);                                  // the second ball's removal: nothing happens
     spawner.DestroyGate(nullptr);
     EXPECT_FALSE(entry->alive);
     ctx.scene().ProcessDestroyed();

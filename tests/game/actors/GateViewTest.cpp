@@ -1,5 +1,3 @@
-#include "game/actors/GateView.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineContext.h"
@@ -7,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/GateView.h"
 
 using namespace engine;
 using Op = ArithmeticRule::Operation;
@@ -31,8 +30,11 @@ TEST_F(GateViewTest, LabelShowsTheSignFollowedByTheOperand) {
         Op op;
         int value;
         const char* text;
-    } cases[] = {{Op::Addition, 7, "+7"}, {Op::Division, 3, "÷3"}, {Op::Multiplication, 2, "×2"},
-                 {Op::Subtraction, 5, "-5"}, {Op::None, 0, "0"}};
+    } cases[] = {{Op::Addition, 7, "+7"},
+                 {Op::Division, 3, "÷3"},
+                 {Op::Multiplication, 2, "×2"},
+                 {Op::Subtraction, 5, "-5"},
+                 {Op::None, 0, "0"}};
     for (auto& c : cases) {
         GateView* gate = Make();
         ASSERT_NE(gate, nullptr);
@@ -58,10 +60,12 @@ TEST_F(GateViewTest, TintsItsOwnCopiesAndReleasesExactlyThoseOnDestroy) {
     ASSERT_EQ(a->materials().size(), slots);
     for (auto& m : a->materials()) EXPECT_EQ(m->GetColor(GateView::ColorProperty()), Color(1, 0, 0.3f, 1));
     EXPECT_EQ(a->gaugeUnderMaterial()->GetColor(GateView::ColorProperty()), Color(1, 0, 0.3f, 0.5f));
-    EXPECT_EQ(a->gaugeMaterial()->GetColor(GateView::ColorProperty()), Color(1, 1, 1, 0.95f));  // fill untouched
+    EXPECT_EQ(a->gaugeMaterial()->GetColor(GateView::ColorProperty()),
+              Color(1, 1, 1, 0.95f));  // fill untouched
 
     b->Initialize({0, 1, 0.7f, 1}, Op::Division, 3);
-    EXPECT_EQ(a->materials()[0]->GetColor(GateView::ColorProperty()), Color(1, 0, 0.3f, 1));  // one gate, one tint
+    EXPECT_EQ(a->materials()[0]->GetColor(GateView::ColorProperty()),
+              Color(1, 0, 0.3f, 1));  // one gate, one tint
     auto shared = ctx.resources().LoadAsset<Material>("Materials/GateFrame");
     EXPECT_EQ(shared->GetColor(GateView::ColorProperty()), Color(1, 1, 1, 1));
 

@@ -1,10 +1,9 @@
-#include "game/actors/LevelView.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/LevelView.h"
 
 using namespace engine;
 

@@ -1,5 +1,3 @@
-#include "game/actors/PlayerAi.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/PlayerAi.h"
 #include "game/actors/PlayerAiManipulator.h"
 
 using namespace engine;
@@ -68,7 +67,8 @@ struct PlayerAiTest : ::testing::Test {
     // Runs the controller from Start to the end of its StartDrag step.
     void RunToHold() {
         ai.Start();
-        for (int i = 0; i < 100 && ai.state() != PlayerAi::State::HoldDrag; ++i) ai.ManualUpdate(1.0f / 60, gates);
+        for (int i = 0; i < 100 && ai.state() != PlayerAi::State::HoldDrag; ++i)
+            ai.ManualUpdate(1.0f / 60, gates);
     }
     Vector3 ShotDirection() const { return -ai.dragDirection(); }
 };
@@ -103,7 +103,8 @@ TEST_F(PlayerAiTest, AimsAtTheNearestActiveAdditionOrMultiplicationGate) {
 }
 
 TEST_F(PlayerAiTest, HalfTheAimedShotsWobbleByUpToFiveDegrees) {
-    uint64_t seed = FindSeed(true, [](const Draws& d) { return d.r1 < 6 && d.r2 < 2 && std::fabs(d.wobble) > 2; });
+    uint64_t seed =
+        FindSeed(true, [](const Draws& d) { return d.r1 < 6 && d.r2 < 2 && std::fabs(d.wobble) > 2; });
     ASSERT_NE(seed, 0u);
     ctx.random.Seed(seed);
     gates = {std::make_shared<FakeGate>(Vector3{0, 0, 10}, Op::Addition)};

@@ -1,5 +1,3 @@
-#include "game/actors/PlayerView.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "game/actors/GateView.h"
+#include "game/actors/PlayerView.h"
 
 using namespace engine;
 

@@ -1,15 +1,14 @@
-#include "game/debug/DebugLevelView.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/scene/DebugDrawPass.h"
 #include "engine/scene/DataLoader.h"
+#include "engine/scene/DebugDrawPass.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RawImage.h"
+#include "game/debug/DebugLevelView.h"
 #include "game/presentation/GameFixture.h"
 #include "game/scene/ViewController.h"
-#include "engine/ui/RawImage.h"
 
 using namespace engine;
 
@@ -49,7 +48,8 @@ TEST(DebugLevelViewTest, DebugViewsShowExactlyWhileTheDebugViewIsOn) {
         {"name": "Debug", "components": [{"type": "DebugLevelView", "_enabledDebug": false,
                                           "_debugViews": [{"ref": "Thumbnail"}]}]}]})";
     DataError error;
-    SceneObject* root = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Debug.json", nullptr, &error);
+    SceneObject* root =
+        DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Debug.json", nullptr, &error);
     ASSERT_TRUE(root) << error.ToString();
     SceneObject& thumbnail = root->transform().Find("Thumbnail")->sceneObject();
     auto* view = root->transform().Find("Debug")->sceneObject().GetComponent<DebugLevelView>();

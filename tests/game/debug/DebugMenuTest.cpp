@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ads/AdManager.h"
 #include "ads/AdPlatform.h"
 #include "ads/FakeSdks.h"
 #include "ads/TestEnv.h"
 #include "diagnostics/HiddenCommand.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingOutput.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "support/ScriptedPointer.h"
+#include "engine/ui/TextLabel.h"
 #include "game/debug/DebugLevelView.h"
 #include "game/debug/DebugMenu.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/RecordingOutput.h"
-#include "engine/ui/TextLabel.h"
 #include "game/sound/SoundSettings.h"
-
-#include <filesystem>
+#include "support/ScriptedPointer.h"
 
 using adtest::FakeAdSdk;
 using adtest::FakeAttributionSdk;
@@ -112,7 +112,8 @@ TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
     ASSERT_TRUE(menu->isOpen());
     auto* bar = menu->transform().Find("Panel/Volume");
     ASSERT_NE(bar, nullptr);
-    auto* label = menu->transform().Find("Panel/Volume/Label")->sceneObject().GetComponent<engine::TextLabel>();
+    auto* label =
+        menu->transform().Find("Panel/Volume/Label")->sceneObject().GetComponent<engine::TextLabel>();
     EXPECT_EQ(label->text, "Volume 100%");
     engine::Vector3 c[4];
     bar->asUiRect()->GetWorldCorners(c);
@@ -121,7 +122,8 @@ TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
     Tap({c[0].x + 0.25f * (c[2].x - c[0].x), y});
     EXPECT_FLOAT_EQ(ctx.audio().volume(), 0.25f);
     EXPECT_EQ(label->text, "Volume 25%");
-    support::ScriptedPointer::Of(engine::Ctx()).Drag(ctx.time.frameCount + 1, {c[0].x + 10, y}, {c[2].x + 50, y}, 6);
+    support::ScriptedPointer::Of(engine::Ctx())
+        .Drag(ctx.time.frameCount + 1, {c[0].x + 10, y}, {c[2].x + 50, y}, 6);
     loop.RunFrames(10);
     EXPECT_FLOAT_EQ(ctx.audio().volume(), 1.0f);
     Tap({c[0].x + 0.6f * (c[2].x - c[0].x), y});
@@ -150,7 +152,8 @@ TEST_F(DebugMenuFixture, BadCodeSettingIsReportedAndTheTemplatesCodeKept) {
     env.Set("PA_DEBUG_CODE", "12a0");
     DebugMenu* menu = MakeMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(ctx.log.Contains("[DebugMenu] PA_DEBUG_CODE must be one or more digits 1 to 9; the template's code is kept"));
+    EXPECT_TRUE(ctx.log.Contains(
+        "[DebugMenu] PA_DEBUG_CODE must be one or more digits 1 to 9; the template's code is kept"));
     TapCode("7931");
     EXPECT_TRUE(menu->isOpen());
 }
@@ -160,7 +163,8 @@ TEST_F(DebugMenuFixture, MissingTemplateIsReportedAndGivesNoMenu) {
     EXPECT_EQ(DebugMenu::Instantiate(canvasRoot->transform()), nullptr);
     auto errors = ctx.log.Texts(engine::LogLevel::Error);
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("[DebugMenu] cannot load \"Debug/DebugMenu\""), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find("[DebugMenu] cannot load \"Debug/DebugMenu\""), std::string::npos)
+        << errors.back();
 }
 
 TEST_F(DebugMenuFixture, LevelViewButtonSwitchesTheDebugLevelView) {

@@ -4,9 +4,9 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
 #include "game/painting/BrushManipulator.h"
@@ -38,7 +38,8 @@ struct BrushTest : ::testing::Test {
         brushTemplate->_brush.Set(MakeFx(store, *root, "Paint", shader));
         brushTemplate->_splashFx.Set(MakeFx(store, *root, "Splash", shader));
     }
-    static FxView* MakeFx(Scene& store, SceneObject& parent, const std::string& name, std::shared_ptr<Shader> shader) {
+    static FxView* MakeFx(Scene& store, SceneObject& parent, const std::string& name,
+                          std::shared_ptr<Shader> shader) {
         SceneObject* obj = store.CreateObject(name, &parent.transform());
         auto* fx = obj->AddComponent<FxView>();
         auto* ps = obj->AddComponent<ParticleSystem>();

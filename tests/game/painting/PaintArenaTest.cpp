@@ -2,13 +2,12 @@
 // brush template, the paint camera accumulates what its brush leaves, the ground shows it, and
 // a screenshot of the arena is written.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include <stb_image_write.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -137,7 +136,8 @@ struct PaintArenaTest : ::testing::Test {
     }
     Color At(const std::vector<Color>& pixels, Vector3 world) const {
         Vector3 v = paintCam->WorldToViewportPoint(world);
-        int x = std::clamp(static_cast<int>(v.x * 1024), 0, 1023), y = std::clamp(static_cast<int>(v.y * 1024), 0, 1023);
+        int x = std::clamp(static_cast<int>(v.x * 1024), 0, 1023),
+            y = std::clamp(static_cast<int>(v.y * 1024), 0, 1023);
         return pixels[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
     }
 };
@@ -178,7 +178,7 @@ TEST_F(PaintArenaTest, FastBallLeavesAContinuousTrailThatTheGroundShows) {
         if (c.a < 0.9f || !Near(c, red, 0.1f)) ++gaps;
     }
     EXPECT_EQ(gaps, 0) << "texels along the dash that the trail missed";
-    EXPECT_EQ(At(pixels, Vector3(-6, 0, 6)), Color(0, 0, 0, 0));  // far from every path
+    EXPECT_EQ(At(pixels, Vector3(-6, 0, 6)), Color(0, 0, 0, 0));      // far from every path
     EXPECT_EQ(At(pixels, Vector3(-4, 0, -4.5f)), Color(0, 0, 0, 0));  // beside the dash
 
     // The arena as the player sees it: the painted ground under the dash shows the brush colour.

@@ -11,8 +11,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -172,7 +172,8 @@ TEST_F(PaintCameraTest, CaptureTouchesOnlyTheRegionOfTheMarks) {
     EXPECT_GT(region.width, 0);
     EXPECT_LT(region.width * region.height, 0.01f);
     Vector3 v = camera->WorldToViewportPoint(Vector3(4, 0, 4));
-    EXPECT_TRUE(region.x <= v.x && v.x <= region.x + region.width && region.y <= v.y && v.y <= region.y + region.height);
+    EXPECT_TRUE(region.x <= v.x && v.x <= region.x + region.width && region.y <= v.y &&
+                v.y <= region.y + region.height);
     // Nothing to lay down: nothing is touched.
     mark->sceneObject().SetActive(false);
     loop.RunFrames(1);
@@ -182,7 +183,8 @@ TEST_F(PaintCameraTest, CaptureTouchesOnlyTheRegionOfTheMarks) {
 
 TEST_F(PaintCameraTest, RegionCaptureGivesTheSameTexelsAsAFullTargetBlend) {
     paint->Clear();
-    std::vector<MeshRenderer*> marks{Mark(Vector3(-5, 0, -5), Color::red(), 3), Mark(Vector3(6, 0, 2), Color::green(), 1.5f)};
+    std::vector<MeshRenderer*> marks{Mark(Vector3(-5, 0, -5), Color::red(), 3),
+                                     Mark(Vector3(6, 0, 2), Color::green(), 1.5f)};
     loop.RunFrames(1);
     paint->Capture();
     marks[0]->transform().SetPosition(Vector3(-4, 0, -4));
@@ -204,7 +206,7 @@ TEST_F(PaintCameraTest, RegionCaptureGivesTheSameTexelsAsAFullTargetBlend) {
 namespace {
 // Runs after the paint camera's notes each frame and makes the brush camera's pass whole again.
 class WholeBrushPass : public Component {
-public:
+  public:
     Camera* camera = nullptr;
     int limitedPassesUndone = 0;
     void LateUpdate() override {
@@ -259,8 +261,11 @@ TEST_F(PaintCameraTest, LimitedBrushPassGivesExactlyTheTexturesOfWholePasses) {
             runner->transform().SetPosition(Vector3(-8 + 1.1f * t, 0, -8 + 0.9f * t));
             if (grower) grower->transform().SetLocalScale(Vector3(0.5f + 0.4f * t, 0.1f, 0.5f + 0.4f * t));
             blinker->sceneObject().SetActive(i % 5 < 2);
-            line->SetPositions({Vector3(-6, 0, 2 + 0.3f * t), Vector3(1, 0, -1), Vector3(7, 0, 5 - 0.5f * t)});
-            if (i == 9) mark(Vector3(-8 + 1.1f * t, 0, -8 + 0.9f * t), Color(0.9f, 0.4f, 1, 1), 2);  // over the runner
+            line->SetPositions(
+                {Vector3(-6, 0, 2 + 0.3f * t), Vector3(1, 0, -1), Vector3(7, 0, 5 - 0.5f * t)});
+            if (i == 9)
+                mark(Vector3(-8 + 1.1f * t, 0, -8 + 0.9f * t), Color(0.9f, 0.4f, 1, 1),
+                     2);    // over the runner
             if (i == 11) {  // the grower goes
                 ctx.scene().DestroyImmediate(made[1]);
                 made[1] = nullptr;
@@ -270,8 +275,10 @@ TEST_F(PaintCameraTest, LimitedBrushPassGivesExactlyTheTexturesOfWholePasses) {
             paint->Capture();
             frames.push_back({ReadExact(*paint->brushTexture()), ReadExact(*paint->texture())});
         }
-        if (undo) EXPECT_EQ(undo->limitedPassesUndone, 14) << "the paint camera limited every pass first";
-        else EXPECT_TRUE(camera->limitToRegions);
+        if (undo)
+            EXPECT_EQ(undo->limitedPassesUndone, 14) << "the paint camera limited every pass first";
+        else
+            EXPECT_TRUE(camera->limitToRegions);
         for (SceneObject* o : made)
             if (o) ctx.scene().DestroyImmediate(o);
         return frames;

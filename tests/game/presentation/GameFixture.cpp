@@ -31,7 +31,9 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     return true;
 }
 
-Presenter* GameRun::presenter() const { return game ? game->presenter() : nullptr; }
+Presenter* GameRun::presenter() const {
+    return game ? game->presenter() : nullptr;
+}
 
 bool GameRun::RunLevels(int levels, float maxSeconds) {
     double end = ctx->time.time + maxSeconds;
@@ -42,7 +44,7 @@ bool GameRun::RunLevels(int levels, float maxSeconds) {
     return false;
 }
 
-std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players, bool randomUser,
-                                                            int seconds) {
+std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players,
+                                                            bool randomUser, int seconds) {
     return std::make_shared<LevelModel>(layout, static_cast<uint32_t>(players), randomUser, seconds);
 }

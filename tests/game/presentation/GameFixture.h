@@ -31,5 +31,5 @@ struct GameRun {
     std::vector<std::string> Log() const { return ctx->log.Texts(); }
 };
 
-std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players, bool randomUser,
-                                                            int seconds);
+std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players,
+                                                            bool randomUser, int seconds);

@@ -8,11 +8,11 @@
 
 #include "GameFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextLabel.h"
 #include "game/presentation/Presenter.h"
 #include "game/scene/ViewController.h"
 #include "game/views/TimerView.h"
 #include "kit/GameCycles/IGameRule.h"
-#include "engine/ui/TextLabel.h"
 
 namespace {
 
@@ -51,17 +51,15 @@ std::vector<std::string> PresenterLines(const std::vector<std::string>& log) {
 }  // namespace
 
 TEST(Game, TwoSeededLevelsPlayInOrderAndRepeatExactly) {
-    auto levels = [] {
-        return std::vector{Level("Arena01", 4, true, 8), Level("Arena02", 3, false, 6)};
-    };
+    auto levels = [] { return std::vector{Level("Arena01", 4, true, 8), Level("Arena02", 3, false, 6)}; };
     GameRun a;
     ASSERT_TRUE(a.Start(42, levels()));
     ASSERT_TRUE(a.RunLevels(2, 60));
     auto log = a.Log();
 
-    EXPECT_EQ(PresenterLines(log), (std::vector<std::string>{"[Presenter] Start Level", "[Presenter] Complete Level",
-                                                             "[Presenter] Start Level",
-                                                             "[Presenter] Complete Level"}));
+    EXPECT_EQ(PresenterLines(log),
+              (std::vector<std::string>{"[Presenter] Start Level", "[Presenter] Complete Level",
+                                        "[Presenter] Start Level", "[Presenter] Complete Level"}));
     auto lists = ResultLists(log);
     ASSERT_EQ(lists.size(), 2u);
     const size_t players[] = {4, 3};
@@ -128,7 +126,9 @@ TEST(Game, BadLevelDataIsLoggedAndTheNextLevelPlays) {
                               Level("Arena01", 40, true, 3), Level("Arena02", 2, true, 3)}));
     ASSERT_TRUE(run.RunLevels(2, 60));
     auto errors = run.ctx->log.Texts(engine::LogLevel::Error);
-    auto has = [&](const std::string& s) { return std::find(errors.begin(), errors.end(), s) != errors.end(); };
+    auto has = [&](const std::string& s) {
+        return std::find(errors.begin(), errors.end(), s) != errors.end();
+    };
     EXPECT_TRUE(has("[Presenter] Levelがロードできません"));
     EXPECT_TRUE(has("[Presenter] LevelModelが不正です"));
     EXPECT_TRUE(has("Levelのプレイヤー配置場所が足りません"));

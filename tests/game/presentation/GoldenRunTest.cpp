@@ -59,7 +59,8 @@ std::vector<std::string> PlaySeededTwoLevels() {
             continue;
         }
         if (++framesPlayed % 180 == 0)
-            rankings.push_back(RankingLine(presenter->levelsEnded() + 1, framesPlayed / 60, presenter->CalcRanking()));
+            rankings.push_back(
+                RankingLine(presenter->levelsEnded() + 1, framesPlayed / 60, presenter->CalcRanking()));
     }
     std::vector<std::string> lines;
     for (const auto& text : run.Log()) lines.push_back("log: " + text);

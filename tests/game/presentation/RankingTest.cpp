@@ -27,7 +27,8 @@ struct Ranking : ::testing::Test {
     // Paints the first `count` of the 52 x 52 samples in `color` and lays them over the paint.
     void PaintSamples(int count, engine::Color color) {
         engine::Texture2D cells(52, 52);
-        for (int i = 0; i < 52 * 52; ++i) cells.SetPixel(i % 52, i / 52, i < count ? color : engine::Color::clear());
+        for (int i = 0; i < 52 * 52; ++i)
+            cells.SetPixel(i % 52, i / 52, i < count ? color : engine::Color::clear());
         cells.Apply();
         engine::Graphics::Blit(&cells, paint->texture().get());
     }

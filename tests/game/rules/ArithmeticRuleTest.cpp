@@ -1,8 +1,8 @@
-#include "game/rules/ArithmeticRule.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "game/rules/ArithmeticRule.h"
 
 using Op = ArithmeticRule::Operation;
 
@@ -11,11 +11,11 @@ TEST(ArithmeticRuleTest, EvaluatesEachOperationWithoutClamping) {
         Op op;
         int l, r, want;
     } cases[] = {
-        {Op::Addition, 3, 4, 7},       {Op::Subtraction, 1, 5, -4},     {Op::Multiplication, 150, 3, 450},
-        {Op::Division, 7, 2, 4},       {Op::Division, 9, 3, 3},         {Op::Division, 1, 3, 1},
-        {Op::Division, 200, 3, 67},    {Op::Division, 5, 2, 3},         {Op::Division, 1, 2, 1},
-        {Op::Division, 2, 3, 1},       {Op::Division, 200, 2, 100},     {Op::Division, -7, 2, -3},
-        {Op::None, 17, 9, 17},         {static_cast<Op>(5), 17, 9, 17}, {static_cast<Op>(-1), 17, 9, 17},
+        {Op::Addition, 3, 4, 7},    {Op::Subtraction, 1, 5, -4},     {Op::Multiplication, 150, 3, 450},
+        {Op::Division, 7, 2, 4},    {Op::Division, 9, 3, 3},         {Op::Division, 1, 3, 1},
+        {Op::Division, 200, 3, 67}, {Op::Division, 5, 2, 3},         {Op::Division, 1, 2, 1},
+        {Op::Division, 2, 3, 1},    {Op::Division, 200, 2, 100},     {Op::Division, -7, 2, -3},
+        {Op::None, 17, 9, 17},      {static_cast<Op>(5), 17, 9, 17}, {static_cast<Op>(-1), 17, 9, 17},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ArithmeticRule::Apply(c.op, c.l, c.r), c.want)

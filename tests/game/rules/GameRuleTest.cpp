@@ -1,11 +1,10 @@
-#include "game/rules/GameRule.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "engine/core/EngineContext.h"
+#include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/rules/PlayerResultModel.h"
 
@@ -124,7 +123,7 @@ TEST_F(GameRuleTest, GateResultsAreClampedToOneToTwoHundred) {
         Op op;
         int n, want;
     } cases[] = {
-        {150, Op::Multiplication, 3, 200}, {2, Op::Subtraction, 5, 1}, {200, Op::Division, 2, 100},
+        {150, Op::Multiplication, 3, 200}, {2, Op::Subtraction, 5, 1},  {200, Op::Division, 2, 100},
         {7, Op::Division, 2, 4},           {199, Op::Addition, 5, 200}, {5, Op::None, 9, 5},
     };
     for (const auto& c : cases) {
@@ -157,7 +156,7 @@ TEST_F(GameRuleTest, PlayStatesFollowStartCompleteAndFail) {
     EXPECT_TRUE(rule.canPlayNextLevel());
     rule.StartLevel();
     Setup(2);
-    EXPECT_TRUE(rule.isPlayingLevel());   // SetupLevel leaves the play state alone
+    EXPECT_TRUE(rule.isPlayingLevel());  // SetupLevel leaves the play state alone
     EXPECT_FALSE(rule.isCompletedLevel());
     EXPECT_TRUE(rule.canPlayNextLevel());  // never cleared
     rule.Initialize();
@@ -194,7 +193,8 @@ TEST(LevelModelTest, DefaultsPathsAndDataKeys) {
     ASSERT_EQ(t.kind, engine::FieldKind::Struct);
     std::vector<std::string> keys;
     for (auto& f : t.fields) keys.push_back(f.name);
-    EXPECT_EQ(keys, (std::vector<std::string>{"テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間"}));
     EXPECT_EQ(t.fields[1].type.kind, engine::FieldKind::UInt);
     EXPECT_EQ(t.fields[3].type.kind, engine::FieldKind::Int);
     *static_cast<int32_t*>(t.fields[3].address(&d)) = 12;

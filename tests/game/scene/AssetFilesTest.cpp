@@ -32,7 +32,8 @@ struct AssetFilesTest : ::testing::Test {
             if (!e.is_regular_file() || e.path().extension() != ".json") continue;
             std::string rel = fs::relative(e.path(), root).replace_extension("").generic_string();
             // Materials and sound effects are not object trees; they have their own tests.
-            if (rel == "scene" || rel == "levels" || rel.rfind("Materials/", 0) == 0 || rel.rfind("Audio/", 0) == 0)
+            if (rel == "scene" || rel == "levels" || rel.rfind("Materials/", 0) == 0 ||
+                rel.rfind("Audio/", 0) == 0)
                 continue;
             out.push_back(rel);
         }
@@ -59,10 +60,10 @@ TEST_F(AssetFilesTest, SceneFileLoadsWithEveryReference) {
     DataError e;
     SceneObject* root = DataLoader::LoadFile(scene, ctx.resources(), "scene", nullptr, &e);
     ASSERT_NE(root, nullptr) << e.ToString();
-    for (const char* name : {"CameraRig/ShakeRoot/MainCamera", "PaintCamera", "LevelRoot", "PlayerRoot", "FxRoot",
-                             "DebugLevelView", "Canvas/DragArea", "Canvas/Timer", "Canvas/Ranking",
-                             "Canvas/ResultView", "Canvas/LevelComplete", "Canvas/DebugImage", "Canvas/InfoViewRoot",
-                             "AdManager"})
+    for (const char* name :
+         {"CameraRig/ShakeRoot/MainCamera", "PaintCamera", "LevelRoot", "PlayerRoot", "FxRoot",
+          "DebugLevelView", "Canvas/DragArea", "Canvas/Timer", "Canvas/Ranking", "Canvas/ResultView",
+          "Canvas/LevelComplete", "Canvas/DebugImage", "Canvas/InfoViewRoot", "AdManager"})
         EXPECT_NE(root->transform().Find(name), nullptr) << name;
 }
 

@@ -1,5 +1,3 @@
-#include "game/util/Async.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "game/util/Async.h"
 
 namespace {
 
@@ -17,7 +16,8 @@ engine::StepRoutine CoSleep(float seconds, double* endedAt) {
     *endedAt = engine::Ctx().time.time;
 }
 
-engine::StepRoutine CoWaitAll(engine::Component* owner, std::vector<engine::StepRoutine> routines, double* endedAt) {
+engine::StepRoutine CoWaitAll(engine::Component* owner, std::vector<engine::StepRoutine> routines,
+                              double* endedAt) {
     co_await Async::CoWait(owner, std::move(routines));
     *endedAt = engine::Ctx().time.time;
 }

@@ -1,5 +1,3 @@
-#include "game/util/ListExtensions.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EngineContext.h"
+#include "game/util/ListExtensions.h"
 
 namespace {
 
@@ -110,8 +109,10 @@ TEST_F(ListExtensionsTest, SplitMakesChunksWithTheRemainderLast) {
     const std::vector<int> seven{1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(ListExtensions::ToList(ListExtensions::Split(seven, 3)),
               (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6}, {7}}));
-    EXPECT_EQ(ListExtensions::ToList(ListExtensions::Split(seven, 7)), (std::vector<std::vector<int>>{seven}));
-    EXPECT_EQ(ListExtensions::ToList(ListExtensions::Split(seven, 10)), (std::vector<std::vector<int>>{seven}));
+    EXPECT_EQ(ListExtensions::ToList(ListExtensions::Split(seven, 7)),
+              (std::vector<std::vector<int>>{seven}));
+    EXPECT_EQ(ListExtensions::ToList(ListExtensions::Split(seven, 10)),
+              (std::vector<std::vector<int>>{seven}));
     EXPECT_TRUE(ListExtensions::ToList(ListExtensions::Split(std::vector<int>{}, 3)).empty());
     EXPECT_TRUE(ListExtensions::ToList(ListExtensions::Split(seven, 0)).empty());
     EXPECT_TRUE(ListExtensions::ToList(ListExtensions::Split(seven, -2)).empty());

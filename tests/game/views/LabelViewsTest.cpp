@@ -47,7 +47,8 @@ TEST_F(LabelViewsTest, TimerShowsMinutesAndSeconds) {
     const char* json = R"({"name": "Timer", "rect": {}, "components": [{"type": "TextLabel"},
                            {"type": "TimerView", "_timerText": {"ref": ""}}]})";
     DataError error;
-    SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Timer.json", &canvas->transform(), &error);
+    SceneObject* obj =
+        DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Timer.json", &canvas->transform(), &error);
     ASSERT_TRUE(obj) << error.ToString();
     auto* timer = obj->GetComponent<TimerView>();
     timer->SetTime(0);

@@ -36,11 +36,13 @@ struct RankingViewsTest : ::testing::Test {
             plate->sceneObject().uiRect()->SetSizeDelta({230, 60});
         auto* canvas = ctx.scene().CreateObject("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
-        const char* json = R"({"name": "Ranking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
+        const char* json =
+            R"({"name": "Ranking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
             "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"},
                             "_maxStepWidth": 100, "_padding": 10}]})";
         DataError error;
-        SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Ranking.json", &canvas->transform(), &error);
+        SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Ranking.json",
+                                                &canvas->transform(), &error);
         EXPECT_TRUE(obj) << error.ToString();
         bar = obj ? obj->GetComponent<RankingViews>() : nullptr;
         for (int i = 0; i < 4; ++i) {
@@ -56,7 +58,8 @@ struct RankingViewsTest : ::testing::Test {
     }
     std::vector<PlayerResultModel> Order(std::vector<int> idx) const {
         std::vector<PlayerResultModel> rows;
-        for (size_t r = 0; r < idx.size(); ++r) rows.emplace_back(*players[idx[r]], int(r) + 1, 10, idx[r] == 0);
+        for (size_t r = 0; r < idx.size(); ++r)
+            rows.emplace_back(*players[idx[r]], int(r) + 1, 10, idx[r] == 0);
         return rows;
     }
 };
@@ -82,7 +85,7 @@ TEST_F(RankingViewsTest, PlaySortMovesEveryPlateAtOnceInTimeProportionalToItsCli
     bar->Initialize(players);
     loop.RunFrames(1);
     bar->PlaySort(Order({3, 0, 1, 2}));  // the last overtakes everyone
-    EXPECT_EQ(RankText(3), "1");  // the numbers change at once
+    EXPECT_EQ(RankText(3), "1");         // the numbers change at once
     EXPECT_EQ(RankText(0), "2");
     EXPECT_EQ(Pos(3), (Vector2{75, -210}));  // nothing moves before the tween phase
     EXPECT_NEAR(bar->sortAnimation().Duration(), 2.1f, 1e-5f);
@@ -161,7 +164,8 @@ TEST_F(RankingViewsTest, EmptyListsAndBadRowsAreHandled) {
     dup.push_back(players[1]);
     bar->Initialize(dup);
     EXPECT_EQ(bar->plateCount(), 4u);
-    EXPECT_TRUE(ctx.log.Contains("[RankingViews] player " + players[1]->guid().ToString() + " already has a name plate"));
+    EXPECT_TRUE(ctx.log.Contains("[RankingViews] player " + players[1]->guid().ToString() +
+                                 " already has a name plate"));
 
     PlayerData stranger(ColorModel::Type::Gray, 200);
     std::vector<PlayerResultModel> rows{PlayerResultModel(stranger, 1, 0, false)};
@@ -173,12 +177,14 @@ TEST_F(RankingViewsTest, EmptyListsAndBadRowsAreHandled) {
 // staircase, or fades out and in again at its place when it would pass another there too: at no
 // frame of a reorder do two visible plates overlap, and each ends in its place, shown.
 TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
-    const char* json = R"({"name": "SideStepRanking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
+    const char* json =
+        R"({"name": "SideStepRanking", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]},
         "components": [{"type": "RankingViews", "_namePlateTemplate": {"template": "Templates/NamePlate"},
                         "_maxStepWidth": 100, "_padding": 10, "_sideStep": true}]})";
     DataError error;
-    SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "SideStep.json",
-                                            &bar->sceneObject().transform().parent()->sceneObject().transform(), &error);
+    SceneObject* obj =
+        DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "SideStep.json",
+                             &bar->sceneObject().transform().parent()->sceneObject().transform(), &error);
     ASSERT_TRUE(obj) << error.ToString();
     bar->Dispose();
     bar = obj->GetComponent<RankingViews>();
@@ -190,7 +196,8 @@ TEST_F(RankingViewsTest, SideStepReordersWithoutPlatesOverlapping) {
             for (int b = a + 1; b < 4; ++b) {
                 if (!visible(a) || !visible(b)) continue;
                 Vector2 pa = Pos(a), pb = Pos(b), size = Rect(a)->sizeDelta();
-                if (std::abs(pa.x - pb.x) < size.x - 0.01f && std::abs(pa.y - pb.y) < size.y - 0.01f) return true;
+                if (std::abs(pa.x - pb.x) < size.x - 0.01f && std::abs(pa.y - pb.y) < size.y - 0.01f)
+                    return true;
             }
         return false;
     };

@@ -15,7 +15,7 @@
 using namespace engine;
 
 class ResultPlayerInfoViewTestAccess {
-public:
+  public:
     static std::string ToRankText(int rank) { return ResultPlayerInfoView::ToRankText(rank); }
 };
 
@@ -29,14 +29,16 @@ struct ResultViewTest : ::testing::Test {
 
     ResultViewTest() {
         ctx.log.SetMuted(true);
-        const char* json = R"({"name": "Result", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [540, 960]},
+        const char* json =
+            R"({"name": "Result", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [540, 960]},
             "components": [{"type": "Canvas"},
                            {"type": "ResultView", "_listRoot": {"ref": "List"},
                             "_playerInfoTemplate": {"template": "Templates/ResultPlayerInfo"}}],
             "children": [{"name": "List", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -200]},
                           "components": [{"type": "VerticalLayout", "spacing": 8}]}]})";
         DataError error;
-        SceneObject* obj = DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Result.json", nullptr, &error);
+        SceneObject* obj =
+            DataLoader::LoadText(ctx.scene(), ctx.resources(), json, "Result.json", nullptr, &error);
         EXPECT_TRUE(obj) << error.ToString();
         view = obj ? obj->GetComponent<ResultView>() : nullptr;
         for (int i = 0; i < 4; ++i) {
@@ -59,8 +61,16 @@ TEST(ResultPlayerInfoView, OrdinalRanks) {
         int rank;
         const char* text;
     };
-    for (Case c : {Case{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {5, "5th"}, {11, "11th"}, {12, "12th"},
-                   {21, "21th"}, {22, "22th"}, {0, "0th"}})
+    for (Case c : {Case{1, "1st"},
+                   {2, "2nd"},
+                   {3, "3rd"},
+                   {4, "4th"},
+                   {5, "5th"},
+                   {11, "11th"},
+                   {12, "12th"},
+                   {21, "21th"},
+                   {22, "22th"},
+                   {0, "0th"}})
         EXPECT_EQ(ResultPlayerInfoViewTestAccess::ToRankText(c.rank), c.text) << c.rank;
 }
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include <stb_image.h>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -13,7 +12,6 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "support/ScriptedPointer.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
@@ -21,6 +19,7 @@
 #include "game/views/TimerView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 #include "support/HeadlessDevice.h"
+#include "support/ScriptedPointer.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::Ui::ScreenInputPoller;
@@ -58,7 +57,8 @@ struct UiScreenshotTest : ::testing::Test {
         ctx.log.SetMuted(true);
         ASSERT_TRUE(support::InstallHeadlessBackend(ctx));
         DataError error;
-        canvas = DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "PlayScreen.json", nullptr, &error);
+        canvas =
+            DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "PlayScreen.json", nullptr, &error);
         ASSERT_TRUE(canvas) << error.ToString();
     }
     template <class T>
@@ -89,7 +89,8 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
     for (int i = 0; i < 4; ++i) {
         auto* ball = ctx.scene().CreateObject("Ball" + std::to_string(i));
         ball->transform().SetPosition({-3.0f + 2.0f * i, -1.0f + 0.8f * (i % 2), 12});
-        auto* label = ctx.scene().Instantiate(*labelTemplate, &canvas->transform().Find("InfoRoot")->sceneObject().transform());
+        auto* label = ctx.scene().Instantiate(
+            *labelTemplate, &canvas->transform().Find("InfoRoot")->sceneObject().transform());
         label->Initialize();
         label->SetValueText(i * 60 + 20);
         label->SetNameText(players[i]->name());
@@ -129,7 +130,8 @@ TEST_F(UiScreenshotTest, PlayScreenShowsTimerLabelsRankingAndResults) {
     EXPECT_NEAR(bg[1], 0.35 * 255, 3);
     stbi_image_free(px);
     const float step = ranking->height() + 10;  // the plate's height and the default padding
-    EXPECT_EQ(ranking->FindPlate(players[2]->guid())->rectTransform()->anchoredPosition(), (Vector2{25, -step}));
+    EXPECT_EQ(ranking->FindPlate(players[2]->guid())->rectTransform()->anchoredPosition(),
+              (Vector2{25, -step}));
 }
 
 TEST_F(UiScreenshotTest, HeadlessDragOnTheCanvasReachesThePoller) {

@@ -1,5 +1,3 @@
-#include "kit/Debugs/MotionChecker.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "kit/Debugs/MotionChecker.h"
 
 using namespace engine;
 using Tessel::Scripts::Debugs::MotionChecker;
@@ -84,8 +83,9 @@ TEST_F(CheckerFixture, ARunPlaysEachEntryForItsTimeAndPutsTheCharacterBack) {
     int frames = RunUntilIdle(600);
     EXPECT_GE(61 + frames, 90 + 120);
     EXPECT_LE(61 + frames, 90 + 120 + 8);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"モーション再生", "Play: [ApplyRootMotion:true]", "Play: Jump",
-                                                 "Play: [ResetY]", "Play: Wave", "モーション終了"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"モーション再生", "Play: [ApplyRootMotion:true]", "Play: Jump",
+                                        "Play: [ResetY]", "Play: Wave", "モーション終了"}));
     EXPECT_FALSE(anim->applyRootMotion);
     Vector3 p = character->transform().localPosition();
     EXPECT_EQ(p.x, 1);

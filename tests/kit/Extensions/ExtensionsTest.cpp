@@ -25,9 +25,12 @@ TEST(VectorExtensionsTest, EachOperationChangesOnlyItsComponents) {
     struct Case {
         Vector3 got, want;
     } cases[] = {
-        {VectorExtensions::SetX(v, 9), {9, 2, 3}},   {VectorExtensions::SetY(v, 9), {1, 9, 3}},
-        {VectorExtensions::SetZ(v, 9), {1, 2, 9}},   {VectorExtensions::AddX(v, 0.5f), {1.5f, 2, 3}},
-        {VectorExtensions::AddY(v, -4), {1, -2, 3}}, {VectorExtensions::AddZ(v, 1), {1, 2, 4}},
+        {VectorExtensions::SetX(v, 9), {9, 2, 3}},
+        {VectorExtensions::SetY(v, 9), {1, 9, 3}},
+        {VectorExtensions::SetZ(v, 9), {1, 2, 9}},
+        {VectorExtensions::AddX(v, 0.5f), {1.5f, 2, 3}},
+        {VectorExtensions::AddY(v, -4), {1, -2, 3}},
+        {VectorExtensions::AddZ(v, 1), {1, 2, 4}},
         {VectorExtensions::SetXZ(v, {7, 8, 9}), {7, 2, 9}},
         {VectorExtensions::Mull(v, 2, 0, -1), {2, 0, -3}},
         {VectorExtensions::Mull(v, Vector3{4, 5, 6}), {4, 10, 18}},

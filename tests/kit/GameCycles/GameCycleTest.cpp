@@ -1,5 +1,3 @@
-#include "kit/GameCycles/GameCycle.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "kit/GameCycles/GameCycle.h"
 
 using namespace Tessel::Scripts;
 using GameCycles::GameCycle;
@@ -182,9 +181,9 @@ TEST_F(GameCycleTest, OnePassRunsInOrderAndMovesOnThroughTheList) {
     Build(2);
     Run(40);
     const std::vector<std::string> firstPass{
-        "rule.Initialize", "Initialize", "StartGame", "rule.Setup L0", "Setup L0", "rule.Start", "StartLevel",
-        "Complete", "DisposeLevel", "rule.Setup L1", "Setup L1", "rule.Start", "StartLevel", "Complete",
-        "DisposeLevel", "rule.Setup L0"};
+        "rule.Initialize", "Initialize", "StartGame",    "rule.Setup L0", "Setup L0", "rule.Start",
+        "StartLevel",      "Complete",   "DisposeLevel", "rule.Setup L1", "Setup L1", "rule.Start",
+        "StartLevel",      "Complete",   "DisposeLevel", "rule.Setup L0"};
     ASSERT_GE(rec.events.size(), firstPass.size());
     EXPECT_EQ(std::vector<std::string>(rec.events.begin(), rec.events.begin() + firstPass.size()), firstPass);
     EXPECT_EQ(rec.Count("StartGame"), 1);
@@ -232,9 +231,9 @@ TEST_F(GameCycleTest, FailedSetupIsDisposedAndSkipped) {
     presenter.failing = {1};
     Run(30);
     const std::vector<std::string> expected{
-        "rule.Setup L0", "Setup L0", "rule.Start", "StartLevel", "Complete", "DisposeLevel",
-        "rule.Setup L1", "Setup L1", "DisposeLevel",
-        "rule.Setup L2", "Setup L2", "rule.Start", "StartLevel", "Complete", "DisposeLevel", "rule.Setup L0"};
+        "rule.Setup L0", "Setup L0", "rule.Start",   "StartLevel",    "Complete", "DisposeLevel",
+        "rule.Setup L1", "Setup L1", "DisposeLevel", "rule.Setup L2", "Setup L2", "rule.Start",
+        "StartLevel",    "Complete", "DisposeLevel", "rule.Setup L0"};
     std::vector<std::string> got(rec.events.begin() + 3, rec.events.end());
     ASSERT_GE(got.size(), expected.size());
     got.resize(expected.size());
@@ -254,11 +253,13 @@ TEST_F(GameCycleTest, EverySetupFailingStopsAfterOnePassAndSaysSoOnce) {
     std::vector<int64_t> setupFrames;
     for (size_t i = 0; i < rec.events.size(); ++i)
         if (rec.events[i].rfind("Setup ", 0) == 0) setupFrames.push_back(rec.frames[i]);
-    for (size_t i = 1; i < setupFrames.size(); ++i) EXPECT_EQ(setupFrames[i] - setupFrames[i - 1], 2) << "pass " << i;
+    for (size_t i = 1; i < setupFrames.size(); ++i)
+        EXPECT_EQ(setupFrames[i] - setupFrames[i - 1], 2) << "pass " << i;
     EXPECT_TRUE(cycle->nothingToPlay());
     EXPECT_FALSE(handle.running());
     auto texts = ctx.log.Texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "[GameCycle] No level of the list could be set up; nothing to play"),
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "[GameCycle] No level of the list could be set up; nothing to play"),
               1);
 }
 

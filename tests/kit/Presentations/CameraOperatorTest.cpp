@@ -44,7 +44,8 @@ TEST_F(CameraOperatorTest, FocusImmediatelySlidesHorizontallyOntoTheTargetsHeigh
     struct Case {
         Vector3 target, expected;
     };
-    // Line of sight meets y = 0 at (0, 0, 0): offset (3, 0, 4). At y = 2 it meets (0, 2, -2): offset (0, 0, 2).
+    // Line of sight meets y = 0 at (0, 0, 0): offset (3, 0, 4). At y = 2 it meets (0, 2, -2): offset (0, 0,
+    // 2).
     const Case cases[] = {{{3, 0, 4}, {3, 10, -6}}, {{0, 2, 0}, {0, 10, -8}}};
     for (const Case& c : cases) {
         camera->transform().SetPosition(Vector3(0, 10, -10));

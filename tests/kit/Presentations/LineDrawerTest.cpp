@@ -27,7 +27,9 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-int CountLines(SceneObject& group) { return static_cast<int>(group.GetComponentsInChildren<LineRenderer>().size()); }
+int CountLines(SceneObject& group) {
+    return static_cast<int>(group.GetComponentsInChildren<LineRenderer>().size());
+}
 
 }  // namespace
 
@@ -95,11 +97,15 @@ TEST_F(LineDrawerTest, PathsDrawOneSegmentPerPairAndLoopsCloseOnlyFromThreePoint
         const std::vector<Vector2>* path;
         int segments;
     };
-    const Case cases[] = {{"loop of 3", true, &three, 3}, {"loop of 2", true, &two, 0}, {"path of 3", false, &three, 2},
-                          {"path of 2", false, &two, 1},  {"path of 1", false, &one, 0}};
+    const Case cases[] = {{"loop of 3", true, &three, 3},
+                          {"loop of 2", true, &two, 0},
+                          {"path of 3", false, &three, 2},
+                          {"path of 2", false, &two, 1},
+                          {"path of 1", false, &one, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneObject* group = c.loop ? drawer.DrawLoopPath(*c.path, Color::blue()) : drawer.DrawPath(*c.path, Color::blue());
+        SceneObject* group =
+            c.loop ? drawer.DrawLoopPath(*c.path, Color::blue()) : drawer.DrawPath(*c.path, Color::blue());
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->transform().parent(), nullptr);
         EXPECT_EQ(CountLines(*group), c.segments);

@@ -1,5 +1,3 @@
-#include "kit/Utils/AnimatorAsyncPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +6,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "kit/Extensions/AnimatorExtension.h"
+#include "kit/Utils/AnimatorAsyncPlayer.h"
 
 using namespace engine;
 using Tessel::Scripts::Extensions::AnimatorExtension;
@@ -41,8 +40,8 @@ struct AsyncFixture : ::testing::Test {
         anim->clips = {idle, jump, flat};
         AnimatorLayer base;
         base.defaultState = "Idle";
-        base.states = {{"Idle", "Idle", 1}, {"Jump", "Jump", 1}, {"Stand", "Idle", 1}, {"Empty", "", 1},
-                       {"Flat", "Flat", 1}, {"Frozen", "Idle", 0}};
+        base.states = {{"Idle", "Idle", 1}, {"Jump", "Jump", 1}, {"Stand", "Idle", 1},
+                       {"Empty", "", 1},    {"Flat", "Flat", 1}, {"Frozen", "Idle", 0}};
         anim->layers = {base};
         anim->Rebind();
     }

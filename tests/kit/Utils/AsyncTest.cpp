@@ -1,5 +1,3 @@
-#include "kit/Utils/Async.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "kit/Utils/Async.h"
 #include "kit/Utils/StepRoutineDelegator.h"
 
 using Tessel::Scripts::Utils::Async;

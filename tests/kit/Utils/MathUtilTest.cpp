@@ -28,10 +28,13 @@ TEST(MPlaneTest, NormalPointIsOnPointPlusNormal) {
 TEST(MathUtilTest, IntersectsTheLineOfSightWithGroundPlanes) {
     Vector3 camera{0, 10, -10};
     Vector3 forward = Vector3{0, -1, 1}.normalized();
-    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 0, 0}, {0, 1, 0})), {0, 0, 0}, 1e-4f);
-    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 2, 0}, {0, 1, 0})), {0, 2, -2}, 1e-4f);
+    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 0, 0}, {0, 1, 0})), {0, 0, 0},
+               1e-4f);
+    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 2, 0}, {0, 1, 0})), {0, 2, -2},
+               1e-4f);
     // The line runs both ways: a plane behind the start is met too.
-    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 12, 0}, {0, 3, 0})), {0, 12, -12}, 1e-4f);
+    ExpectNear(MathUtil::CalcIntersectOnPlane(camera, forward, MPlane({0, 12, 0}, {0, 3, 0})), {0, 12, -12},
+               1e-4f);
 }
 
 TEST(MathUtilTest, ProjectsOntoTheLineOfAnAxis) {
@@ -45,9 +48,9 @@ TEST(MathUtilTest, VectorToThePlaneFromEitherSideAndOnTheNormalLine) {
     };
     const Case cases[] = {
         {{2, 5, 3}, {0, 1, 0}, {0, 1, 0}, {0, -4, 0}},
-        {{2, 5, 3}, {0, 1, 0}, {0, 7, 0}, {0, -4, 0}},   // the normal's length does not matter
-        {{2, -3, 3}, {0, 1, 0}, {0, 1, 0}, {0, 4, 0}},   // the other side: along +normal
-        {{0, 5, 0}, {0, 1, 0}, {0, 1, 0}, {0, -4, 0}},   // on the normal line: the foot is onPoint
+        {{2, 5, 3}, {0, 1, 0}, {0, 7, 0}, {0, -4, 0}},  // the normal's length does not matter
+        {{2, -3, 3}, {0, 1, 0}, {0, 1, 0}, {0, 4, 0}},  // the other side: along +normal
+        {{0, 5, 0}, {0, 1, 0}, {0, 1, 0}, {0, -4, 0}},  // on the normal line: the foot is onPoint
         {{0, -2, 0}, {0, 1, 0}, {0, 1, 0}, {0, 3, 0}},
         {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0}},    // onPoint itself
         {{4, 1, -2}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0}},   // a point on the plane

@@ -38,7 +38,8 @@ TEST_F(PhysicsUtilFixture, OverlapsReportAtMostFive) {
     for (int i = 0; i < 7; ++i) Box({static_cast<float>(i), 0, 0});
     EXPECT_EQ(PhysicsUtil::OverlapBox({3, 0, 0}, {10, 1, 1}).size(), 5u);
     EXPECT_EQ(PhysicsUtil::OverlapBox(Bounds{{0, 0, 0}, {1.3f, 1, 1}}).size(), 2u);
-    EXPECT_EQ(PhysicsUtil::OverlapBox(Bounds{{0, 0, 0}, {0.1f, 0.1f, 3}}, Quaternion::Euler(0, 90, 0)).size(), 4u);
+    EXPECT_EQ(PhysicsUtil::OverlapBox(Bounds{{0, 0, 0}, {0.1f, 0.1f, 3}}, Quaternion::Euler(0, 90, 0)).size(),
+              4u);
     EXPECT_EQ(PhysicsUtil::BufferSize, 5);
 }
 
@@ -80,15 +81,11 @@ TEST(PhysicsUtilPlaneTest, UnderPlaneByDistanceAndSide) {
         bool under;
     };
     const Case cases[] = {
-        {{3, 0, 1}, 0, true},      // on the plane
-        {{3, 0, 1}, 2, true},
-        {{2, 1, 0}, 1, true},      // one unit above, off the normal line
-        {{2, 1, 0}, 1.5f, true},
-        {{2, 1, 0}, 0.5f, false},
-        {{2, -3, 0}, 0, true},     // below: always under
-        {{0, 2, 0}, 1, false},     // on the normal line above the plane's point
-        {{0, 2, 0}, 2, true},
-        {{0, -2, 0}, 0, true},
+        {{3, 0, 1}, 0, true},                           // on the plane
+        {{3, 0, 1}, 2, true},    {{2, 1, 0}, 1, true},  // one unit above, off the normal line
+        {{2, 1, 0}, 1.5f, true}, {{2, 1, 0}, 0.5f, false}, {{2, -3, 0}, 0, true},  // below: always under
+        {{0, 2, 0}, 1, false},  // on the normal line above the plane's point
+        {{0, 2, 0}, 2, true},    {{0, -2, 0}, 0, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p << " thickness " << c.thickness);

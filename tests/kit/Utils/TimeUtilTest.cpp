@@ -4,7 +4,7 @@
 
 namespace Tessel::Scripts::Utils {
 class TimeUtilTestAccess {
-public:
+  public:
     static std::string PaddingZero(int v, int n) { return TimeUtil::PaddingZero(v, n); }
 };
 }  // namespace Tessel::Scripts::Utils
@@ -17,8 +17,15 @@ TEST(TimeUtil, ToTimerTextShowsMinutesAndSeconds) {
         int seconds;
         const char* text;
     };
-    for (Case c : {Case{0, "00:00"}, {5, "00:05"}, {59, "00:59"}, {60, "01:00"}, {61, "01:01"}, {75, "01:15"},
-                   {600, "10:00"}, {5999, "99:59"}, {6000, "100:00"}})
+    for (Case c : {Case{0, "00:00"},
+                   {5, "00:05"},
+                   {59, "00:59"},
+                   {60, "01:00"},
+                   {61, "01:01"},
+                   {75, "01:15"},
+                   {600, "10:00"},
+                   {5999, "99:59"},
+                   {6000, "100:00"}})
         EXPECT_EQ(TimeUtil::ToTimerText(c.seconds), c.text) << c.seconds;
 }
 

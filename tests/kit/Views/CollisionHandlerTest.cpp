@@ -46,15 +46,24 @@ const Case kCases[] = {
 
 void Apply(CollisionHandler& h, Setup s) {
     switch (s) {
-        case Setup::Fresh: break;
-        case Setup::TypeA: h.Setup<KindA>(); break;
-        case Setup::TypesBA: h.Setup(std::vector{ComponentTypeId::Of<KindB>(), ComponentTypeId::Of<KindA>()}); break;
-        case Setup::TagGate: h.Setup("Gate"); break;
+        case Setup::Fresh:
+            break;
+        case Setup::TypeA:
+            h.Setup<KindA>();
+            break;
+        case Setup::TypesBA:
+            h.Setup(std::vector{ComponentTypeId::Of<KindB>(), ComponentTypeId::Of<KindA>()});
+            break;
+        case Setup::TagGate:
+            h.Setup("Gate");
+            break;
         case Setup::TagAndTypeA:
             h.Setup<KindA>();
             h.Setup("Gate");
             break;
-        case Setup::ForAll: h.SetupForAll(); break;
+        case Setup::ForAll:
+            h.SetupForAll();
+            break;
         case Setup::ForAllThenTag:
             h.SetupForAll();
             h.Setup("Gate");

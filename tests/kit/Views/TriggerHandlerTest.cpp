@@ -61,13 +61,26 @@ struct Case {
 
 void Apply(TriggerHandler& h, Setup s) {
     switch (s) {
-        case Setup::Fresh: break;
-        case Setup::TypeA: h.Setup<KindA>(); break;
-        case Setup::TypesAB: h.Setup(std::vector{ComponentTypeId::Of<KindA>(), ComponentTypeId::Of<KindB>()}); break;
-        case Setup::TypesBA: h.Setup(std::vector{ComponentTypeId::Of<KindB>(), ComponentTypeId::Of<KindA>()}); break;
-        case Setup::TagGate: h.Setup("Gate"); break;
-        case Setup::TagsXGate: h.Setup(std::vector<std::string>{"X", "Gate"}); break;
-        case Setup::Any: h.Setup(); break;
+        case Setup::Fresh:
+            break;
+        case Setup::TypeA:
+            h.Setup<KindA>();
+            break;
+        case Setup::TypesAB:
+            h.Setup(std::vector{ComponentTypeId::Of<KindA>(), ComponentTypeId::Of<KindB>()});
+            break;
+        case Setup::TypesBA:
+            h.Setup(std::vector{ComponentTypeId::Of<KindB>(), ComponentTypeId::Of<KindA>()});
+            break;
+        case Setup::TagGate:
+            h.Setup("Gate");
+            break;
+        case Setup::TagsXGate:
+            h.Setup(std::vector<std::string>{"X", "Gate"});
+            break;
+        case Setup::Any:
+            h.Setup();
+            break;
         case Setup::TypeAThenTag:
             h.Setup<KindA>();
             h.Setup("Gate");
@@ -113,7 +126,8 @@ TEST_F(TriggerHandlerFixture, FiltersByTheSetupInForce) {
             EXPECT_EQ(handler->exit(), c.passes && p == "exit");
             if (c.passes) {
                 // The collider callback always runs before the component callback.
-                std::vector<std::string> expected{p + ":" + other->sceneObject().name(), p + "Type:" + c.component};
+                std::vector<std::string> expected{p + ":" + other->sceneObject().name(),
+                                                  p + "Type:" + c.component};
                 EXPECT_EQ(calls, expected);
             } else {
                 EXPECT_TRUE(calls.empty());

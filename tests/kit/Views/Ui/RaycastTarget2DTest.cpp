@@ -9,8 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/PointerEventData.h"
-#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/RaycastTarget2D.h"
+#include "support/ScriptedPointer.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::Ui::RaycastTarget2D;

@@ -6,8 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
+#include "support/ScriptedPointer.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::Ui::ScreenInputPoller;
@@ -52,7 +52,7 @@ TEST_F(PollerTest, DragVectorsAreNormalisedPerAxisAndClamped) {
     };
     const Case cases[] = {
         {Base::ScreenWidth, {250, 500}, {0.5f, 1.0f}},
-        {Base::ScreenWidth, {0, 750}, {0, 1.0f}},       // 1.5 clamped on y only
+        {Base::ScreenWidth, {0, 750}, {0, 1.0f}},  // 1.5 clamped on y only
         {Base::ScreenWidth, {-250, -100}, {-0.5f, -0.2f}},
         {Base::ScreenSize, {250, 450}, {0.5f, 0.5f}},
         {Base::ScreenSize, {-400, 90}, {-0.8f, 0.1f}},
@@ -98,7 +98,8 @@ TEST_F(PollerTest, FlagsStaySetUntilClearedAndDraggingSurvivesTheClear) {
     for (bool flag : {poller->beginDrag(), poller->drag(), poller->endDrag(), poller->pointerClick(),
                       poller->pointerDown(), poller->pointerUp()})
         EXPECT_FALSE(flag);
-    for (Vector2 v : {poller->normalizedDelta(), poller->dragVector(), poller->normalizedDragVector(), poller->screenPosition()})
+    for (Vector2 v : {poller->normalizedDelta(), poller->dragVector(), poller->normalizedDragVector(),
+                      poller->screenPosition()})
         EXPECT_EQ(v, Vector2{});
     EXPECT_TRUE(poller->dragging());
 

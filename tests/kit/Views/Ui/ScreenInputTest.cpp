@@ -9,8 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "support/ScriptedPointer.h"
 #include "kit/Views/Ui/ScreenInput.h"
+#include "support/ScriptedPointer.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::Ui::EventTypeExtension;
@@ -54,7 +54,8 @@ struct ScreenInputTest : ::testing::Test {
     }
     void SetMark(const char* name, SceneObject* o) {
         auto* type = ComponentRegistry::Instance().TypeOf(*input);
-        *static_cast<Ref<UiRect>*>(type->FindField(name)->address(type->toOwner(input))) = Ref<UiRect>(o->uiRect());
+        *static_cast<Ref<UiRect>*>(type->FindField(name)->address(type->toOwner(input))) =
+            Ref<UiRect>(o->uiRect());
     }
     support::ScriptedPointer& pointer() { return support::ScriptedPointer::Of(Ctx()); }
     int64_t next() const { return ctx.time.frameCount + 1; }
@@ -98,7 +99,8 @@ TEST_F(ScreenInputTest, RecordsCastARayThroughTheCurrentPointerPosition) {
     for (auto& d : all) {
         EXPECT_TRUE(d.hit);
         EXPECT_EQ(d.raycastHit.collider, sphere);
-        EXPECT_NEAR(d.raycastHit.distance, 10 - 1 - cam->nearClipPlane, 1e-3f);  // the ray starts on the near plane
+        EXPECT_NEAR(d.raycastHit.distance, 10 - 1 - cam->nearClipPlane,
+                    1e-3f);  // the ray starts on the near plane
     }
     EXPECT_EQ(all[2].eventType, Type::PointerClick);
     input->ManualLateUpdateForClearInputs();
@@ -120,7 +122,8 @@ TEST_F(ScreenInputTest, EventsBeforeInitializeAreDroppedAndAnEmptyQueueGivesFres
     EXPECT_EQ(a.position, Vector2{});
     EXPECT_EQ(a.raycastHit.collider, nullptr);
     EXPECT_NE(&input->allInputsSincePrevManualUpdate(), nullptr);
-    for (Type t : {Type::None, Type::BeginDrag, Type::Drag, Type::EndDrag, Type::PointerClick, Type::PointerDown, Type::PointerUp}) {
+    for (Type t : {Type::None, Type::BeginDrag, Type::Drag, Type::EndDrag, Type::PointerClick,
+                   Type::PointerDown, Type::PointerUp}) {
         EXPECT_EQ(EventTypeExtension::IsBeginDrag(t), t == Type::BeginDrag);
         EXPECT_EQ(EventTypeExtension::IsDrag(t), t == Type::Drag);
         EXPECT_EQ(EventTypeExtension::IsEndDrag(t), t == Type::EndDrag);
