@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
+#include "BenchMain.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -209,10 +209,5 @@ BENCHMARK(BM_ReadBackPart)
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterGameComponents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGameBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
@@ -90,9 +91,5 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterGameComponents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGameBenchmarks(argc, argv);
 }

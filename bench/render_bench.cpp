@@ -3,9 +3,9 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
-#include <thread>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/core/EngineContext.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Graphics.h"
@@ -117,10 +117,5 @@ BENCHMARK(BM_OverlayRegion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterGameComponents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGameBenchmarks(argc, argv);
 }

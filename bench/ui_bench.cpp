@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchMain.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/PointerQueue.h"
@@ -96,9 +97,5 @@ BENCHMARK(BM_EventDispatchDuringDrag);
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterGameComponents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGameBenchmarks(argc, argv);
 }
