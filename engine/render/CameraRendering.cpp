@@ -164,7 +164,6 @@ void RenderSystem::RenderCamera(Camera& cam) {
     items.clear();
     // Preparing may enable or disable renderers; walk a snapshot.
     static thread_local std::vector<Renderer*> renderers;
-    renderers.clear();
     renderers.assign(s.renderers.begin(), s.renderers.end());
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;

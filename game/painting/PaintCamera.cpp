@@ -47,7 +47,6 @@ void PaintCamera::Initialize() {
 void PaintCamera::Clear() {
     if (!_clearTexture) return;
     _marks.Reset();
-    _drawn.Reset();
     Graphics::Blit(_clearTexture.get(), _brushTexture.get());
     Graphics::Blit(_clearTexture.get(), _accumulatedTexture.get());
 }
@@ -97,19 +96,17 @@ void PaintCamera::LateUpdate() {
         _camera->clearFlags == Camera::ClearFlags::SolidColor && _camera->backgroundColor.a == 0;
     if (!clearsToTransparent) {
         _marks.SetWhole();  // the background itself (or an old image) lies everywhere
-        _drawn.SetWhole();
         _camera->limitToRegions = false;
         return;
     }
     // The brush texture is transparent except where the last render put its marks. Its full
     // clear would change only those texels, and the new marks land only where they will be:
     // the pass clears and draws just those parts and leaves the same image.
-    _drawn = _marks;
+    _pass = _marks;
     _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
-    PaintRegions pass = _drawn;
-    pass.Include(_marks);
+    _pass.Include(_marks);
     _camera->limitToRegions = true;
-    _camera->regions = pass.rects();
+    _camera->regions = _pass.rects();
 }
 
 // Without this component's notes the brush camera renders whole passes, and its marks may then

@@ -53,7 +53,7 @@ class PaintCamera : public engine::Component {
     std::shared_ptr<engine::Texture2D> _clearTexture;
     std::shared_ptr<engine::Material> _overlayMaterial;
     PaintRegions _marks;  // where the brush texture holds marks (as last rendered)
-    PaintRegions _drawn;  // where the render before that put its marks: cleared by the next pass
+    PaintRegions _pass;   // this frame's pass (the last marks and the new ones); kept to reuse its storage
     engine::Rect _lastCaptureRegion;
     float _lastCaptureArea = 0;
 };
