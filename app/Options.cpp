@@ -1,19 +1,6 @@
 #include "app/Options.h"
 
-#include <cstdlib>
-
-namespace {
-
-bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (*end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "app/ParseNumber.h"
 
 std::string UsageText() {
     return "Usage: paint-arena [options]\n"
@@ -61,14 +48,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.version = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 0, 9007199254740991LL, n)) return error = "--seed takes a whole number", false;
+            if (!ParseWhole(v, 0, 9007199254740991LL, n)) return error = "--seed takes a whole number", false;
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
             size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, w) ||
-                !ParseInt(v.substr(x + 1), 64, 8192, h))
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), 64, 8192, w) ||
+                !ParseWhole(v.substr(x + 1), 64, 8192, h))
                 return error = "--size takes WxH, each from 64 to 8192 (e.g. 540x960)", false;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
@@ -78,7 +65,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--levels") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1000000, n))
+            if (!ParseWhole(v, 1, 1000000, n))
                 return error = "--levels takes a whole number of at least 1", false;
             o.levels = static_cast<int>(n);
         } else if (a == "--autoplay") {
@@ -95,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.benchmark = true;
         } else if (a == "--level") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1000000, n))
+            if (!ParseWhole(v, 1, 1000000, n))
                 return error = "--level takes a record number of at least 1", false;
             o.level = static_cast<int>(n);
         } else if (a == "--record" || a == "--replay" || a == "--report") {
@@ -106,12 +93,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (target.empty()) return error = a + " needs a file or folder name", false;
         } else if (a == "--simulate") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 10000000, n))
+            if (!ParseWhole(v, 1, 10000000, n))
                 return error = "--simulate takes a number of levels of at least 1", false;
             o.simulate = static_cast<int>(n);
         } else if (a == "--jobs") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 1024, n))
+            if (!ParseWhole(v, 1, 1024, n))
                 return error = "--jobs takes a number of processes from 1 to 1024", false;
             o.jobs = static_cast<int>(n);
         } else if (a == "--simulate-worker") {

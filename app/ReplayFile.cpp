@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ParseNumber.h"
+
 namespace {
 
 constexpr const char* kMagic = "paint-arena replay";
@@ -39,16 +41,6 @@ std::vector<std::string> Fields(const std::string& line) {
         start = sp + 1;
     }
     return out;
-}
-
-bool ToLong(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
 }
 
 bool ToDouble(const std::string& s, double& out) {
@@ -127,7 +119,7 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
             long long id = 0;
             if (i + 3 >= f.size())
                 return why = std::string("event '") + f[i] + "' needs a pointer id, x and y", false;
-            if (!ToLong(f[i + 1], -1, 0x7fffffff, id))
+            if (!ParseWhole(f[i + 1], -1, 0x7fffffff, id))
                 return why = "bad pointer id '" + f[i + 1] + "'", false;
             if (!ToDouble(f[i + 2], e.x) || !ToDouble(f[i + 3], e.y) || std::fabs(e.x) > 100 ||
                 std::fabs(e.y) > 100)
@@ -138,7 +130,7 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
             i += 1;
         } else if (kind == ReplayEvent::Kind::Window) {
             long long w = 0, h = 0;
-            if (i + 2 >= f.size() || !ToLong(f[i + 1], 1, 16384, w) || !ToLong(f[i + 2], 1, 16384, h))
+            if (i + 2 >= f.size() || !ParseWhole(f[i + 1], 1, 16384, w) || !ParseWhole(f[i + 2], 1, 16384, h))
                 return why = "event 'w' needs a window width and height from 1 to 16384", false;
             e.x = static_cast<double>(w);
             e.y = static_cast<double>(h);
@@ -227,8 +219,9 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         return false;
     }
     long long version = 0;
-    if (!ToLong(line.substr(std::string(kMagic).size() + (line.size() > std::string(kMagic).size() ? 1 : 0)),
-                1, 1000000, version)) {
+    if (!ParseWhole(
+            line.substr(std::string(kMagic).size() + (line.size() > std::string(kMagic).size() ? 1 : 0)), 1,
+            1000000, version)) {
         error = r.At("bad format version in \"" + line + "\"");
         return false;
     }
@@ -258,13 +251,13 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         if (key == "game" && f.size() == 2) {
             h.game = f[1];
         } else if (key == "seed" && f.size() == 2) {
-            if (!ToLong(f[1], 0, 9007199254740991LL, n)) return bad("bad seed '" + f[1] + "'");
+            if (!ParseWhole(f[1], 0, 9007199254740991LL, n)) return bad("bad seed '" + f[1] + "'");
             h.seed = static_cast<uint64_t>(n);
         } else if (key == "size" && f.size() == 2) {
             size_t x = f[1].find('x');
             long long w = 0, hh = 0;
-            if (x == std::string::npos || !ToLong(f[1].substr(0, x), 1, 16384, w) ||
-                !ToLong(f[1].substr(x + 1), 1, 16384, hh))
+            if (x == std::string::npos || !ParseWhole(f[1].substr(0, x), 1, 16384, w) ||
+                !ParseWhole(f[1].substr(x + 1), 1, 16384, hh))
                 return bad("bad size '" + f[1] + "' (WxH)");
             h.width = static_cast<int>(w);
             h.height = static_cast<int>(hh);
@@ -272,14 +265,14 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             if (f[1] != "0" && f[1] != "1") return bad("autoplay is 0 or 1");
             h.autoplay = f[1] == "1";
         } else if (key == "levels" && f.size() == 2) {
-            if (!ToLong(f[1], 0, 1000000, n)) return bad("bad level count '" + f[1] + "'");
+            if (!ParseWhole(f[1], 0, 1000000, n)) return bad("bad level count '" + f[1] + "'");
             h.levels = static_cast<int>(n);
         } else if (key == "level" && f.size() == 2) {
-            if (!ToLong(f[1], 0, 1000000, n)) return bad("bad level number '" + f[1] + "'");
+            if (!ParseWhole(f[1], 0, 1000000, n)) return bad("bad level number '" + f[1] + "'");
             h.level = static_cast<int>(n);
         } else if (key == "content" && f.size() == 3) {
             if (!HexToHash(f[1], h.content.total)) return bad("bad content hash '" + f[1] + "'");
-            if (!ToLong(f[2], 0, 1000000, n)) return bad("bad asset count '" + f[2] + "'");
+            if (!ParseWhole(f[2], 0, 1000000, n)) return bad("bad asset count '" + f[2] + "'");
             assetsExpected = static_cast<size_t>(n);
             sawContent = true;
         } else if (key == "asset" && f.size() >= 3) {
@@ -317,7 +310,7 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         auto f = Fields(line);
         if (f[0] == "end") {
             long long n = 0;
-            if (f.size() != 2 || !ToLong(f[1], 0, 1LL << 40, n)) {
+            if (f.size() != 2 || !ParseWhole(f[1], 0, 1LL << 40, n)) {
                 error = r.At("bad end line \"" + line + "\"");
                 return false;
             }
