@@ -62,6 +62,12 @@ class Camera : public Component {
     // From the near plane through the screen point.
     Ray ScreenPointToRay(Vector2 screen) const;
     Vector3 WorldToViewportPoint(Vector3 world) const;  // x, y in 0..1
+    // The same for many points: the camera's two matrices taken once, then applied to each.
+    struct ViewportMapping {
+        Matrix4x4 worldToCamera, projection;
+        Vector3 operator()(Vector3 world) const;
+    };
+    ViewportMapping viewportMapping() const { return {worldToCameraMatrix(), projectionMatrix()}; }
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
 
     bool Culls(int layer) const { return (cullingMask & (1 << layer)) == 0; }

@@ -78,6 +78,7 @@ Rect Union(const Rect& a, const Rect& b) {
 void PaintRegions::Collect(const Camera& camera, float padding) {
     _rects.clear();
     GraphicsState* gs = &engine::Ctx().graphics();
+    const Camera::ViewportMapping toViewport = camera.viewportMapping();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
@@ -89,8 +90,8 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
         Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
         for (int i = 0; i < 8; ++i) {
-            Vector3 v = camera.WorldToViewportPoint(Vector3(
-                i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z));
+            Vector3 v = toViewport(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                           i & 4 ? box.max.z : box.min.z));
             lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
             hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
         }
