@@ -36,8 +36,9 @@ class Camera : public Component {
     float depth = 0;  // lower renders first
     // A pass over part of the target only: with `limitToRegions` set, just the `regions`
     // (viewport units, origin bottom left) are cleared, drawing is clipped to the rectangle
-    // that bounds them, and every texel elsewhere keeps what it held (no regions: the pass
-    // does nothing). For a camera whose owner knows where its image changes.
+    // that bounds them, renderers that lie wholly outside every region are not drawn, and
+    // every texel elsewhere keeps what it held (no regions: the pass does nothing). For a
+    // camera whose owner knows where its image changes.
     bool limitToRegions = false;
     std::vector<Rect> regions;
     // Width / height of the view when above 0 (a non-square area drawn into a square texture);
