@@ -1,6 +1,7 @@
 // The UI's per-frame work without a GL device: laying out and listing the quads of a play
 // screen (timer, six player labels, a six-plate ranking bar, a six-row result list), and
-// dispatching a held drag through the event system.
+// dispatching a held drag through the event system. Each runs on the bare UI scene and on one
+// with thousands of world objects beside it, whose count the UI's frame cost should not follow.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -38,12 +39,27 @@ const char* kScreen = R"({"name": "Canvas", "rect": {}, "components": [{"type": 
    "children": [{"name": "List", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                  "components": [{"type": "VerticalLayout", "spacing": 8}]}]}]})";
 
+// Stands in for the components of world objects (bodies, renderers, behaviours).
+struct Filler : Component {};
+
+// `count` world objects beside the UI: roots of ten children each, two components on every object.
+void AddWorldObjects(Scene& scene, int count) {
+    SceneObject* root = nullptr;
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = scene.CreateObject("World", i % 10 == 0 ? nullptr : &root->transform());
+        if (i % 10 == 0) root = o;
+        o->AddComponent<Filler>();
+        o->AddComponent<Filler>();
+    }
+}
+
 struct Screen {
     EngineContext ctx{1};
     FrameLoop loop{ctx};
     SceneObject* canvas = nullptr;
-    Screen() {
+    explicit Screen(int worldObjects) {
         ctx.log.SetMuted(true);
+        AddWorldObjects(ctx.scene(), worldObjects);
         canvas = DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "bench.json");
         std::vector<std::shared_ptr<PlayerData>> players;
         std::vector<PlayerResultModel> rows;
@@ -65,7 +81,7 @@ struct Screen {
 };
 
 void BM_CanvasDrawList(benchmark::State& state) {
-    Screen s;
+    Screen s(int(state.range(0)));
     UiDrawList list;
     for (auto _ : state) {
         Ctx().canvas().BuildDrawList(list);
@@ -73,10 +89,10 @@ void BM_CanvasDrawList(benchmark::State& state) {
     }
     state.counters["quads"] = double(list.quadCount());
 }
-BENCHMARK(BM_CanvasDrawList);
+BENCHMARK(BM_CanvasDrawList)->Arg(0)->Arg(5000);
 
 void BM_EventDispatchDuringDrag(benchmark::State& state) {
-    Screen s;
+    Screen s(int(state.range(0)));
     auto* poller = s.canvas->transform()
                        .Find("DragArea")
                        ->sceneObject()
@@ -92,7 +108,25 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
         benchmark::DoNotOptimize(poller->dragVector());
     }
 }
-BENCHMARK(BM_EventDispatchDuringDrag);
+BENCHMARK(BM_EventDispatchDuringDrag)->Arg(0)->Arg(5000);
+
+// The same drag while a world object is switched on or off every frame, as spawning and pooling do.
+void BM_EventDispatchWhileWorldChanges(benchmark::State& state) {
+    Screen s(int(state.range(0)));
+    SceneObject* toggled = Ctx().scene().CreateObject("Toggled");
+    Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
+    Ctx().ui().DispatchUi();
+    float y = 200;
+    bool active = true;
+    for (auto _ : state) {
+        active = !active;
+        toggled->SetActive(active);
+        y = y > 800 ? 200 : y + 3;
+        Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
+        Ctx().ui().DispatchUi();
+    }
+}
+BENCHMARK(BM_EventDispatchWhileWorldChanges)->Arg(0)->Arg(5000);
 
 }  // namespace
 
