@@ -4,7 +4,9 @@
 // with thousands of world objects beside it, whose count the UI's frame cost should not follow.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "BenchMain.h"
 #include "engine/core/EngineContext.h"
@@ -24,7 +26,33 @@
 
 using namespace engine;
 
+// Every allocation of this program is counted, so that a benchmark can report its allocations
+// per frame. (Not inlined: the compiler would pair malloc with delete expressions and warn.)
+static size_t g_allocations = 0;
+
+[[gnu::noinline]] void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
+
+// Reports the allocations made while the benchmark's loop ran, per iteration.
+struct AllocationCounter {
+    benchmark::State& state;
+    size_t start = g_allocations;
+    ~AllocationCounter() {
+        state.counters["allocs"] =
+            benchmark::Counter(double(g_allocations - start), benchmark::Counter::kAvgIterations);
+    }
+};
 
 const char* kScreen = R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
   {"name": "DragArea", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -83,6 +111,8 @@ struct Screen {
 void BM_CanvasDrawList(benchmark::State& state) {
     Screen s(int(state.range(0)));
     UiDrawList list;
+    Ctx().canvas().BuildDrawList(list);
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         Ctx().canvas().BuildDrawList(list);
         benchmark::DoNotOptimize(list.vertices().data());
@@ -101,6 +131,7 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
     Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
     Ctx().ui().DispatchUi();
     float y = 200;
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         y = y > 800 ? 200 : y + 3;
         Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
@@ -118,6 +149,7 @@ void BM_EventDispatchWhileWorldChanges(benchmark::State& state) {
     Ctx().ui().DispatchUi();
     float y = 200;
     bool active = true;
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         active = !active;
         toggled->SetActive(active);
