@@ -39,7 +39,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    Touch();
+    ++version_;  // the local matrix is still right: only the world values were dropped
 }
 
 int Transform::GetSiblingIndex() const {
