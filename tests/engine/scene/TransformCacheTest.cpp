@@ -136,26 +136,19 @@ struct Hierarchy {
     ~Hierarchy() {
         // The probes' own checks at teardown are not part of the case.
         for (SceneObject* o : objects)
-            if (Alive(o))
-                if (auto* p = o->GetComponent<Probe>()) p->checks = nullptr;
+            if (auto* p = o->GetComponent<Probe>()) p->checks = nullptr;
     }
-    bool Alive(SceneObject* o) const {
-        for (SceneObject* r : scene.roots())
-            if (r == &o->transform().root()->sceneObject()) return true;
-        return false;
-    }
-    std::vector<SceneObject*> Living() const {
-        std::vector<SceneObject*> out;
-        for (SceneObject* o : objects)
-            if (Alive(o)) out.push_back(o);
-        return out;
+    // Destroys o and its descendants at once, and forgets them.
+    void Destroy(SceneObject* o) {
+        std::erase_if(objects, [&](SceneObject* x) { return x->transform().IsChildOf(&o->transform()); });
+        scene.DestroyImmediate(o);
     }
     // Reads every value of every living transform, filling what is kept.
     void ReadAll() {
-        for (SceneObject* o : Living()) (void)Mismatches(o->transform());
+        for (SceneObject* o : objects) (void)Mismatches(o->transform());
     }
     void ExpectAllFresh() {
-        for (SceneObject* o : Living())
+        for (SceneObject* o : objects)
             if (std::string m = Mismatches(o->transform()); !m.empty()) ADD_FAILURE() << m;
         for (const std::string& f : findings) ADD_FAILURE() << "in a hook: " << f;
     }
@@ -220,9 +213,8 @@ TEST(TransformCache, EveryKindOfChangeLeavesExactlyTheFreshValues) {
          [](Hierarchy& h) { T(h.ghost).SetParent(&T(h.b), true); }},
         {"re-parent a whole branch under a leaf of another",
          [](Hierarchy& h) { T(h.other).SetParent(&T(h.icon), false); }},
-        {"destroy a parent (a destructor reads the unlinked child)",
-         [](Hierarchy& h) { h.scene.DestroyImmediate(h.b); }},
-        {"destroy the root of a branch", [](Hierarchy& h) { h.scene.DestroyImmediate(h.root); }},
+        {"destroy a parent (a destructor reads the unlinked child)", [](Hierarchy& h) { h.Destroy(h.b); }},
+        {"destroy the root of a branch", [](Hierarchy& h) { h.Destroy(h.root); }},
         {"size of a UI parent",
          [](Hierarchy& h) {
              h.panel->uiRect()->SetSizeDelta({-100, 35});
@@ -264,7 +256,7 @@ TEST(TransformCache, HooksSeeFreshValuesWhileAParentIsChangedOrDestroyed) {
     T(h.ghost).SetParent(&T(h.a), true);
     EXPECT_EQ(h.probeChecks, 1) << "the probe's OnEnable ran inside SetParent";
     h.ReadAll();
-    h.scene.DestroyImmediate(h.b);
+    h.Destroy(h.b);
     EXPECT_EQ(h.probeChecks, 2) << "the probe on c was destroyed after c was unlinked";
     h.ExpectAllFresh();
 }
