@@ -197,7 +197,10 @@ void Scene::DestroyNow(SceneObject* root) {
     // The whole tree goes: unlink it first, so that no object is taken out of its parent's list
     // one at a time (which costs the square of the number of children).
     for (SceneObject* o : tree) {
-        for (Transform* child : o->transform().children_) child->parent_ = nullptr;
+        for (Transform* child : o->transform().children_) {
+            child->parent_ = nullptr;
+            if (child->cachedBelow_) child->DropWorldValues();  // a destructor may still read it
+        }
         o->transform().children_.clear();
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
