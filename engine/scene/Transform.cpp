@@ -54,6 +54,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    owner_->OnSiblingOrderChanged();
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
