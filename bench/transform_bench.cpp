@@ -3,7 +3,8 @@
 // a camera rig, and a UI canvas with nested rectangles. One frame moves what moves in a level
 // (the balls written by physics, the camera, a pulsing gate) and then reads what the frame's
 // systems read: every object's world matrix (drawing, culling), every body's position and
-// rotation (physics sync), the UI rectangles' corners (drawing the UI) and the camera's inverse.
+// rotation (physics sync), the UI rectangles' corners (drawing the UI) and the camera's inverse;
+// and a camera projecting the boxes of many renderers, as the brush camera does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "BenchMain.h"
 #include "engine/core/EngineContext.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -150,6 +152,30 @@ void BM_SceneWalkWorldMatrices(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(level.all.size()));
 }
 BENCHMARK(BM_SceneWalkWorldMatrices);
+
+// What the brush camera does late in a long level: the eight corners of each of 431 renderers'
+// boxes projected to the view, with the camera moved once per frame.
+void BM_CameraProjectBoxCorners(benchmark::State& state) {
+    Level level;
+    Camera* camera = level.camera->sceneObject().AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 12;
+    camera->fixedAspect = 0.75f;
+    int frame = 0;
+    for (auto _ : state) {
+        level.Move(frame++);
+        float sum = 0;
+        for (int box = 0; box < 431; ++box)
+            for (int i = 0; i < 8; ++i)
+                sum += camera
+                           ->WorldToViewportPoint(
+                               {float(box % 20) + (i & 1), float(i & 2), float(box / 20) + (i & 4)})
+                           .x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 431 * 8);
+}
+BENCHMARK(BM_CameraProjectBoxCorners);
 
 }  // namespace
 
