@@ -2,6 +2,7 @@
 // A camera draws the renderers whose object layer is in its culling mask, into its target
 // texture or the screen. It looks along its transform's forward (+z) with up +y; screen points
 // are pixels of the target (or the screen) with the origin at the bottom left.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,22 @@ class Camera : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    // The last matrices with the exact values they were made from: the same values give the
+    // same matrix bit for bit, so a repeat (every point projected in a frame) is not built again.
+    struct ProjectionKey {  // no padding: compared as bytes
+        float fieldOfView, orthographicSize, aspect, nearClipPlane, farClipPlane;
+        uint32_t orthographic;
+    };
+    struct ViewKey {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    mutable bool projectionKept_ = false, viewKept_ = false;
+    mutable ProjectionKey projectionKey_{};
+    mutable ViewKey viewKey_{};
+    mutable Matrix4x4 projection_, view_;
 };
 
 }  // namespace engine
