@@ -10,7 +10,7 @@ namespace engine {
 
 class UiRect final : public Transform {
   public:
-    using Transform::Transform;
+    explicit UiRect(SceneObject& owner) : Transform(owner, true) {}
     UiRect* asUiRect() override { return this; }
 
     Vector2 anchorMin() const { return anchorMin_; }
