@@ -98,11 +98,15 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return view_;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
-    Vector4 clip = projectionMatrix() * Vector4(view, 1);
+Vector3 Camera::ViewportMapping::operator()(Vector3 world) const {
+    Vector3 view = worldToCamera.MultiplyPoint3x4(world);
+    Vector4 clip = projection * Vector4(view, 1);
     float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    return viewportMapping()(world);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

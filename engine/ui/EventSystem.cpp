@@ -106,9 +106,11 @@ void EventSystem::Press(PointerState& p, Vector2 pos) {
     p.data.eligibleForClick = true;
     p.data.dragging = false;
 
-    std::vector<UiRaycastResult> custom;
+    std::vector<UiRaycastResult>& custom = pressResults_;
+    custom.clear();
     AskRaycasters(p, &custom);
-    std::vector<UiRaycastResult> hits;
+    std::vector<UiRaycastResult>& hits = hits_;
+    hits.clear();
     RaycastGraphics(pos, hits);
     Component* target = hits.empty() ? nullptr : hits.front().target;
     if (!target && !custom.empty()) {
@@ -156,7 +158,8 @@ void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
     SceneObject* press = p.press.get();
     Execute<IPointerUpHandler>(press, receivers_, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
     if (p.data.eligibleForClick && press) {
-        std::vector<UiRaycastResult> hits;
+        std::vector<UiRaycastResult>& hits = hits_;
+        hits.clear();
         RaycastGraphics(pos, hits);
         SceneObject* over = hits.empty() ? nullptr : &hits.front().target->sceneObject();
         if (FindHandler<IPointerClickHandler>(over) == press)

@@ -78,7 +78,9 @@ class EventSystem {
     std::vector<Canvas*> canvases_;         // the canvases this dispatch prepares
     std::vector<Canvas*> raycastCanvases_;  // the canvases a graphics raycast visits
     std::vector<Canvas::Item> raycastItems_;
-    std::vector<UiRaycastResult> raycastScratch_;
+    std::vector<UiRaycastResult> raycastScratch_;  // results of the per-frame asking, unused
+    std::vector<UiRaycastResult> pressResults_;    // the raycasters' answers for a press
+    std::vector<UiRaycastResult> hits_;            // the graphics under a press or a release
     std::vector<Ref<Component>> receivers_;
 };
 

@@ -223,3 +223,38 @@ TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
     stbi_image_free(data);
     EXPECT_FALSE(Ctx().render().SaveScreenshot("/nonexistent-dir/x.png"));
 }
+
+// A pass limited to regions clears and draws only those: a renderer inside their bounds but
+// outside every region is not drawn at all (its texels keep the old image, even where its
+// new draw would differ), one reaching a region is drawn.
+TEST_F(CameraTest, LimitedPassLeavesRenderersOutsideEveryRegionUndrawn) {
+    auto target = std::make_shared<RenderTexture>(64, 64, 0, RenderTextureFormat::ARGB32);
+    auto* cam = MakeCamera({0, 10, 0}, {90, 0, 0}, target);
+    cam->orthographic = true;
+    cam->orthographicSize = 8;
+    cam->backgroundColor = Color(0, 0, 0, 0);
+    MeshRenderer* middle = MakeCube({0, 0, 0}, Color::red());
+    MeshRenderer* corner = MakeCube({-6, 0, -6}, Color::red());
+    loop.RunFrames(1);
+    const auto before = ReadBack(*target);
+    auto at = [&](const std::vector<Color>& px, Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return px[static_cast<size_t>(s.y) * 64 + static_cast<size_t>(s.x)];
+    };
+    ASSERT_TRUE(Near(at(before, {0, 0, 0}), Color::red()));
+
+    middle->sharedMaterials[0]->SetColor(Color::green());
+    corner->sharedMaterials[0]->SetColor(Color::blue());
+    cam->limitToRegions = true;
+    // Bottom-left and top-right corners: their bounds hold the middle cube, no region does.
+    cam->regions = {Rect(0, 0, 0.25f, 0.25f), Rect(0.75f, 0.75f, 0.25f, 0.25f)};
+    loop.RunFrames(1);
+    const auto after = ReadBack(*target);
+    EXPECT_TRUE(Near(at(after, {0, 0, 0}), Color::red())) << "the middle cube was drawn again";
+    EXPECT_TRUE(Near(at(after, {-6, 0, -6}), Color::blue()));
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int x = static_cast<int>(i % 64), y = static_cast<int>(i / 64);
+        const bool inRegion = (x < 16 && y < 16) || (x >= 48 && y >= 48);
+        if (!inRegion) ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+    }
+}
