@@ -170,8 +170,9 @@ void Transform::SetRotation(Quaternion q) {
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     Vector3 local = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    SetLocalPosition(local);  // the one change notice for both
+    Quaternion localRotation = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    bool moved = AssignLocalPosition(local);
+    if (Assign(localRotation_, localRotation) || moved) Touch();  // the one change notice for both
 }
 
 Vector3 Transform::lossyScale() const {

@@ -4,6 +4,7 @@
 // an ancestor changes or the transform is re-parented; a kept value is exactly what the
 // computation would give again (the same operations in the same order).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,23 +43,21 @@ class Transform {
     // Finds a descendant by a '/'-separated path of names.
     Transform* Find(const std::string& path) const;
 
-    // Local placement
+    // Local placement. Writing the value a transform already holds (bit for bit) is no change:
+    // what it keeps stays, and so do its children's.
     virtual Vector3 localPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        Touch();
+    void SetLocalPosition(Vector3 p) {
+        if (AssignLocalPosition(p)) Touch();
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
-        localRotation_ = q.normalized();
-        Touch();
+        if (Assign(localRotation_, q.normalized())) Touch();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        Touch();
+        if (Assign(localScale_, s)) Touch();
     }
 
     // World placement
@@ -112,6 +111,20 @@ class Transform {
         cached_ &= ~kLocalMatrix;
         if (cachedBelow_) DropWorldValues();
     }
+    // Sets the stored local position from p; false when that left it as it was.
+    virtual bool AssignLocalPosition(Vector3 p) { return Assign(localPosition_, p); }
+    // to = value; false when to held the very same bits already.
+    template <class T>
+    static bool Assign(T& to, const T& value) {
+        if (std::memcmp(&to, &value, sizeof(T)) == 0) return false;
+        to = value;
+        return true;
+    }
+    // For what a derived transform keeps of its own (the bits above the base's): kept values
+    // that depend on the ancestors, dropped with the world values.
+    static constexpr uint8_t kDerivedValue = 32;
+    bool IsKept(uint8_t value) const { return cached_ & value; }
+    void KeepFollowingAncestors(uint8_t value) const { Keep(value); }
     Vector3 localPosition_{};
 
   private:

@@ -14,11 +14,36 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/UiRect.h"
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
 
 namespace {
+
+// A UI rectangle's own rectangle and local position, from its and its ancestors' anchors,
+// pivots and sizes alone (nothing kept is read).
+Rect FreshRect(const Transform& t);
+Rect FreshParentRect(const Transform& t) {
+    const Transform* p = t.parent();
+    return p && const_cast<Transform*>(p)->asUiRect() ? FreshRect(*p) : Rect{};
+}
+Rect FreshRect(const Transform& t) {
+    const UiRect& u = *const_cast<Transform&>(t).asUiRect();
+    Rect pr = FreshParentRect(t);
+    Vector2 size{(u.anchorMax().x - u.anchorMin().x) * pr.width + u.sizeDelta().x,
+                 (u.anchorMax().y - u.anchorMin().y) * pr.height + u.sizeDelta().y};
+    return {-u.pivot().x * size.x, -u.pivot().y * size.y, size.x, size.y};
+}
+Vector3 FreshLocalPosition(const Transform& t) {
+    const UiRect* u = const_cast<Transform&>(t).asUiRect();
+    if (!u) return t.localPosition();
+    Rect pr = FreshParentRect(t);
+    Vector2 mn{pr.x + u->anchorMin().x * pr.width, pr.y + u->anchorMin().y * pr.height};
+    Vector2 mx{pr.x + u->anchorMax().x * pr.width, pr.y + u->anchorMax().y * pr.height};
+    Vector2 ref{mn.x + (mx.x - mn.x) * u->pivot().x, mn.y + (mx.y - mn.y) * u->pivot().y};
+    return {ref.x + u->anchoredPosition().x, ref.y + u->anchoredPosition().y, t.localPosition().z};
+}
 
 // The world values computed from the local ones alone, folded from the transform to the root.
 struct Fresh {
@@ -29,18 +54,18 @@ struct Fresh {
 
 Fresh Compute(const Transform& t) {
     Fresh f;
-    f.local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    f.local = Matrix4x4::TRS(FreshLocalPosition(t), t.localRotation(), t.localScale());
     f.world = f.local;
     f.rotation = t.localRotation();
     f.scale = t.localScale();
     for (const Transform* p = t.parent(); p; p = p->parent()) {
-        f.world = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * f.world;
+        f.world = Matrix4x4::TRS(FreshLocalPosition(*p), p->localRotation(), p->localScale()) * f.world;
         f.rotation = p->localRotation() * f.rotation;
         f.scale = Vector3::Scale(f.scale, p->localScale());
     }
     f.inverse = f.world.inverse();
-    f.position =
-        t.parent() ? Compute(*t.parent()).world.MultiplyPoint3x4(t.localPosition()) : t.localPosition();
+    f.position = t.parent() ? Compute(*t.parent()).world.MultiplyPoint3x4(FreshLocalPosition(t))
+                            : FreshLocalPosition(t);
     return f;
 }
 
@@ -62,6 +87,10 @@ std::string Mismatches(const Transform& t) {
     check(SameBits(t.rotation(), f.rotation), "rotation");
     check(SameBits(t.lossyScale(), f.scale), "lossy scale");
     check(SameBits(t.position(), f.position), "position");
+    if (UiRect* u = const_cast<Transform&>(t).asUiRect()) {
+        check(SameBits(u->rect(), FreshRect(t)), "rectangle");
+        check(SameBits(u->localPosition(), FreshLocalPosition(t)), "local position");
+    }
     return out.empty() ? out : t.sceneObject().name() + ": " + out;
 }
 
@@ -233,6 +262,14 @@ TEST(TransformCache, EveryKindOfChangeLeavesExactlyTheFreshValues) {
          [](Hierarchy& h) {
              T(h.button).SetPosition({100, 200, 0});
          }},
+        {"only the rotation changes in a joint write",
+         [](Hierarchy& h) {
+             T(h.root).SetPositionAndRotation(T(h.root).position(), Quaternion::Euler(1, 2, 3));
+         }},
+        {"only the position changes in a joint write",
+         [](Hierarchy& h) {
+             T(h.root).SetPositionAndRotation({5, 6, 7}, T(h.root).rotation());
+         }},
     };
     for (const Case& k : cases)
         for (bool readAll : {true, false}) {
@@ -343,6 +380,20 @@ TEST(TransformCache, NothingIsRecomputedWithoutAChangeAndAChangeRecomputesOnlyIt
              h.canvas->uiRect()->SetSizeDelta({600, 900});
          },
          3, 4},
+        // Layouts and tweens write every frame what is often already there.
+        {"the values it holds written again",
+         [](Hierarchy& h) {
+             T(h.root).SetLocalPosition(T(h.root).localPosition());
+             T(h.a).SetLocalRotation(T(h.a).localRotation());
+             T(h.b).SetLocalScale(T(h.b).localScale());
+             T(h.other).SetPositionAndRotation(T(h.other).position(), T(h.other).rotation());
+             T(h.root).SetParent(nullptr);
+             h.canvas->uiRect()->SetSizeDelta(h.canvas->uiRect()->sizeDelta());
+             h.panel->uiRect()->SetAnchors(h.panel->uiRect()->anchorMin(), h.panel->uiRect()->anchorMax());
+             h.button->uiRect()->SetPivot(h.button->uiRect()->pivot());
+             T(h.button).SetLocalPosition(T(h.button).localPosition());
+         },
+         0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
