@@ -93,11 +93,26 @@ void BenchmarkReport::Print(double simulatedSeconds) const {
         std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx\n",
                     levelCosts_.size(), 2 * kWindowSeconds, worst);
     std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
-    // Resident memory after the first level, after ten (more than one pass through the level
-    // list) and after the last: flat from the tenth on means nothing grows level by level.
-    if (levels_ > 0) {
-        std::printf("benchmark: resident memory after level 1: %.1f MiB", rssAfterFirstKb_ / 1024.0);
-        if (levels_ >= 10) std::printf(", after level 10: %.1f MiB", rssAfterTenthKb_ / 1024.0);
-        std::printf(", after level %d: %.1f MiB\n", levels_, rssAfterLastKb_ / 1024.0);
-    }
+    const std::string memory =
+        ResidentMemoryLine(levels_, rssAfterFirstKb_, rssAfterTenthKb_, rssAfterLastKb_);
+    if (!memory.empty()) std::printf("%s\n", memory.c_str());
+}
+
+// Resident memory after the first level, after ten (more than one pass through the level list)
+// and after the last: flat from the tenth on means nothing grows level by level. Each level is
+// named once, however many were played.
+std::string BenchmarkReport::ResidentMemoryLine(int levels, long firstKb, long tenthKb, long lastKb) {
+    if (levels <= 0) return {};
+    std::string line = "benchmark: resident memory";
+    const char* separator = " ";
+    auto add = [&](int level, long kb) {
+        char part[64];
+        std::snprintf(part, sizeof part, "%safter level %d: %.1f MiB", separator, level, kb / 1024.0);
+        line += part;
+        separator = ", ";
+    };
+    add(1, firstKb);
+    if (levels > 10) add(10, tenthKb);
+    if (levels > 1) add(levels, lastKb);
+    return line;
 }

@@ -8,6 +8,7 @@
 // run's frame times go into fixed histograms, so memory does not grow with the run's length.
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "diagnostics/FrameTimeHistogram.h"
@@ -33,6 +34,10 @@ class BenchmarkReport {
     const std::vector<LevelCost>& levelCosts() const { return levelCosts_; }
     static constexpr double kWindowSeconds = 10;
 
+    // "benchmark: resident memory after level 1: X MiB, after level 10: …, after level N: …" for
+    // a run of `levels` levels (empty when none ended).
+    static std::string ResidentMemoryLine(int levels, long firstKb, long tenthKb, long lastKb);
+
   private:
     using Clock = std::chrono::steady_clock;
     void CloseLevel();
@@ -42,7 +47,7 @@ class BenchmarkReport {
     Marlow::FrameTimeHistogram frameMs_;     // work times
     Marlow::FrameTimeHistogram intervalMs_;  // frame start to frame start
     std::vector<double> levelMs_;            // the work times of the level being played (at most an hour's)
-    std::vector<LevelCost> levelCosts_;      // three numbers a level
+    std::vector<LevelCost> levelCosts_;      // 24 bytes a level: 2.4 MB after 100,000 levels
     int levels_ = 0;
     long rssAfterFirstKb_ = 0, rssAfterTenthKb_ = 0, rssAfterLastKb_ = 0;
 };

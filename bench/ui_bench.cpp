@@ -1,9 +1,12 @@
 // The UI's per-frame work without a GL device: laying out and listing the quads of a play
 // screen (timer, six player labels, a six-plate ranking bar, a six-row result list), and
-// dispatching a held drag through the event system.
+// dispatching a held drag through the event system. Each runs on the bare UI scene and on one
+// with thousands of world objects beside it, whose count the UI's frame cost should not follow.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "BenchMain.h"
 #include "engine/core/EngineContext.h"
@@ -23,7 +26,33 @@
 
 using namespace engine;
 
+// Every allocation of this program is counted, so that a benchmark can report its allocations
+// per frame. (Not inlined: the compiler would pair malloc with delete expressions and warn.)
+static size_t g_allocations = 0;
+
+[[gnu::noinline]] void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
+
+// Reports the allocations made while the benchmark's loop ran, per iteration.
+struct AllocationCounter {
+    benchmark::State& state;
+    size_t start = g_allocations;
+    ~AllocationCounter() {
+        state.counters["allocs"] =
+            benchmark::Counter(double(g_allocations - start), benchmark::Counter::kAvgIterations);
+    }
+};
 
 const char* kScreen = R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
   {"name": "DragArea", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -38,12 +67,27 @@ const char* kScreen = R"({"name": "Canvas", "rect": {}, "components": [{"type": 
    "children": [{"name": "List", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                  "components": [{"type": "VerticalLayout", "spacing": 8}]}]}]})";
 
+// Stands in for the components of world objects (bodies, renderers, behaviours).
+struct Filler : Component {};
+
+// `count` world objects beside the UI: roots of ten children each, two components on every object.
+void AddWorldObjects(Scene& scene, int count) {
+    SceneObject* root = nullptr;
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = scene.CreateObject("World", i % 10 == 0 ? nullptr : &root->transform());
+        if (i % 10 == 0) root = o;
+        o->AddComponent<Filler>();
+        o->AddComponent<Filler>();
+    }
+}
+
 struct Screen {
     EngineContext ctx{1};
     FrameLoop loop{ctx};
     SceneObject* canvas = nullptr;
-    Screen() {
+    explicit Screen(int worldObjects) {
         ctx.log.SetMuted(true);
+        AddWorldObjects(ctx.scene(), worldObjects);
         canvas = DataLoader::LoadText(ctx.scene(), ctx.resources(), kScreen, "bench.json");
         std::vector<std::shared_ptr<PlayerData>> players;
         std::vector<PlayerResultModel> rows;
@@ -65,18 +109,20 @@ struct Screen {
 };
 
 void BM_CanvasDrawList(benchmark::State& state) {
-    Screen s;
+    Screen s(int(state.range(0)));
     UiDrawList list;
+    Ctx().canvas().BuildDrawList(list);
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         Ctx().canvas().BuildDrawList(list);
         benchmark::DoNotOptimize(list.vertices().data());
     }
     state.counters["quads"] = double(list.quadCount());
 }
-BENCHMARK(BM_CanvasDrawList);
+BENCHMARK(BM_CanvasDrawList)->Arg(0)->Arg(5000);
 
 void BM_EventDispatchDuringDrag(benchmark::State& state) {
-    Screen s;
+    Screen s(int(state.range(0)));
     auto* poller = s.canvas->transform()
                        .Find("DragArea")
                        ->sceneObject()
@@ -85,6 +131,7 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
     Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
     Ctx().ui().DispatchUi();
     float y = 200;
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         y = y > 800 ? 200 : y + 3;
         Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
@@ -92,7 +139,26 @@ void BM_EventDispatchDuringDrag(benchmark::State& state) {
         benchmark::DoNotOptimize(poller->dragVector());
     }
 }
-BENCHMARK(BM_EventDispatchDuringDrag);
+BENCHMARK(BM_EventDispatchDuringDrag)->Arg(0)->Arg(5000);
+
+// The same drag while a world object is switched on or off every frame, as spawning and pooling do.
+void BM_EventDispatchWhileWorldChanges(benchmark::State& state) {
+    Screen s(int(state.range(0)));
+    SceneObject* toggled = Ctx().scene().CreateObject("Toggled");
+    Ctx().input().Push({PointerInput::Type::Down, 0, {200, 200}});
+    Ctx().ui().DispatchUi();
+    float y = 200;
+    bool active = true;
+    AllocationCounter allocations{state};
+    for (auto _ : state) {
+        active = !active;
+        toggled->SetActive(active);
+        y = y > 800 ? 200 : y + 3;
+        Ctx().input().Push({PointerInput::Type::Move, 0, {200, y}});
+        Ctx().ui().DispatchUi();
+    }
+}
+BENCHMARK(BM_EventDispatchWhileWorldChanges)->Arg(0)->Arg(5000);
 
 }  // namespace
 

@@ -44,7 +44,7 @@ EngineContext::EngineContext(uint64_t seed) {
     input_ = std::make_unique<PointerQueue>();
     appEvents_ = std::make_unique<AppEvents>();
     physics_ = std::make_unique<PhysicsWorld>();
-    ui_ = std::make_unique<EventSystem>();
+    ui_ = std::make_unique<EventSystem>(*scene_);
     animators_ = std::make_unique<AnimatorSystem>();
     debugDraw_ = std::make_unique<DebugDrawPass>();
     canvas_ = std::make_unique<CanvasRenderer>();

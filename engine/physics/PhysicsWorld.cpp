@@ -373,8 +373,7 @@ void PhysicsWorld::WriteBack() {
         Vector3 p = FromBt(wt.getOrigin());
         Quaternion q = FromBt(wt.getRotation());
         Transform& t = a->object->transform();
-        t.SetPosition(p);
-        t.SetRotation(q);
+        t.SetPositionAndRotation(p, q);
         a->seenPosition = t.position();
         a->seenRotation = t.rotation();
     }

@@ -3,15 +3,22 @@
 // recording output that keeps what was mixed.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeadlessGl.h"
+#include "engine/render/FramesInFlight.h"
+#include "engine/render/GlDevice.h"
 
 namespace engine {
 
 namespace {
+// The driver may still be drawing the previous frame while the game runs the next one, so the
+// two overlap as they would on a GPU.
+constexpr int kFramesAhead = 1;
+
 class HeadlessBackend final : public Backend {
   public:
     HeadlessBackend(int w, int h) : w_(w), h_(h), start_(std::chrono::steady_clock::now()) {}
@@ -25,7 +32,11 @@ class HeadlessBackend final : public Backend {
         ctx.screen.windowWidth = w_;
         ctx.screen.windowHeight = h_;
         ctx.screen.SetResolution(w_, h_, false);
-        if (!ctx.hasGraphicsDevice()) ctx.CreateGraphicsDevice("headless");
+        // Nothing swaps a headless frame, so the end of a frame waits for the driver instead.
+        if (!ctx.hasGraphicsDevice()) {
+            auto queue = std::make_shared<FramesInFlight>(kFramesAhead);
+            ctx.CreateGraphicsDevice("headless", [queue](GlDevice&) { queue->EndFrame(); });
+        }
         ctx.audio().SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
         return true;
     }

@@ -25,6 +25,12 @@ class PointerQueue {
         out.swap(events_);
         return out;
     }
+    // The same into `out`, whose storage the queue keeps for the next events: draining every
+    // frame this way allocates nothing once both buffers are large enough.
+    void DrainInto(std::vector<PointerInput>& out) {
+        out.clear();
+        out.swap(events_);
+    }
     bool empty() const { return events_.empty(); }
 
   private:

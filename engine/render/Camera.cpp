@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/GlDevice.h"
 #include "engine/render/GraphicsState.h"
@@ -53,25 +54,59 @@ float Camera::aspect() const {
     return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f;
 }
 
+namespace {
+
+// Bit for bit: -0 and 0 (or two NaNs) may give matrices that differ in their bits.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 Matrix4x4 Camera::projectionMatrix() const {
+    static_assert(sizeof(ProjectionKey) == 6 * sizeof(float) && sizeof(ViewKey) == 7 * sizeof(float));
+    ProjectionKey key{};
+    key.fieldOfView = fieldOfView;
+    key.orthographicSize = orthographicSize;
+    key.aspect = aspect();
+    key.nearClipPlane = nearClipPlane;
+    key.farClipPlane = farClipPlane;
+    key.orthographic = orthographic ? 1 : 0;
+    if (projectionKept_ && SameBits(key, projectionKey_)) return projection_;
     if (orthographic) {
-        float h = orthographicSize, w = orthographicSize * aspect();
-        return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+        float h = orthographicSize, w = orthographicSize * key.aspect;
+        projection_ = Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    } else {
+        projection_ = Matrix4x4::Perspective(fieldOfView, key.aspect, nearClipPlane, farClipPlane);
     }
-    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    projectionKey_ = key;
+    projectionKept_ = true;
+    return projection_;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
-    Matrix4x4 camToWorld = Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one());
-    return Matrix4x4::Scale({1, 1, -1}) * camToWorld.inverse();
+    ViewKey key{};
+    key.position = t.position();
+    key.rotation = t.rotation();
+    if (viewKept_ && SameBits(key, viewKey_)) return view_;
+    Matrix4x4 camToWorld = Matrix4x4::TRS(key.position, key.rotation, Vector3::one());
+    view_ = Matrix4x4::Scale({1, 1, -1}) * camToWorld.inverse();
+    viewKey_ = key;
+    viewKept_ = true;
+    return view_;
+}
+
+Vector3 Camera::ViewportMapping::operator()(Vector3 world) const {
+    Vector3 view = worldToCamera.MultiplyPoint3x4(world);
+    Vector4 clip = projection * Vector4(view, 1);
+    float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+    return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
-    Vector4 clip = projectionMatrix() * Vector4(view, 1);
-    float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-    return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
+    return viewportMapping()(world);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -2,6 +2,7 @@
 // A camera draws the renderers whose object layer is in its culling mask, into its target
 // texture or the screen. It looks along its transform's forward (+z) with up +y; screen points
 // are pixels of the target (or the screen) with the origin at the bottom left.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,9 @@ class Camera : public Component {
     float depth = 0;  // lower renders first
     // A pass over part of the target only: with `limitToRegions` set, just the `regions`
     // (viewport units, origin bottom left) are cleared, drawing is clipped to the rectangle
-    // that bounds them, and every texel elsewhere keeps what it held (no regions: the pass
-    // does nothing). For a camera whose owner knows where its image changes.
+    // that bounds them, renderers that lie wholly outside every region are not drawn, and
+    // every texel elsewhere keeps what it held (no regions: the pass does nothing). For a
+    // camera whose owner knows where its image changes.
     bool limitToRegions = false;
     std::vector<Rect> regions;
     // Width / height of the view when above 0 (a non-square area drawn into a square texture);
@@ -62,6 +64,12 @@ class Camera : public Component {
     // From the near plane through the screen point.
     Ray ScreenPointToRay(Vector2 screen) const;
     Vector3 WorldToViewportPoint(Vector3 world) const;  // x, y in 0..1
+    // The same for many points: the camera's two matrices taken once, then applied to each.
+    struct ViewportMapping {
+        Matrix4x4 worldToCamera, projection;
+        Vector3 operator()(Vector3 world) const;
+    };
+    ViewportMapping viewportMapping() const { return {worldToCameraMatrix(), projectionMatrix()}; }
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
 
     bool Culls(int layer) const { return (cullingMask & (1 << layer)) == 0; }
@@ -69,6 +77,22 @@ class Camera : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    // The last matrices with the exact values they were made from: the same values give the
+    // same matrix bit for bit, so a repeat (every point projected in a frame) is not built again.
+    struct ProjectionKey {  // no padding: compared as bytes
+        float fieldOfView, orthographicSize, aspect, nearClipPlane, farClipPlane;
+        uint32_t orthographic;
+    };
+    struct ViewKey {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    mutable bool projectionKept_ = false, viewKept_ = false;
+    mutable ProjectionKey projectionKey_{};
+    mutable ViewKey viewKey_{};
+    mutable Matrix4x4 projection_, view_;
 };
 
 }  // namespace engine

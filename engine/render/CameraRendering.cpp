@@ -98,6 +98,29 @@ bool OutsideView(const Renderer& r, const Matrix4x4& viewProjection) {
     return false;
 }
 
+// True when the renderer's world box lies, in the image, wholly outside every region (viewport
+// units) by more than a rounding margin: on a pass limited to those regions its texels keep
+// what they held, so it is not drawn. A box that reaches behind the camera or has no bounds is
+// drawn.
+bool OutsideRegions(const Renderer& r, const Matrix4x4& viewProjection, const std::vector<Rect>& regions) {
+    Vector3 lo, hi;
+    if (!r.WorldBounds(lo, hi)) return false;
+    float x0 = 2, y0 = 2, x1 = -1, y1 = -1;
+    for (int i = 0; i < 8; ++i) {
+        Vector4 c =
+            viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        if (c.w <= 1e-6f) return false;
+        const float x = (c.x / c.w + 1) * 0.5f, y = (c.y / c.w + 1) * 0.5f;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    constexpr float kMargin = 1e-4f;
+    for (const Rect& g : regions)
+        if (x0 <= g.xMax() + kMargin && g.xMin() <= x1 + kMargin && y0 <= g.yMax() + kMargin &&
+            g.yMin() <= y1 + kMargin)
+            return false;
+    return true;
+}
+
 Rect Bounds(const std::vector<Rect>& rects) {
     float x0 = rects[0].xMin(), y0 = rects[0].yMin(), x1 = rects[0].xMax(), y1 = rects[0].yMax();
     for (const Rect& r : rects) {
@@ -173,6 +196,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;
         if (r->HasNothingToDraw() || OutsideView(*r, view.viewProjection)) continue;
+        if (cam.limitToRegions && OutsideRegions(*r, view.viewProjection, cam.regions)) continue;
         r->PrepareDraw(view);
         Vector3 p = r->sortPosition();
         float dist = Vector3::Dot(p - view.position, view.forward);

@@ -97,11 +97,9 @@ void DrawWith(const Texture* src, RenderTexture* dst, Material& mat, Rect uv, bo
     if (inPlace) gldraw::ApplyBlend(s.inPlaceBlend());
     bool full = uv.x <= 0 && uv.y <= 0 && uv.xMax() >= 1 && uv.yMax() >= 1;
     if (!full) {
-        int x0 = std::clamp(static_cast<int>(std::floor(uv.x * w)), 0, w);
-        int y0 = std::clamp(static_cast<int>(std::floor(uv.y * h)), 0, h);
-        int x1 = std::clamp(static_cast<int>(std::ceil(uv.xMax() * w)), 0, w);
-        int y1 = std::clamp(static_cast<int>(std::ceil(uv.yMax() * h)), 0, h);
-        if (x1 <= x0 || y1 <= y0) return;
+        const Graphics::TexelRect t = Graphics::RegionTexels(uv, w, h);
+        if (t.empty()) return;
+        const int x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, x1 - x0, y1 - y0);
         // Snap the quad to whole texels so that the scissor cuts nothing it covers.
@@ -131,6 +129,13 @@ bool FramebufferBlit(RenderTexture* src, RenderTexture* dst) {
 }
 
 }  // namespace
+
+Graphics::TexelRect Graphics::RegionTexels(Rect uv, int w, int h) {
+    return {std::clamp(static_cast<int>(std::floor(uv.x * w)), 0, w),
+            std::clamp(static_cast<int>(std::floor(uv.y * h)), 0, h),
+            std::clamp(static_cast<int>(std::ceil(uv.xMax() * w)), 0, w),
+            std::clamp(static_cast<int>(std::ceil(uv.yMax() * h)), 0, h)};
+}
 
 void Graphics::Blit(Texture* src, RenderTexture* dst) {
     if (!src || !gl::HasContext() || static_cast<Texture*>(dst) == src) return;

@@ -19,6 +19,13 @@ void Blit(Texture* src, RenderTexture* dst, Material& mat);
 // As Blit with a material, restricted to `uvRect` of dst (0..1 on both axes, origin bottom
 // left): only those texels are drawn, so the cost follows the area, not the target's size.
 void BlitRegion(Texture* src, RenderTexture* dst, Material& mat, Rect uvRect);
+// The texels that BlitRegion draws of a w x h target: the smallest rectangle of whole texels
+// holding uvRect, clipped to the target (x0 <= x < x1, y0 <= y < y1; empty when x1 <= x0).
+struct TexelRect {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+TexelRect RegionTexels(Rect uvRect, int w, int h);
 // Copies the texel rectangle srcPixels of src onto all of dst, texel for texel when the sizes
 // match (any formats: a float source can land in an 8-bit target).
 void CopyRect(Texture* src, Rect srcPixels, RenderTexture* dst);

@@ -102,6 +102,7 @@ Material::Material(std::shared_ptr<Shader> shader) {
 }
 
 void Material::SetShader(std::shared_ptr<Shader> s) {
+    stamp_.Bump();
     shader_ = std::move(s);
     if (shader_) {
         queue_ = shader_->renderQueue();
@@ -136,6 +137,7 @@ int Material::instancesReleased() {
 }
 
 void Material::SetFloat(int id, float v) {
+    stamp_.Bump();
     auto& val = values_[id];
     val.kind = Value::Kind::Float;
     val.v = {v, 0, 0, 0};
@@ -149,6 +151,7 @@ float Material::GetFloat(int id) const {
 }
 
 void Material::SetVector(int id, Vector4 v) {
+    stamp_.Bump();
     auto& val = values_[id];
     val.kind = Value::Kind::Vector;
     val.v = v;
@@ -162,6 +165,7 @@ Vector4 Material::GetVector(int id) const {
 }
 
 void Material::SetTexture(int id, std::shared_ptr<Texture> t) {
+    stamp_.Bump();
     auto& val = values_[id];
     val.kind = Value::Kind::Texture;
     val.texture = std::move(t);

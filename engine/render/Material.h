@@ -8,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
+#include "engine/render/ChangeStamp.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Fields.h"
@@ -69,13 +70,22 @@ class Material {
     std::shared_ptr<Texture> mainTexture() const;
     void SetMainTexture(std::shared_ptr<Texture> t);
     Vector2 mainTextureOffset() const { return offset_; }
-    void SetMainTextureOffset(Vector2 o) { offset_ = o; }
+    void SetMainTextureOffset(Vector2 o) {
+        offset_ = o;
+        stamp_.Bump();
+    }
     Vector2 mainTextureScale() const { return scale_; }
-    void SetMainTextureScale(Vector2 s) { scale_ = s; }
+    void SetMainTextureScale(Vector2 s) {
+        scale_ = s;
+        stamp_.Bump();
+    }
 
     // 3000 and above draw after the opaque queues, alpha-blended and sorted back to front.
     int renderQueue() const { return queue_; }
-    void SetRenderQueue(int q) { queue_ = q; }
+    void SetRenderQueue(int q) {
+        queue_ = q;
+        stamp_.Bump();
+    }
     bool isTransparent() const { return queue_ >= 3000; }
 
     const std::shared_ptr<Shader>& shader() const { return shader_; }
@@ -99,6 +109,8 @@ class Material {
         std::shared_ptr<Texture> texture;
     };
     const std::unordered_map<int, Value>& values() const { return values_; }
+    // Changes with every setter (shader, properties, texture placement, queue).
+    uint64_t stamp() const { return stamp_.value(); }
 
   private:
     std::shared_ptr<Shader> shader_;
@@ -107,6 +119,7 @@ class Material {
     int queue_ = 2000;
     Vector2 offset_{0, 0}, scale_{1, 1};
     bool instance_ = false;
+    ChangeStamp stamp_;
 };
 
 template <>

@@ -141,7 +141,7 @@ Mesh::~Mesh() {
 
 void Mesh::Clear() {
     vertices.clear(), normals.clear(), uv.clear(), colors.clear(), triangles.clear();
-    changed_ = true;
+    MarkChanged();
 }
 
 void Mesh::RecalculateBounds() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
+#include "engine/render/ChangeStamp.h"
 #include "engine/scene/Fields.h"
 
 namespace engine {
@@ -28,7 +29,12 @@ class Mesh {
 
     std::string name;
     // Call after changing the arrays; the next draw uploads them again.
-    void MarkChanged() { changed_ = true; }
+    void MarkChanged() {
+        changed_ = true;
+        stamp_.Bump();
+    }
+    // Changes with every MarkChanged: the arrays a draw uses are the same while it stays.
+    uint64_t stamp() const { return stamp_.value(); }
     void Clear();
     // Local bounds, from the vertices.
     void RecalculateBounds();
@@ -51,6 +57,7 @@ class Mesh {
     mutable int generation_ = -1;
     mutable bool changed_ = true;
     mutable size_t vboCapacity_ = 0, iboCapacity_ = 0;
+    ChangeStamp stamp_;
 };
 
 template <>

@@ -31,6 +31,7 @@ bool Component::isDestroyed() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (owner_) owner_->scene().OnHierarchyChanged();
     if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy()) return;
     if (e)
         owner_->scene().WakeComponent(this);

@@ -47,8 +47,13 @@ SceneObject* Scene::Find(const std::string& path) const {
 
 // ---- lifecycle -------------------------------------------------------------------------------
 
+void Scene::RemoveObserver(SceneObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
 void Scene::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    for (SceneObserver* o : observers_) o->OnComponentAdded(*c);
     if (live_ && !hooksSuspended_ && c->owner_->activeInHierarchy()) WakeComponent(c);
 }
 
@@ -176,7 +181,10 @@ void Scene::DestroyNow(SceneObject* root) {
     }
     std::unordered_set<Component*> dead;
     for (SceneObject* o : tree)
-        for (auto& c : o->components_) dead.insert(c.get());
+        for (auto& c : o->components_) {
+            dead.insert(c.get());
+            NotifyRemoved(c.get());
+        }
     auto isDead = [&](Component* c) { return c && dead.count(c); };
     std::replace_if(components_.begin(), components_.end(), isDead, nullptr);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead),
@@ -189,7 +197,10 @@ void Scene::DestroyNow(SceneObject* root) {
     // The whole tree goes: unlink it first, so that no object is taken out of its parent's list
     // one at a time (which costs the square of the number of children).
     for (SceneObject* o : tree) {
-        for (Transform* child : o->transform().children_) child->parent_ = nullptr;
+        for (Transform* child : o->transform().children_) {
+            child->parent_ = nullptr;
+            if (child->cachedBelow_) child->DropWorldValues();  // a destructor may still read it
+        }
         o->transform().children_.clear();
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -214,6 +225,7 @@ void Scene::ProcessDestroyed() {
                 }
                 if (c->awoken_) c->OnDestroy();
             }
+            NotifyRemoved(c);
             std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
             pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c),
                                 pendingStart_.end());
@@ -231,6 +243,8 @@ void Scene::ProcessDestroyed() {
 
 void Scene::DestroyAll() {
     while (!roots_.empty()) DestroyNow(roots_.back());
+    for (auto& [o, owned] : owned_)  // none should be left outside the roots' trees; be safe
+        for (auto& c : o->components_) NotifyRemoved(c.get());
     owned_.clear();
     components_.clear();
     pendingStart_.clear();

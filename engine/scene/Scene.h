@@ -9,6 +9,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/SceneObserver.h"
 
 namespace engine {
 
@@ -73,16 +74,27 @@ class Scene {
     void CallLateUpdate();
     void ProcessDestroyed();
 
+    // Observers are told of added and removed components and of hierarchy changes (see
+    // SceneObserver.h); an observer removes itself before it goes.
+    void AddObserver(SceneObserver* o) { observers_.push_back(o); }
+    void RemoveObserver(SceneObserver* o);
+
     // Internal: objects and components report their life to the scene.
     void OnObjectCreated(SceneObject* o, std::unique_ptr<SceneObject> owned);
     void OnRootChanged(SceneObject* o);
     void OnComponentAdded(Component* c);
     void WakeComponent(Component* c);
     void DisableComponent(Component* c);
+    void OnHierarchyChanged() {
+        for (SceneObserver* o : observers_) o->OnHierarchyChanged();
+    }
 
   private:
     void MarkDestroy(SceneObject* o);
     void DestroyNow(SceneObject* o);
+    void NotifyRemoved(Component* c) {
+        for (SceneObserver* o : observers_) o->OnComponentRemoved(*c);
+    }
     template <class Fn>
     void ForEachRunnable(Fn fn);
 
@@ -94,6 +106,7 @@ class Scene {
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Component*> pendingStart_;
+    std::vector<SceneObserver*> observers_;
 };
 
 template <class T>

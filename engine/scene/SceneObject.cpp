@@ -36,7 +36,12 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::OnParentChanged(bool wasActiveInHierarchy) {
     (void)wasActiveInHierarchy;
     scene_->OnRootChanged(this);
+    scene_->OnHierarchyChanged();
     RefreshActive();
+}
+
+void SceneObject::OnSiblingOrderChanged() {
+    scene_->OnHierarchyChanged();
 }
 
 void SceneObject::RefreshActive() {
@@ -44,6 +49,7 @@ void SceneObject::RefreshActive() {
     bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
     bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
+    if (changed) scene_->OnHierarchyChanged();  // before the hooks, which may walk the scene
     if (changed && scene_->isLive() && !destroyPending_) {
         // Iterate by index: a hook may add components.
         for (size_t i = 0; i < components_.size(); ++i) {

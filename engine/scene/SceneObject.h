@@ -83,8 +83,9 @@ class SceneObject final : public Object {
         return nullptr;
     }
 
-    // Called by Transform when the parent changes.
+    // Called by Transform when the parent changes, and when it moves among its siblings.
     void OnParentChanged(bool wasActiveInHierarchy);
+    void OnSiblingOrderChanged();
 
   private:
     friend class Scene;

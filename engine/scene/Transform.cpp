@@ -6,6 +6,8 @@
 
 namespace engine {
 
+thread_local Transform::Recomputations Transform::recomputations_;
+
 void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& sib = parent_->children_;
@@ -28,6 +30,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    if (cachedBelow_) DropWorldValues();  // before any hook can read them
     owner_->OnParentChanged(wasActive);
     if (worldPositionStays) {
         SetRotation(wr);
@@ -36,7 +39,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    Touch();
+    ++version_;  // the local matrix is still right: only the world values were dropped
 }
 
 int Transform::GetSiblingIndex() const {
@@ -51,6 +54,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    owner_->OnSiblingOrderChanged();
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -87,14 +91,62 @@ Transform* Transform::Find(const std::string& path) const {
     return const_cast<Transform*>(cur);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 m = localMatrix();
-    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+void Transform::Keep(uint8_t values) const {
+    cached_ |= values;
+    for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
+}
+
+void Transform::DropWorldValues() {
+    // Iterative: a hierarchy may be deeper than the stack allows. Nothing here calls out, so
+    // the shared stack is never used by two walks at once.
+    static thread_local std::vector<Transform*> stack;
+    stack.push_back(this);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->cachedBelow_ = false;
+        t->cached_ &= t->localFollowsParent_ ? 0 : kLocalMatrix;
+        for (Transform* c : t->children_)
+            if (c->cachedBelow_) stack.push_back(c);
+    }
+}
+
+const Matrix4x4& Transform::LocalMatrix() const {
+    if (!(cached_ & kLocalMatrix)) {
+        localMatrix_ = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+        ++recomputations_.localMatrices;
+        if (localFollowsParent_)
+            Keep(kLocalMatrix);
+        else
+            cached_ |= kLocalMatrix;
+    }
+    return localMatrix_;
+}
+
+// Folded from this transform up to the root (parent * (... * local)), as the cached value must
+// round exactly as before; the parent's world matrix cannot be reused for that order.
+const Matrix4x4& Transform::WorldMatrix() const {
+    if (!(cached_ & kWorldMatrix)) {
+        Matrix4x4 m = LocalMatrix();
+        for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+        worldMatrix_ = m;
+        ++recomputations_.worldMatrices;
+        Keep(kWorldMatrix);
+    }
+    return worldMatrix_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (!(cached_ & kWorldInverse)) {
+        worldInverse_ = WorldMatrix().inverse();
+        ++recomputations_.worldInverses;
+        Keep(kWorldInverse);
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+    return parent_ ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -102,19 +154,36 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return q;
+    if (!(cached_ & kWorldRotation)) {
+        Quaternion q = localRotation_;
+        for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+        worldRotation_ = q;
+        ++recomputations_.worldRotations;
+        Keep(kWorldRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    Vector3 local = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+    Quaternion localRotation = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    bool moved = AssignLocalPosition(local);
+    if (Assign(localRotation_, localRotation) || moved) Touch();  // the one change notice for both
+}
+
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
-    return s;
+    if (!(cached_ & kLossyScale)) {
+        Vector3 s = localScale_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+        lossyScale_ = s;
+        ++recomputations_.lossyScales;
+        Keep(kLossyScale);
+    }
+    return lossyScale_;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

@@ -1,7 +1,10 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent.
-// World placement is derived from the parent chain on demand.
+// World placement is derived from the parent chain on demand and kept until this transform or
+// an ancestor changes or the transform is re-parented; a kept value is exactly what the
+// computation would give again (the same operations in the same order).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@ class UiRect;
 
 class Transform {
   public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : Transform(owner, false) {}
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -40,23 +43,21 @@ class Transform {
     // Finds a descendant by a '/'-separated path of names.
     Transform* Find(const std::string& path) const;
 
-    // Local placement
+    // Local placement. Writing the value a transform already holds (bit for bit) is no change:
+    // what it keeps stays, and so do its children's.
     virtual Vector3 localPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        Touch();
+    void SetLocalPosition(Vector3 p) {
+        if (AssignLocalPosition(p)) Touch();
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
-        localRotation_ = q.normalized();
-        Touch();
+        if (Assign(localRotation_, q.normalized())) Touch();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        Touch();
+        if (Assign(localScale_, s)) Touch();
     }
 
     // World placement
@@ -67,14 +68,12 @@ class Transform {
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const;
-    void SetPositionAndRotation(Vector3 p, Quaternion q) {
-        SetPosition(p);
-        SetRotation(q);
-    }
+    // The same as SetPosition then SetRotation, with one change notice to the children.
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
 
-    Matrix4x4 localMatrix() const { return Matrix4x4::TRS(localPosition(), localRotation_, localScale_); }
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 localMatrix() const { return LocalMatrix(); }
+    Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -91,8 +90,41 @@ class Transform {
     // Bumped whenever this transform's local values change (not its parent's).
     uint64_t version() const { return version_; }
 
+    // How often matrices and world values were computed rather than taken from the cache, over
+    // all transforms of this thread (for tests and benchmarks).
+    struct Recomputations {
+        uint64_t localMatrices = 0;
+        uint64_t worldMatrices = 0;
+        uint64_t worldInverses = 0;
+        uint64_t worldRotations = 0;
+        uint64_t lossyScales = 0;
+    };
+    static const Recomputations& recomputations() { return recomputations_; }
+
   protected:
-    void Touch() { ++version_; }
+    // localFollowsParent: the local placement is derived from the ancestors' values too (as a UI
+    // rectangle's is from its parent's rectangle), so an ancestor's change drops it as well.
+    Transform(SceneObject& owner, bool localFollowsParent)
+        : owner_(&owner), localFollowsParent_(localFollowsParent) {}
+    void Touch() {
+        ++version_;
+        cached_ &= ~kLocalMatrix;
+        if (cachedBelow_) DropWorldValues();
+    }
+    // Sets the stored local position from p; false when that left it as it was.
+    virtual bool AssignLocalPosition(Vector3 p) { return Assign(localPosition_, p); }
+    // to = value; false when to held the very same bits already.
+    template <class T>
+    static bool Assign(T& to, const T& value) {
+        if (std::memcmp(&to, &value, sizeof(T)) == 0) return false;
+        to = value;
+        return true;
+    }
+    // For what a derived transform keeps of its own (the bits above the base's): kept values
+    // that depend on the ancestors, dropped with the world values.
+    static constexpr uint8_t kDerivedValue = 32;
+    bool IsKept(uint8_t value) const { return cached_ & value; }
+    void KeepFollowingAncestors(uint8_t value) const { Keep(value); }
     Vector3 localPosition_{};
 
   private:
@@ -100,12 +132,41 @@ class Transform {
     friend class Scene;
     void DetachFromParent();
 
+    enum : uint8_t {
+        kLocalMatrix = 1,
+        kWorldMatrix = 2,
+        kWorldInverse = 4,
+        kWorldRotation = 8,
+        kLossyScale = 16,
+    };
+    const Matrix4x4& LocalMatrix() const;
+    const Matrix4x4& WorldMatrix() const;
+    // Marks values as kept. A value that an ancestor's change must drop also marks the chain up
+    // to the root, so that such a change knows to walk down to it.
+    void Keep(uint8_t values) const;
+    // Drops the kept world values of this transform and its descendants (and their local
+    // matrices where they follow the parent). Walks only the branches that keep something.
+    void DropWorldValues();
+
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+
+    // Kept values: a bit of cached_ for each one that is current. cachedBelow_ is set when this
+    // transform or a descendant keeps a value that depends on this transform's ancestors; it is
+    // then set on every ancestor too.
+    const bool localFollowsParent_;
+    mutable uint8_t cached_ = 0;
+    mutable bool cachedBelow_ = false;
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 lossyScale_{};
+    mutable Matrix4x4 localMatrix_;
+    mutable Matrix4x4 worldMatrix_;
+    mutable Matrix4x4 worldInverse_;
+    static thread_local Recomputations recomputations_;
 };
 
 }  // namespace engine

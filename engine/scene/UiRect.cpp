@@ -10,10 +10,14 @@ Rect UiRect::parentRect() const {
 }
 
 Rect UiRect::rect() const {
-    Rect pr = parentRect();
-    Vector2 size{(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
-                 (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    if (!IsKept(kRect)) {
+        Rect pr = parentRect();
+        Vector2 size{(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
+                     (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
+        rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+        KeepFollowingAncestors(kRect);
+    }
+    return rect_;
 }
 
 Vector2 UiRect::anchorReference() const {
@@ -28,11 +32,10 @@ Vector3 UiRect::localPosition() const {
     return {ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, localPosition_.z};
 }
 
-void UiRect::SetLocalPosition(Vector3 p) {
+bool UiRect::AssignLocalPosition(Vector3 p) {
     Vector2 ref = anchorReference();
-    anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
-    localPosition_.z = p.z;
-    Touch();
+    bool moved = Assign(anchoredPosition_, {p.x - ref.x, p.y - ref.y});
+    return Assign(localPosition_.z, p.z) || moved;
 }
 
 void UiRect::GetWorldCorners(Vector3 out[4]) const {

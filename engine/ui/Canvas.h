@@ -44,7 +44,9 @@ class Canvas : public Component {
     // The enabled graphics of the active subtree in drawing order (bottom first).
     void Collect(std::vector<Item>& out) const;
 
-    // The enabled root canvases (no canvas above them) of active objects, bottom first.
+    // The enabled root canvases (no canvas above them) of active objects, bottom first, found by
+    // walking the whole scene. The event system keeps the same list without a walk
+    // (UiComponentLists); this walk says what that list must be.
     static std::vector<Canvas*> ActiveCanvases(const Scene& scene);
 
   private:

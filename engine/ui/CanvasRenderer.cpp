@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -56,12 +57,12 @@ CanvasRenderer::~CanvasRenderer() {
 void CanvasRenderer::BuildDrawList(UiDrawList& out) {
     out.Clear();
     EngineContext& ctx = Ctx();
-    std::vector<Canvas::Item> items;
-    for (Canvas* c : Canvas::ActiveCanvases(ctx.scene())) {
+    ctx.ui().lists().ActiveCanvases(canvases_);
+    for (Canvas* c : canvases_) {
         c->Prepare(ctx.screen);
-        items.clear();
-        c->Collect(items);
-        for (auto& it : items) it.graphic->Populate(out, it.alpha);
+        items_.clear();
+        c->Collect(items_);
+        for (auto& it : items_) it.graphic->Populate(out, it.alpha);
     }
 }
 

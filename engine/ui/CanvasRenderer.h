@@ -2,7 +2,10 @@
 // The canvas pass: after the cameras (order 100) and before presenting, draws every active
 // screen canvas over the screen target, in sorting order, each in hierarchy order. Skipped
 // when there is no graphics device or the render system has screen drawing turned off.
+#include <vector>
+
 #include "engine/core/EngineContext.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -24,6 +27,8 @@ class CanvasRenderer {
     void EnsureGl();
 
     UiDrawList list_;
+    std::vector<Canvas*> canvases_;  // reused from frame to frame
+    std::vector<Canvas::Item> items_;
     int drawCalls_ = 0;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int locScreen_ = -1, locTex_ = -1, locMode_ = -1;

@@ -23,31 +23,52 @@ SceneObject* FindHandler(SceneObject* obj) {
 }
 
 // Sends an event to every enabled component of `obj` implementing I. The receivers are listed
-// first so that a handler may add or remove components.
+// first (at the end of `buffer`) so that a handler may add or remove components; a handler that
+// sends events in turn lists its receivers after these, and takes them off again.
 template <class I, class Fn>
-void Execute(SceneObject* obj, Fn fn) {
+void Execute(SceneObject* obj, std::vector<Ref<Component>>& buffer, Fn fn) {
     if (!obj || !obj->activeInHierarchy()) return;
-    std::vector<Ref<Component>> receivers;
+    const size_t start = buffer.size();
     for (auto& c : obj->components())
-        if (dynamic_cast<I*>(c.get())) receivers.emplace_back(c.get());
-    for (auto& r : receivers)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<I*>(c));
+        if (dynamic_cast<I*>(c.get())) buffer.emplace_back(c.get());
+    const size_t end = buffer.size();
+    for (size_t i = start; i < end; ++i)
+        if (Component* c = buffer[i].get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<I*>(c));
+    buffer.erase(buffer.begin() + std::ptrdiff_t(start), buffer.end());
+}
+
+}  // namespace
+
+namespace {
+
+bool ById(const auto& state, int id) {
+    return state.data.pointerId < id;
 }
 
 }  // namespace
 
 int EventSystem::pressedPointerCount() const {
-    return int(std::count_if(pointers_.begin(), pointers_.end(), [](auto& kv) { return kv.second.pressed; }));
+    return int(std::count_if(pointers_.begin(), pointers_.end(), [](auto& p) { return p.pressed; }));
 }
 
 const PointerEventData* EventSystem::pointer(int id) const {
-    auto it = pointers_.find(id);
-    return it == pointers_.end() ? nullptr : &it->second.data;
+    auto it = std::lower_bound(pointers_.begin(), pointers_.end(), id, ById<PointerState>);
+    return it == pointers_.end() || it->data.pointerId != id ? nullptr : &it->data;
 }
 
-void EventSystem::RaycastGraphics(Vector2 sp, std::vector<UiRaycastResult>& out) const {
-    auto canvases = Canvas::ActiveCanvases(Ctx().scene());
-    std::vector<Canvas::Item> items;
+EventSystem::PointerState& EventSystem::StateOf(int id) {
+    auto it = std::lower_bound(pointers_.begin(), pointers_.end(), id, ById<PointerState>);
+    if (it == pointers_.end() || it->data.pointerId != id) {
+        it = pointers_.insert(it, PointerState{});
+        it->data.pointerId = id;
+    }
+    return *it;
+}
+
+void EventSystem::RaycastGraphics(Vector2 sp, std::vector<UiRaycastResult>& out) {
+    auto& canvases = raycastCanvases_;
+    auto& items = raycastItems_;
+    lists_.ActiveCanvases(canvases);
     float depth = 0;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         items.clear();
@@ -69,8 +90,8 @@ void EventSystem::SyncData(PointerState& p) {
 
 void EventSystem::AskRaycasters(PointerState& p, std::vector<UiRaycastResult>* results) {
     p.askedThisFrame = true;
-    std::vector<UiRaycastResult> scratch;
-    auto& out = results ? *results : scratch;
+    raycastScratch_.clear();
+    auto& out = results ? *results : raycastScratch_;
     SyncData(p);
     for (auto& ref : raycasters_)
         if (UiRaycaster* rc = ref.get(); rc && rc->isActiveAndEnabled()) rc->Raycast(p.data, out);
@@ -85,9 +106,11 @@ void EventSystem::Press(PointerState& p, Vector2 pos) {
     p.data.eligibleForClick = true;
     p.data.dragging = false;
 
-    std::vector<UiRaycastResult> custom;
+    std::vector<UiRaycastResult>& custom = pressResults_;
+    custom.clear();
     AskRaycasters(p, &custom);
-    std::vector<UiRaycastResult> hits;
+    std::vector<UiRaycastResult>& hits = hits_;
+    hits.clear();
     RaycastGraphics(pos, hits);
     Component* target = hits.empty() ? nullptr : hits.front().target;
     if (!target && !custom.empty()) {
@@ -100,7 +123,7 @@ void EventSystem::Press(PointerState& p, Vector2 pos) {
     p.press = down ? down : FindHandler<IPointerClickHandler>(hit);
     p.drag = FindHandler<IDragHandler>(hit);
     SyncData(p);
-    Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+    Execute<IPointerDownHandler>(down, receivers_, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
 }
 
 void EventSystem::Move(PointerState& p, Vector2 pos) {
@@ -112,10 +135,11 @@ void EventSystem::Move(PointerState& p, Vector2 pos) {
         (pos - p.data.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold) {
         p.data.dragging = true;
         p.data.eligibleForClick = false;
-        Execute<IBeginDragHandler>(p.drag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+        Execute<IBeginDragHandler>(p.drag.get(), receivers_,
+                                   [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
     }
     if (p.data.dragging && p.data.delta.sqrMagnitude() > 0)
-        Execute<IDragHandler>(p.drag.get(), [&](IDragHandler& h) { h.OnDrag(p.data); });
+        Execute<IDragHandler>(p.drag.get(), receivers_, [&](IDragHandler& h) { h.OnDrag(p.data); });
 }
 
 void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
@@ -128,17 +152,19 @@ void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
     if (cancelled) p.data.eligibleForClick = false;
     SyncData(p);
     if (p.data.dragging) {
-        Execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(p.data); });
+        Execute<IEndDragHandler>(p.drag.get(), receivers_, [&](IEndDragHandler& h) { h.OnEndDrag(p.data); });
         p.data.dragging = false;
     }
     SceneObject* press = p.press.get();
-    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+    Execute<IPointerUpHandler>(press, receivers_, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
     if (p.data.eligibleForClick && press) {
-        std::vector<UiRaycastResult> hits;
+        std::vector<UiRaycastResult>& hits = hits_;
+        hits.clear();
         RaycastGraphics(pos, hits);
         SceneObject* over = hits.empty() ? nullptr : &hits.front().target->sceneObject();
         if (FindHandler<IPointerClickHandler>(over) == press)
-            Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
+            Execute<IPointerClickHandler>(press, receivers_,
+                                          [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
     }
     p.data.eligibleForClick = false;
     p.pressed = false;
@@ -150,12 +176,14 @@ void EventSystem::Release(PointerState& p, Vector2 pos, bool cancelled) {
 
 void EventSystem::DispatchUi() {
     EngineContext& ctx = Ctx();
-    for (Canvas* c : Canvas::ActiveCanvases(ctx.scene())) c->Prepare(ctx.screen);
+    lists_.ActiveCanvases(canvases_);
+    for (Canvas* c : canvases_) c->Prepare(ctx.screen);
     raycasters_.clear();
-    for (UiRaycaster* rc : ctx.scene().FindComponents<UiRaycaster>()) raycasters_.emplace_back(rc);
-    for (auto& [id, p] : pointers_) p.askedThisFrame = p.releasedThisFrame = false;
+    for (UiRaycaster* rc : lists_.raycasters()) raycasters_.emplace_back(rc);
+    for (auto& p : pointers_) p.askedThisFrame = p.releasedThisFrame = false;
 
-    std::vector<PointerInput> events = Ctx().input().Drain();
+    ctx.input().DrainInto(events_);
+    const std::vector<PointerInput>& events = events_;
     for (size_t i = 0; i < events.size(); ++i) {
         const PointerInput& e = events[i];
         lastPosition_ = e.position;
@@ -169,8 +197,7 @@ void EventSystem::DispatchUi() {
                 }
             if (folded) continue;
         }
-        PointerState& p = pointers_[e.pointerId];
-        p.data.pointerId = e.pointerId;
+        PointerState& p = StateOf(e.pointerId);
         switch (e.type) {
             case PointerInput::Type::Down:
                 Press(p, e.position);
@@ -187,15 +214,9 @@ void EventSystem::DispatchUi() {
         }
     }
 
-    for (auto it = pointers_.begin(); it != pointers_.end();) {
-        PointerState& p = it->second;
+    for (auto& p : pointers_)
         if ((p.pressed && !p.askedThisFrame) || p.releasedThisFrame) AskRaycasters(p, nullptr);
-        if (!p.pressed) {
-            it = pointers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(pointers_, [](const PointerState& p) { return !p.pressed; });
 }
 
 }  // namespace engine

@@ -14,19 +14,28 @@
 // - Release order: end-drag, pointer-up, click.
 // - Custom raycasters (UiRaycaster components) are asked as UiRaycaster.h describes.
 // Consecutive movements of one pointer within a frame are folded into one.
-#include <map>
+//
+// The canvases and raycasters come from lists kept up to date by watching the scene
+// (UiComponentLists), and a frame's dispatch reuses its buffers: once warm it allocates nothing.
 #include <vector>
 
 #include "engine/core/EngineContext.h"
 #include "engine/platform/PointerQueue.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/UiComponentLists.h"
 #include "engine/ui/UiRaycaster.h"
 
 namespace engine {
 
+class Scene;
+
 class EventSystem {
   public:
+    // Dispatches to the canvases and raycasters of `scene`, which must outlive it.
+    explicit EventSystem(Scene& scene) : lists_(scene) {}
+
     float dragThreshold = 10;  // pixels
 
     void DispatchUi();
@@ -39,7 +48,10 @@ class EventSystem {
 
     // Raycast-target graphics under a screen point over every active canvas, topmost first
     // (depth 0, 1, ...).
-    void RaycastGraphics(Vector2 screenPoint, std::vector<UiRaycastResult>& out) const;
+    void RaycastGraphics(Vector2 screenPoint, std::vector<UiRaycastResult>& out);
+
+    // The scene's active root canvases and raycasters (the canvas pass draws from them too).
+    UiComponentLists& lists() { return lists_; }
 
   private:
     struct PointerState {
@@ -55,10 +67,21 @@ class EventSystem {
     void Release(PointerState& p, Vector2 pos, bool cancelled);
     void AskRaycasters(PointerState& p, std::vector<UiRaycastResult>* results);
     void SyncData(PointerState& p);
+    PointerState& StateOf(int pointerId);
 
-    std::map<int, PointerState> pointers_;
+    UiComponentLists lists_;
+    std::vector<PointerState> pointers_;        // by pointer id, ascending
     std::vector<Ref<UiRaycaster>> raycasters_;  // this dispatch's custom raycasters
     Vector2 lastPosition_;
+    // Buffers reused from frame to frame.
+    std::vector<PointerInput> events_;
+    std::vector<Canvas*> canvases_;         // the canvases this dispatch prepares
+    std::vector<Canvas*> raycastCanvases_;  // the canvases a graphics raycast visits
+    std::vector<Canvas::Item> raycastItems_;
+    std::vector<UiRaycastResult> raycastScratch_;  // results of the per-frame asking, unused
+    std::vector<UiRaycastResult> pressResults_;    // the raycasters' answers for a press
+    std::vector<UiRaycastResult> hits_;            // the graphics under a press or a release
+    std::vector<Ref<Component>> receivers_;
 };
 
 }  // namespace engine

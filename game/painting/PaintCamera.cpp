@@ -1,5 +1,8 @@
 #include "game/painting/PaintCamera.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/EngineContext.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
@@ -13,6 +16,11 @@ namespace {
 constexpr float kPaddingTexels = 2;
 // Above this share of the view, one full-target blend is cheaper than many pieces.
 constexpr float kFullBlendShare = 0.6f;
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return Rect(x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0);
+}
 }  // namespace
 
 void PaintCamera::DescribeFields(FieldList<PaintCamera>& f) {
@@ -47,6 +55,7 @@ void PaintCamera::Initialize() {
 void PaintCamera::Clear() {
     if (!_clearTexture) return;
     _marks.Reset();
+    _settled.Reset();
     Graphics::Blit(_clearTexture.get(), _brushTexture.get());
     Graphics::Blit(_clearTexture.get(), _accumulatedTexture.get());
 }
@@ -80,12 +89,19 @@ void PaintCamera::Capture() {
         Graphics::Blit(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial);
         _lastCaptureRegion = Rect(0, 0, 1, 1);
         _lastCaptureArea = 1;
+        _settled.Reset();  // the whole-texture blend is not the one the settled parts were proven by
         return;
     }
-    for (const Rect& r : _marks.rects())
+    // A settled part would be laid down unchanged: it is skipped.
+    bool first = true;
+    for (size_t i = 0; i < _marks.rects().size(); ++i) {
+        if (_settled.settled(i)) continue;
+        const Rect& r = _marks.rects()[i];
         Graphics::BlitRegion(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial, r);
-    _lastCaptureRegion = _marks.bounds();
-    _lastCaptureArea = _marks.area();
+        _lastCaptureArea += r.width * r.height;
+        _lastCaptureRegion = first ? r : Union(_lastCaptureRegion, r);
+        first = false;
+    }
 }
 
 void PaintCamera::LateUpdate() {
@@ -96,15 +112,25 @@ void PaintCamera::LateUpdate() {
         _camera->clearFlags == Camera::ClearFlags::SolidColor && _camera->backgroundColor.a == 0;
     if (!clearsToTransparent) {
         _marks.SetWhole();  // the background itself (or an old image) lies everywhere
+        _settled.Reset();
         _camera->limitToRegions = false;
         return;
     }
     // The brush texture is transparent except where the last render put its marks. Its full
     // clear would change only those texels, and the new marks land only where they will be:
     // the pass clears and draws just those parts and leaves the same image.
-    _pass = _marks;
+    std::swap(_before, _marks);
     _marks.Collect(*_camera, kPaddingTexels / static_cast<float>(_brushTexture->width()));
-    _pass.Include(_marks);
+    // A settled part holds while the view and its draws stay exactly as they were.
+    const Camera::ViewportMapping view = _camera->viewportMapping();
+    if (std::memcmp(&view, &_view, sizeof view) != 0) _settled.Reset();
+    _view = view;
+    _settled.Track(_before, _marks);
+    _settled.TakeAnswers();
+    // Asked now, between this frame's capture and render: about the marks the next capture
+    // lays down, over the paint as it is.
+    if (_overlayMaterial) _settled.Ask(_marks, _accumulatedTexture, *_overlayMaterial);
+    _settled.PassRegions(_before, _marks, _pass);
     _camera->limitToRegions = true;
     _camera->regions = _pass.rects();
 }
@@ -114,6 +140,7 @@ void PaintCamera::LateUpdate() {
 void PaintCamera::OnDisable() {
     if (_camera) _camera->limitToRegions = false;
     _marks.SetWhole();
+    _settled.Reset();
 }
 
 void PaintCamera::Update() {

@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/painting/PaintRegions.h"
+#include "game/painting/SettledMarks.h"
 
 class PaintCamera : public engine::Component {
     ENGINE_COMPONENT(PaintCamera)
@@ -39,6 +40,8 @@ class PaintCamera : public engine::Component {
     engine::Rect lastCaptureRegion() const { return _lastCaptureRegion; }
     // The share of the texture (0..1) that the last Capture drew.
     float lastCaptureArea() const { return _lastCaptureArea; }
+    // How many rectangles of marks are settled (drawn and captured no more while unchanged).
+    size_t settledRegions() const { return _settled.settledCount(); }
 
     void Update() override;
     // Right before the brush camera renders: notes where its marks will be.
@@ -52,8 +55,11 @@ class PaintCamera : public engine::Component {
     std::shared_ptr<engine::RenderTexture> _accumulatedTexture;
     std::shared_ptr<engine::Texture2D> _clearTexture;
     std::shared_ptr<engine::Material> _overlayMaterial;
-    PaintRegions _marks;  // where the brush texture holds marks (as last rendered)
-    PaintRegions _pass;   // this frame's pass (the last marks and the new ones); kept to reuse its storage
+    PaintRegions _marks;    // where the brush texture holds marks (as last rendered)
+    PaintRegions _before;   // the marks of the render before the last
+    PaintRegions _pass;     // this frame's pass (the last marks and the new ones but the settled)
+    SettledMarks _settled;  // which rectangles of _marks have stopped changing the paint
+    engine::Camera::ViewportMapping _view;  // the brush camera's view at the last render
     engine::Rect _lastCaptureRegion;
     float _lastCaptureArea = 0;
 };

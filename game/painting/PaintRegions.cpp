@@ -1,10 +1,12 @@
 #include "game/painting/PaintRegions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/GraphicsState.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -31,12 +33,40 @@ struct Box {
     bool empty() const { return min.x > max.x; }
 };
 
+// A shader whose output depends only on the draw's own values: no texture (whose texels may
+// change), no time, no light.
+bool ReadsOnlyItsValues(const Shader& s) {
+    return s.samplers().empty() && !s.FindUniform(ShaderIds::Time()) &&
+           !s.FindUniform(ShaderIds::LightDir()) && !s.FindUniform(ShaderIds::LightColor()) &&
+           !s.FindUniform(ShaderIds::Ambient());
+}
+
+void DescribeMeshDraw(const MeshRenderer& mr, const Matrix4x4& model, PaintRegions::Draw& d) {
+    d.renderer = &mr;
+    d.mesh = mr.mesh.get();
+    d.meshStamp = mr.mesh->stamp();
+    d.model = model;
+    d.sortingOrder = mr.sortingOrder;
+    d.fixed = mr.sharedMaterials.size() <= 2;
+    d.materialCount = 0;
+    for (const auto& m : mr.sharedMaterials) {
+        if (!m || !m->shader() || !ReadsOnlyItsValues(*m->shader()) || d.materialCount == 2) {
+            d.fixed = false;
+            break;
+        }
+        d.materials[d.materialCount] = m.get();
+        d.materialStamps[d.materialCount] = m->stamp();
+        ++d.materialCount;
+    }
+}
+
 // The world box of what a renderer draws; false when its kind is not known here (the caller
 // then assumes it may cover the whole view).
-bool WorldBox(Renderer& renderer, Box& box) {
+bool WorldBox(Renderer& renderer, Box& box, PaintRegions::Draw& draw) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(&renderer)) {
         if (!mr->mesh) return true;
         const Matrix4x4 m = mr->transform().localToWorldMatrix();
+        DescribeMeshDraw(*mr, m, draw);
         const Vector3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
         for (int i = 0; i < 8; ++i)
             box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
@@ -76,12 +106,17 @@ Rect Union(const Rect& a, const Rect& b) {
 }  // namespace
 
 void PaintRegions::Collect(const Camera& camera, float padding) {
-    _rects.clear();
+    Reset();
     GraphicsState* gs = &engine::Ctx().graphics();
+    const Camera::ViewportMapping toViewport = camera.viewportMapping();
+    _found.clear();
+    _foundRects.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
-        if (!WorldBox(*r, box)) {
+        Draw draw;
+        draw.renderer = r;
+        if (!WorldBox(*r, box, draw)) {
             SetWhole();
             return;
         }
@@ -89,20 +124,66 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
         Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
         for (int i = 0; i < 8; ++i) {
-            Vector3 v = camera.WorldToViewportPoint(Vector3(
-                i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z));
+            Vector3 v = toViewport(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                           i & 4 ? box.max.z : box.min.z));
             lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
             hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
         }
         lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
         hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
         if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
-        Add(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y));
+        const Rect rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        AddRect(rect);
+        _found.push_back(draw);
+        _foundRects.push_back(rect);
     }
+    // Each draw lies in the one merged rectangle that took its own; grouped by rectangle,
+    // they keep the renderer list's order.
+    _foundIn.resize(_found.size());
+    _drawStart.assign(_rects.size() + 1, 0);
+    for (size_t k = 0; k < _found.size(); ++k) {
+        size_t i = 0;
+        while (i + 1 < _rects.size() && !Overlap(_rects[i], _foundRects[k])) ++i;
+        _foundIn[k] = i;
+        ++_drawStart[i + 1];
+    }
+    for (size_t i = 0; i < _rects.size(); ++i) _drawStart[i + 1] += _drawStart[i];
+    _draws.resize(_found.size());
+    _fill.assign(_drawStart.begin(), _drawStart.end() - 1);
+    for (size_t k = 0; k < _found.size(); ++k) _draws[_fill[_foundIn[k]]++] = _found[k];
+}
+
+bool PaintRegions::Draw::SameAs(const Draw& o) const {
+    if (renderer != o.renderer || mesh != o.mesh || meshStamp != o.meshStamp ||
+        sortingOrder != o.sortingOrder || materialCount != o.materialCount || fixed != o.fixed ||
+        std::memcmp(model.m, o.model.m, sizeof model.m) != 0)
+        return false;
+    for (int i = 0; i < materialCount; ++i)
+        if (materials[i] != o.materials[i] || materialStamps[i] != o.materialStamps[i]) return false;
+    return true;
+}
+
+bool PaintRegions::SameFixed(size_t i, const PaintRegions& other, size_t j) const {
+    if (!_drawsKnown || !other._drawsKnown) return false;
+    const Rect& a = _rects[i];
+    const Rect& b = other._rects[j];
+    if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height) return false;
+    const size_t n = _drawStart[i + 1] - _drawStart[i];
+    if (n != other._drawStart[j + 1] - other._drawStart[j]) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const Draw& d = _draws[_drawStart[i] + k];
+        if (!d.fixed || !d.SameAs(other._draws[other._drawStart[j] + k])) return false;
+    }
+    return true;
 }
 
 // Overlapping rectangles are merged, so that no texel is laid down twice.
 void PaintRegions::Add(Rect r) {
+    _drawsKnown = false;
+    AddRect(r);
+}
+
+void PaintRegions::AddRect(Rect r) {
     _rects.push_back(r);
     Merge();
 }

@@ -2,29 +2,79 @@
 // Where in a camera's image the things it draws lie: disjoint rectangles in viewport units
 // (0..1, origin bottom left) that hold every renderer the camera sees. The paint camera lays
 // down only these parts of the brush texture, so a capture costs what is painted, not the
-// texture's size.
+// texture's size. Each rectangle also keeps what is drawn in it (its draws, in drawing
+// order), so that a rectangle whose draws are exactly those of the last frame is known.
+#include <cstdint>
 #include <vector>
 
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
 #include "engine/render/Camera.h"
 
+namespace engine {
+class Renderer;
+class Mesh;
+class Material;
+}  // namespace engine
+
 class PaintRegions {
   public:
+    // What one renderer's draw depends on. `fixed` when that is all of it: a mesh drawn with
+    // at most two materials whose shaders read no texture, time or light, so that the same
+    // values give the same texels. Other draws (particles, lines) change by themselves.
+    struct Draw {
+        const engine::Renderer* renderer = nullptr;
+        const engine::Mesh* mesh = nullptr;
+        uint64_t meshStamp = 0;
+        engine::Matrix4x4 model;
+        int sortingOrder = 0;
+        int materialCount = 0;
+        const engine::Material* materials[2] = {};
+        uint64_t materialStamps[2] = {};
+        bool fixed = false;
+        bool SameAs(const Draw& o) const;
+    };
+
     // Recomputes the rectangles for what `camera` would draw now; `padding` widens each one
     // (viewport units) so that filtering at the edges is covered.
     void Collect(const engine::Camera& camera, float padding);
-    void Reset() { _rects.clear(); }
-    void SetWhole() { _rects.assign(1, engine::Rect(0, 0, 1, 1)); }
-    // Adds the rectangles of `other`, merging where they overlap.
+    void Reset() {
+        _rects.clear();
+        _draws.clear();
+        _drawStart.assign(1, 0);
+        _drawsKnown = true;
+    }
+    // One rectangle over everything, its draws unknown.
+    void SetWhole() {
+        Reset();
+        _rects.assign(1, engine::Rect(0, 0, 1, 1));
+        _drawsKnown = false;
+    }
+    // Adds the rectangles of `other`, merging where they overlap (what is drawn in them is
+    // then no longer known).
     void Include(const PaintRegions& other);
+    // Adds one rectangle, merging where it overlaps (what is drawn is then no longer known).
+    void Add(engine::Rect r);
     const std::vector<engine::Rect>& rects() const { return _rects; }
+    // True when rectangle i is the same as `other`'s rectangle j and holds the same draws in
+    // the same order, all of them fixed: its texels are drawn exactly as they were.
+    bool SameFixed(size_t i, const PaintRegions& other, size_t j) const;
     // The bounding rectangle of all of them (empty when there are none).
     engine::Rect bounds() const;
     float area() const;
 
   private:
-    void Add(engine::Rect r);
+    void AddRect(engine::Rect r);
     void Merge();
 
     std::vector<engine::Rect> _rects;
+    // The draws of rectangle i are _draws[_drawStart[i]] up to _drawStart[i + 1], in the
+    // renderer list's order; known only for rectangles made by Collect.
+    std::vector<Draw> _draws;
+    std::vector<size_t> _drawStart{0};
+    bool _drawsKnown = true;
+    // Collect's working lists, kept for their storage.
+    std::vector<Draw> _found;
+    std::vector<engine::Rect> _foundRects;
+    std::vector<size_t> _foundIn, _fill;
 };

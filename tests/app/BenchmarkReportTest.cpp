@@ -26,3 +26,21 @@ TEST(BenchmarkReport, ComparesEachLevelsFirstAndLastTenSecondsOfPlay) {
     EXPECT_DOUBLE_EQ(costs[1].endMs, 0.5);
     EXPECT_EQ(report.frames(), 1800u + 100u + 900u + 1200u);
 }
+
+TEST(BenchmarkReport, ResidentMemoryNamesEachLevelOnce) {
+    const long first = 100 * 1024, tenth = 110 * 1024, last = 120 * 1024;  // KiB
+    const struct {
+        int levels;
+        const char* line;
+    } cases[] = {
+        {0, ""},
+        {1, "benchmark: resident memory after level 1: 100.0 MiB"},
+        {2, "benchmark: resident memory after level 1: 100.0 MiB, after level 2: 120.0 MiB"},
+        {10, "benchmark: resident memory after level 1: 100.0 MiB, after level 10: 120.0 MiB"},
+        {100,
+         "benchmark: resident memory after level 1: 100.0 MiB, after level 10: 110.0 MiB, after level 100: "
+         "120.0 MiB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BenchmarkReport::ResidentMemoryLine(c.levels, first, tenth, last), c.line) << c.levels;
+}

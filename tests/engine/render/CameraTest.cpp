@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
@@ -75,6 +77,60 @@ TEST_F(CameraTest, OrthographicLookingDownMapsXToRightAndZToUp) {
     Ray ray = cam->ScreenPointToRay({48, 16});
     ExpectVecNear(ray.direction, {0, -1, 0});
     ExpectVecNear(ray.GetPoint(ray.origin.y), {6, 0, -1});
+}
+
+TEST_F(CameraTest, KeptMatricesFollowEveryChangeOfWhatTheyAreMadeFrom) {
+    ctx.screen.SetResolution(300, 200, false);
+    SceneObject* rig = ctx.scene().CreateObject("Rig");
+    rig->transform().SetLocalPosition({1, 2, 3});
+    rig->transform().SetLocalEulerAngles({0, 30, 0});
+    auto* cam = MakeCamera({0, 5, -4}, {35, 10, 0});
+    cam->transform().SetParent(&rig->transform(), false);
+    // The matrices as they are made from the current values, bit for bit.
+    auto expectFresh = [&] {
+        const Transform& t = cam->transform();
+        Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) *
+                         Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
+        float a = cam->aspect();
+        Matrix4x4 projection =
+            cam->orthographic
+                ? Matrix4x4::Ortho(-cam->orthographicSize * a, cam->orthographicSize * a,
+                                   -cam->orthographicSize, cam->orthographicSize, cam->nearClipPlane,
+                                   cam->farClipPlane)
+                : Matrix4x4::Perspective(cam->fieldOfView, a, cam->nearClipPlane, cam->farClipPlane);
+        Matrix4x4 gotView = cam->worldToCameraMatrix(), gotProjection = cam->projectionMatrix();
+        EXPECT_EQ(std::memcmp(&gotView, &view, sizeof view), 0);
+        EXPECT_EQ(std::memcmp(&gotProjection, &projection, sizeof projection), 0);
+    };
+    auto target = std::make_shared<RenderTexture>(64, 32, 0, RenderTextureFormat::ARGBHalf);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"camera moves",
+         [&] {
+             cam->transform().SetLocalPosition({0.5f, 4, -6});
+         }},
+        {"camera turns",
+         [&] {
+             cam->transform().Rotate({0, 7, 0});
+         }},
+        {"its parent moves",
+         [&] {
+             rig->transform().SetPosition({-3, 0, 9});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 45; }},
+        {"near and far planes", [&] { cam->nearClipPlane = 0.5f, cam->farClipPlane = 80; }},
+        {"screen size", [&] { ctx.screen.SetResolution(200, 300, false); }},
+        {"a target texture", [&] { cam->targetTexture = target; }},
+        {"a fixed aspect", [&] { cam->fixedAspect = 1.75f; }},
+        {"orthographic", [&] { cam->orthographic = true; }},
+        {"orthographic size", [&] { cam->orthographicSize = 12; }},
+        {"perspective again", [&] { cam->orthographic = false; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        expectFresh();  // keeps both matrices
+        change();
+        expectFresh();
+    }
 }
 
 TEST_F(CameraTest, MeshShowsInTheTargetWhereTheCameraSeesIt) {
@@ -211,4 +267,39 @@ TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
     EXPECT_EQ(data[3], 255);
     stbi_image_free(data);
     EXPECT_FALSE(Ctx().render().SaveScreenshot("/nonexistent-dir/x.png"));
+}
+
+// A pass limited to regions clears and draws only those: a renderer inside their bounds but
+// outside every region is not drawn at all (its texels keep the old image, even where its
+// new draw would differ), one reaching a region is drawn.
+TEST_F(CameraTest, LimitedPassLeavesRenderersOutsideEveryRegionUndrawn) {
+    auto target = std::make_shared<RenderTexture>(64, 64, 0, RenderTextureFormat::ARGB32);
+    auto* cam = MakeCamera({0, 10, 0}, {90, 0, 0}, target);
+    cam->orthographic = true;
+    cam->orthographicSize = 8;
+    cam->backgroundColor = Color(0, 0, 0, 0);
+    MeshRenderer* middle = MakeCube({0, 0, 0}, Color::red());
+    MeshRenderer* corner = MakeCube({-6, 0, -6}, Color::red());
+    loop.RunFrames(1);
+    const auto before = ReadBack(*target);
+    auto at = [&](const std::vector<Color>& px, Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return px[static_cast<size_t>(s.y) * 64 + static_cast<size_t>(s.x)];
+    };
+    ASSERT_TRUE(Near(at(before, {0, 0, 0}), Color::red()));
+
+    middle->sharedMaterials[0]->SetColor(Color::green());
+    corner->sharedMaterials[0]->SetColor(Color::blue());
+    cam->limitToRegions = true;
+    // Bottom-left and top-right corners: their bounds hold the middle cube, no region does.
+    cam->regions = {Rect(0, 0, 0.25f, 0.25f), Rect(0.75f, 0.75f, 0.25f, 0.25f)};
+    loop.RunFrames(1);
+    const auto after = ReadBack(*target);
+    EXPECT_TRUE(Near(at(after, {0, 0, 0}), Color::red())) << "the middle cube was drawn again";
+    EXPECT_TRUE(Near(at(after, {-6, 0, -6}), Color::blue()));
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int x = static_cast<int>(i % 64), y = static_cast<int>(i / 64);
+        const bool inRegion = (x < 16 && y < 16) || (x >= 48 && y >= 48);
+        if (!inRegion) ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+    }
 }

@@ -286,3 +286,36 @@ TEST_F(EventSystemTest, CancelEndsTheDragAtThePressPositionWithoutAClick) {
     loop.RunFrames(2);
     EXPECT_EQ(Kinds(), (Names{"down:area", "up:area"}));
 }
+
+namespace {
+
+// Shows an overlay when pressed.
+struct ShowOnPress : Component, IPointerDownHandler, IPointerClickHandler {
+    SceneObject* overlay = nullptr;
+    int clicks = 0;
+    void OnPointerDown(PointerEventData&) override { overlay->SetActive(true); }
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+}  // namespace
+
+TEST_F(EventSystemTest, ACanvasShownByAPressIsHitByTheReleaseInTheSameFrame) {
+    SceneObject* button = AddRect("button", {0, 0}, {100, 100});
+    button->AddComponent<Graphic>();
+    auto* show = button->AddComponent<ShowOnPress>();
+    SceneObject* overlay = ctx.scene().CreateObject("Overlay", nullptr, true);
+    overlay->AddComponent<Canvas>()->sortingOrder = 1;
+    AddTarget("cover", {0, 0}, {540, 960}, overlay);
+    show->overlay = overlay;
+    loop.RunFrames(1);
+    overlay->SetActive(false);
+
+    pointer().Tap(nextFrame(), {50, 50}, 0);  // pressed and released within one frame
+    loop.RunFrames(1);
+    EXPECT_EQ(show->clicks, 0);  // the release is over the overlay, shown by the press
+    EXPECT_TRUE(events.empty());
+
+    pointer().Tap(nextFrame(), {50, 50});
+    loop.RunFrames(2);
+    EXPECT_EQ(Kinds(), (Names{"down:cover", "up:cover", "click:cover"}));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/EngineContext.h"
@@ -335,4 +337,71 @@ TEST_F(PaintCameraTest, GroundTakesItsOwnMaterialMaskedByThePaintAndReleasesIt) 
     ctx.scene().Destroy(g);
     loop.RunFrames(1);
     EXPECT_EQ(Material::instancesReleased() - released0, 1);
+}
+
+// Marks that stand still settle: once the device says a capture of them changes nothing, they
+// are neither drawn nor captured again while they stay as they are. Both textures must come
+// out exactly as when every mark is drawn and captured each frame (the same scene with every
+// material set anew each frame, so that nothing counts as standing still).
+TEST_F(PaintCameraTest, SettledMarksLeaveExactlyTheTexturesOfFullWork) {
+    auto hash = [](RenderTexture& rt) {
+        uint64_t h = 1469598103934665603ull;
+        for (float f : ReadExact(rt)) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+        return h;
+    };
+    struct Run {
+        std::vector<std::pair<uint64_t, uint64_t>> frames;  // brush, accumulated
+        size_t mostSettled = 0;
+        float leastCaptured = 1;
+    };
+    auto play = [&](bool refreshEveryFrame) {
+        paint->Clear();
+        std::vector<MeshRenderer*> marks{
+            Mark(Vector3(-6, 0, -6), Color::red(), 2),  // alone
+            Mark(Vector3(4, 0, 4), Color::green(), 2),  // a pair that overlaps
+            Mark(Vector3(5, 0, 5), Color(0.2f, 0.3f, 0.9f, 1), 2),
+            Mark(Vector3(-5, 0, 5), Color(0.4f, 0.5f, 0.6f, 0.5f), 1.5f),  // half transparent
+            Mark(Vector3(6, 0, -6), Color::yellow(), 1),                   // recoloured later
+        };
+        marks[3]->sharedMaterials[0]->SetRenderQueue(3000);  // blended as the game's brushes are
+        MeshRenderer* runner = Mark(Vector3(-9, 0, 0), Color(1, 0.5f, 0, 1), 1);
+        Run run;
+        for (int i = 0; i < 200; ++i) {
+            // The runner crosses the lone mark late (after it settled); then two steps whose
+            // marks reach the half-transparent one only together (the pass that clears them
+            // both reaches it), then it parks.
+            Vector3 at(-9, 0, 0);
+            if (i >= 150 && i < 178) at = Vector3(-9 + 0.4f * static_cast<float>(i - 150), 0, -6);
+            if (i == 180) at = Vector3(-7, 0, 4.6f);
+            if (i == 181) at = Vector3(-6.1f, 0, 3.55f);
+            runner->transform().SetPosition(at);
+            if (i == 160) marks[4]->sharedMaterials[0]->SetColor(Color::white());
+            if (refreshEveryFrame) {
+                for (MeshRenderer* m : marks) m->sharedMaterials[0]->SetColor(m->sharedMaterials[0]->color());
+                runner->sharedMaterials[0]->SetColor(runner->sharedMaterials[0]->color());
+            }
+            loop.RunFrames(1);
+            paint->Capture();
+            run.frames.emplace_back(hash(*paint->brushTexture()), hash(*paint->texture()));
+            run.mostSettled = std::max(run.mostSettled, paint->settledRegions());
+            if (i > 10) run.leastCaptured = std::min(run.leastCaptured, paint->lastCaptureArea());
+        }
+        for (MeshRenderer* m : marks) ctx.scene().DestroyImmediate(&m->sceneObject());
+        ctx.scene().DestroyImmediate(&runner->sceneObject());
+        return run;
+    };
+    const Run settling = play(false);
+    const Run full = play(true);
+    EXPECT_EQ(full.mostSettled, 0u);
+    EXPECT_GE(settling.mostSettled, 3u) << "the still marks settled";
+    EXPECT_LT(settling.leastCaptured, full.leastCaptured / 2) << "settled marks are not captured";
+    ASSERT_EQ(settling.frames.size(), full.frames.size());
+    for (size_t i = 0; i < full.frames.size(); ++i) {
+        EXPECT_EQ(settling.frames[i].first, full.frames[i].first) << "brush texture after frame " << i;
+        EXPECT_EQ(settling.frames[i].second, full.frames[i].second) << "paint after frame " << i;
+    }
 }
