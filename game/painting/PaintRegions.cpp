@@ -109,13 +109,13 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
     Reset();
     GraphicsState* gs = &engine::Ctx().graphics();
     const Camera::ViewportMapping toViewport = camera.viewportMapping();
-    size_t order = 0;
+    _found.clear();
+    _foundRects.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
         Draw draw;
         draw.renderer = r;
-        draw.order = order++;
         if (!WorldBox(*r, box, draw)) {
             SetWhole();
             return;
@@ -132,8 +132,25 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
         hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
         if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
-        Add(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), {draw});
+        const Rect rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        AddRect(rect);
+        _found.push_back(draw);
+        _foundRects.push_back(rect);
     }
+    // Each draw lies in the one merged rectangle that took its own; grouped by rectangle,
+    // they keep the renderer list's order.
+    _foundIn.resize(_found.size());
+    _drawStart.assign(_rects.size() + 1, 0);
+    for (size_t k = 0; k < _found.size(); ++k) {
+        size_t i = 0;
+        while (i + 1 < _rects.size() && !Overlap(_rects[i], _foundRects[k])) ++i;
+        _foundIn[k] = i;
+        ++_drawStart[i + 1];
+    }
+    for (size_t i = 0; i < _rects.size(); ++i) _drawStart[i + 1] += _drawStart[i];
+    _draws.resize(_found.size());
+    _fill.assign(_drawStart.begin(), _drawStart.end() - 1);
+    for (size_t k = 0; k < _found.size(); ++k) _draws[_fill[_foundIn[k]]++] = _found[k];
 }
 
 bool PaintRegions::Draw::SameAs(const Draw& o) const {
@@ -147,30 +164,32 @@ bool PaintRegions::Draw::SameAs(const Draw& o) const {
 }
 
 bool PaintRegions::SameFixed(size_t i, const PaintRegions& other, size_t j) const {
+    if (!_drawsKnown || !other._drawsKnown) return false;
     const Rect& a = _rects[i];
     const Rect& b = other._rects[j];
     if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height) return false;
-    const auto& da = _draws[i];
-    const auto& db = other._draws[j];
-    if (da.size() != db.size()) return false;
-    for (size_t k = 0; k < da.size(); ++k)
-        if (!da[k].fixed || !da[k].SameAs(db[k])) return false;
+    const size_t n = _drawStart[i + 1] - _drawStart[i];
+    if (n != other._drawStart[j + 1] - other._drawStart[j]) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const Draw& d = _draws[_drawStart[i] + k];
+        if (!d.fixed || !d.SameAs(other._draws[other._drawStart[j] + k])) return false;
+    }
     return true;
 }
 
 // Overlapping rectangles are merged, so that no texel is laid down twice.
 void PaintRegions::Add(Rect r) {
-    Add(r, {Draw{}});
+    _drawsKnown = false;
+    AddRect(r);
 }
 
-void PaintRegions::Add(Rect r, std::vector<Draw> draws) {
+void PaintRegions::AddRect(Rect r) {
     _rects.push_back(r);
-    _draws.push_back(std::move(draws));
     Merge();
 }
 
 void PaintRegions::Include(const PaintRegions& other) {
-    for (size_t i = 0; i < other._rects.size(); ++i) Add(other._rects[i], other._draws[i]);
+    for (const Rect& r : other._rects) Add(r);
 }
 
 void PaintRegions::Merge() {
@@ -182,11 +201,6 @@ void PaintRegions::Merge() {
                 if (Overlap(_rects[i], _rects[j])) {
                     _rects[i] = Union(_rects[i], _rects[j]);
                     _rects.erase(_rects.begin() + static_cast<long>(j));
-                    auto& into = _draws[i];
-                    into.insert(into.end(), _draws[j].begin(), _draws[j].end());
-                    std::stable_sort(into.begin(), into.end(),
-                                     [](const Draw& a, const Draw& b) { return a.order < b.order; });
-                    _draws.erase(_draws.begin() + static_cast<long>(j));
                     merged = true;
                     break;
                 }
