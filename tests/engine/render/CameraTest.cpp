@@ -300,6 +300,8 @@ TEST_F(CameraTest, LimitedPassLeavesRenderersOutsideEveryRegionUndrawn) {
     for (size_t i = 0; i < after.size(); ++i) {
         const int x = static_cast<int>(i % 64), y = static_cast<int>(i / 64);
         const bool inRegion = (x < 16 && y < 16) || (x >= 48 && y >= 48);
-        if (!inRegion) ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+        if (!inRegion) {
+            ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+        }
     }
 }
