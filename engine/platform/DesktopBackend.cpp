@@ -5,9 +5,13 @@
 // end the game like closing the window; a window destroyed from outside ends it too, quietly.
 #include <EGL/egl.h>
 #include <SDL2/SDL.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
@@ -23,6 +27,21 @@
 namespace engine {
 
 namespace {
+
+// Raster threads of Mesa's software rasteriser for a window: twice the cores the process may run
+// on (Mesa's own choice is one a core), at most the 16 it takes. A window's frame is mostly raster
+// work that the main thread waits for, next to the X server's own; on 2 cores a six-player frame
+// at 540 x 960 measured work time p50 5.2-5.8 ms with 3 or 4 threads against 6.6-7.6 ms with 2
+// (and 7-8 ms with 1). Nothing drawn depends on it. A user's own LP_NUM_THREADS is kept. True when
+// this set it.
+bool ChooseRasterThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return false;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    const std::string threads = std::to_string(std::clamp(2 * cores, 1, 16));
+    return setenv("LP_NUM_THREADS", threads.c_str(), /*overwrite=*/0) == 0;
+}
 
 struct DesktopState {
     SDL_Window* window = nullptr;
@@ -274,6 +293,7 @@ bool OpenWindow(DesktopState& s, const std::string& title, int& w, int& h, bool 
 std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, const std::string& title) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const bool chosen = ChooseRasterThreads();  // read when the GL driver makes its screen
     auto s = std::make_shared<DesktopState>();
     // GLX first: with Mesa's software rasteriser on an X server its swap hands the picture over
     // through shared memory, where EGL's sends it down the socket; on Xvfb with 2 cores that was
@@ -285,6 +305,7 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
     if ((eglCurrent || !OpenWindow(*s, title, w, h, fullscreen, /*egl=*/false, glxFault)) &&
         !OpenWindow(*s, title, w, h, fullscreen, /*egl=*/true, eglFault)) {
         std::fprintf(stderr, "[Desktop] %s (GLX: %s)\n", eglFault.c_str(), glxFault.c_str());
+        if (chosen) unsetenv("LP_NUM_THREADS");  // a headless device made next chooses its own
         return nullptr;
     }
     KeepGlDriverLoadedForLeakChecks();
