@@ -49,6 +49,8 @@ BlitProbe::Scratch BlitProbe::Scratch::For(const RenderTexture& target) {
     s.copy = std::make_shared<RenderTexture>(target.width(), target.height(), 0, target.format());
     s.compare =
         std::make_shared<RenderTexture>(target.width(), target.height(), 0, RenderTextureFormat::ARGB32);
+    s.copy->framebuffer();  // the device objects too, now
+    s.compare->framebuffer();
     DifferMaterial().shader()->Bind();
     return s;
 }
