@@ -4,7 +4,7 @@
 // (the balls written by physics, the camera, a pulsing gate) and then reads what the frame's
 // systems read: every object's world matrix (drawing, culling), every body's position and
 // rotation (physics sync), the UI rectangles' corners (drawing the UI) and the camera's inverse;
-// and a camera projecting the boxes of many renderers, as the brush camera does.
+// and a camera projecting many points one at a time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -153,8 +153,9 @@ void BM_SceneWalkWorldMatrices(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneWalkWorldMatrices);
 
-// What the brush camera does late in a long level: the eight corners of each of 431 renderers'
-// boxes projected to the view, with the camera moved once per frame.
+// A camera projecting points one at a time (name plates following the balls, guidance): here
+// the eight corners of each of 431 boxes, the number of renderers late in a long level, with
+// the camera moved once per frame.
 void BM_CameraProjectBoxCorners(benchmark::State& state) {
     Level level;
     Camera* camera = level.camera->sceneObject().AddComponent<Camera>();

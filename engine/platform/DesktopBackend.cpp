@@ -3,6 +3,7 @@
 // The mouse (pointer -1) and every touch (its finger id) become pointers in PointerQueue, in
 // render-resolution pixels with the origin at the bottom left. Escape, the Back key and Ctrl+Q
 // end the game like closing the window; a window destroyed from outside ends it too, quietly.
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -217,15 +218,16 @@ class DesktopBackend final : public Backend {
     std::shared_ptr<DesktopState> s_;
 };
 
-}  // namespace
-
-std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, const std::string& title) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+// Starts SDL's video and opens the window with a current GL ES 3 context, through EGL or (on
+// X11) GLX; a full-screen window is made at the desktop's size, which `w` and `h` then hold.
+// False with the reason in `why`, and SDL's video stopped again.
+bool OpenWindow(DesktopState& s, const std::string& title, int& w, int& h, bool fullscreen, bool egl,
+                std::string& why) {
+    // SDL's X11 video reads this when it starts; the user's own environment variable wins.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "[Desktop] no display: %s\n", SDL_GetError());
-        return nullptr;
+        why = std::string("no display: ") + SDL_GetError();
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -245,19 +247,44 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
         }
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    auto s = std::make_shared<DesktopState>();
-    s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!s->window) {
-        std::fprintf(stderr, "[Desktop] cannot open a window: %s\n", SDL_GetError());
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s.window) {
+        why = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        return false;
     }
-    s->gl = SDL_GL_CreateContext(s->window);
-    if (!s->gl || SDL_GL_MakeCurrent(s->window, s->gl) != 0) {
-        std::fprintf(stderr, "[Desktop] no GL ES 3 context: %s\n", SDL_GetError());
-        if (s->gl) SDL_GL_DeleteContext(s->gl);
-        SDL_DestroyWindow(s->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl || SDL_GL_MakeCurrent(s.window, s.gl) != 0) {
+        why = std::string("no GL ES 3 context: ") + SDL_GetError();
+    } else {
+        const std::string version = GlDevice::VersionString();
+        if (version.rfind("OpenGL ES 3", 0) == 0) return true;
+        why = "the GL context is not GL ES 3: " + version;
+    }
+    if (s.gl) SDL_GL_DeleteContext(s.gl);
+    SDL_DestroyWindow(s.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.gl = nullptr;
+    s.window = nullptr;
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, const std::string& title) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto s = std::make_shared<DesktopState>();
+    // GLX first: with Mesa's software rasteriser on an X server its swap hands the picture over
+    // through shared memory, where EGL's sends it down the socket; on Xvfb with 2 cores that was
+    // about 1 ms of every frame (0.2 ms against 1.2 ms for a 540 x 960 window). A thread that
+    // already holds an EGL context (the headless device) stays with EGL: the GL dispatch takes
+    // one of the two interfaces a thread, and a GLX context would fail to become current.
+    std::string glxFault = "not tried: an EGL context is current", eglFault;
+    const bool eglCurrent = eglGetCurrentContext() != EGL_NO_CONTEXT;
+    if ((eglCurrent || !OpenWindow(*s, title, w, h, fullscreen, /*egl=*/false, glxFault)) &&
+        !OpenWindow(*s, title, w, h, fullscreen, /*egl=*/true, eglFault)) {
+        std::fprintf(stderr, "[Desktop] %s (GLX: %s)\n", eglFault.c_str(), glxFault.c_str());
         return nullptr;
     }
     KeepGlDriverLoadedForLeakChecks();
@@ -278,14 +305,6 @@ std::unique_ptr<Backend> Backend::CreateDesktop(int w, int h, bool fullscreen, c
     s->fullScreen = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_GL_SetSwapInterval(0);  // frame pacing is done in Present
     gl::OnContextCreated();
-    std::string version = GlDevice::VersionString();
-    if (version.rfind("OpenGL ES 3", 0) != 0) {
-        std::fprintf(stderr, "[Desktop] the GL context is not GL ES 3: %s\n", version.c_str());
-        SDL_GL_DeleteContext(s->gl);
-        SDL_DestroyWindow(s->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
-    }
     return std::make_unique<DesktopBackend>(std::move(s));
 }
 

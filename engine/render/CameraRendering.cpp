@@ -132,13 +132,18 @@ Rect Bounds(const std::vector<Rect>& rects) {
 
 }  // namespace
 
-void RenderSystem::RenderCameras() {
-    GraphicsState* s = &Ctx().graphics();
-    std::vector<Camera*> cams;
-    for (auto* c : s->cameras)
-        if (c->isActiveAndEnabled() && (c->targetTexture || screenDraw_)) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (auto* c : cams) RenderCamera(*c);
+void RenderSystem::CollectCameras() {
+    cameras_.clear();
+    for (auto* c : Ctx().graphics().cameras)
+        if (c->isActiveAndEnabled() && (c->targetTexture || screenDraw_)) cameras_.push_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+}
+
+bool RenderSystem::FirstScreenCameraClearsIt() const {
+    for (const Camera* c : cameras_)
+        if (!c->targetTexture) return c->clearFlags == Camera::ClearFlags::SolidColor && !c->limitToRegions;
+    return false;
 }
 
 void RenderSystem::RenderCamera(Camera& cam) {

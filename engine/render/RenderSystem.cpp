@@ -23,9 +23,11 @@ void RenderSystem::Render() {
     camerasLastFrame_ = 0;
     // The render system is made with the device, so there is always a screen target.
     GlDevice& dev = Ctx().device();
+    CollectCameras();
     // A frame that draws nothing onto the screen leaves it alone: clearing it would cost a
-    // full-screen pass for an image nobody sees.
-    if (screenDraw_) {
+    // full-screen pass for an image nobody sees. Nor is it cleared when the first camera to draw
+    // onto it clears all of it (colour and depth) anyway.
+    if (screenDraw_ && !FirstScreenCameraClearsIt()) {
         glBindFramebuffer(GL_FRAMEBUFFER, dev.screenFramebuffer());
         glViewport(0, 0, dev.screenWidth(), dev.screenHeight());
         glDisable(GL_SCISSOR_TEST);
@@ -35,7 +37,7 @@ void RenderSystem::Render() {
         glClearDepthf(1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    RenderCameras();
+    for (auto* c : cameras_) RenderCamera(*c);
     RenderTexture::SetActive(nullptr);
     ++frames_;
 }

@@ -4,6 +4,7 @@
 // systems that draw onto the screen (the UI) do so in their Render hook with a higher order,
 // after RenderTexture::SetActive(nullptr).
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/EngineContext.h"
@@ -45,7 +46,11 @@ class RenderSystem {
     Color ambientColor{0.45f, 0.45f, 0.5f, 1};
 
   private:
-    void RenderCameras();
+    // This frame's cameras in drawing order.
+    void CollectCameras();
+    // The first camera of the frame that draws onto the screen clears every pixel of it.
+    bool FirstScreenCameraClearsIt() const;
+    std::vector<Camera*> cameras_;
     bool screenDraw_ = true;
     int frames_ = 0;
     int camerasLastFrame_ = 0;

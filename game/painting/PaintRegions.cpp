@@ -109,13 +109,13 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
     Reset();
     GraphicsState* gs = &engine::Ctx().graphics();
     const Camera::ViewportMapping toViewport = camera.viewportMapping();
-    size_t order = 0;
+    _found.clear();
+    _foundIn.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
         Draw draw;
         draw.renderer = r;
-        draw.order = order++;
         if (!WorldBox(*r, box, draw)) {
             SetWhole();
             return;
@@ -132,8 +132,22 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
         hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
         if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
-        Add(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), {draw});
+        _foundIn.push_back(AddRect(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y)));
+        _found.push_back(draw);
     }
+    // Each draw lies in the merged rectangle that took its own; grouped by rectangle, they
+    // keep the renderer list's order.
+    _rectOfRoot.resize(_parent.size());
+    for (size_t i = 0; i < _rects.size(); ++i) _rectOfRoot[Root(_rectNode[i])] = i;
+    _drawStart.assign(_rects.size() + 1, 0);
+    for (size_t k = 0; k < _found.size(); ++k) {
+        _foundIn[k] = _rectOfRoot[Root(_foundIn[k])];
+        ++_drawStart[_foundIn[k] + 1];
+    }
+    for (size_t i = 0; i < _rects.size(); ++i) _drawStart[i + 1] += _drawStart[i];
+    _draws.resize(_found.size());
+    _fill.assign(_drawStart.begin(), _drawStart.end() - 1);
+    for (size_t k = 0; k < _found.size(); ++k) _draws[_fill[_foundIn[k]]++] = _found[k];
 }
 
 bool PaintRegions::Draw::SameAs(const Draw& o) const {
@@ -147,50 +161,53 @@ bool PaintRegions::Draw::SameAs(const Draw& o) const {
 }
 
 bool PaintRegions::SameFixed(size_t i, const PaintRegions& other, size_t j) const {
+    if (!_drawsKnown || !other._drawsKnown) return false;
     const Rect& a = _rects[i];
     const Rect& b = other._rects[j];
     if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height) return false;
-    const auto& da = _draws[i];
-    const auto& db = other._draws[j];
-    if (da.size() != db.size()) return false;
-    for (size_t k = 0; k < da.size(); ++k)
-        if (!da[k].fixed || !da[k].SameAs(db[k])) return false;
+    const size_t n = _drawStart[i + 1] - _drawStart[i];
+    if (n != other._drawStart[j + 1] - other._drawStart[j]) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const Draw& d = _draws[_drawStart[i] + k];
+        if (!d.fixed || !d.SameAs(other._draws[other._drawStart[j] + k])) return false;
+    }
     return true;
 }
 
 // Overlapping rectangles are merged, so that no texel is laid down twice.
 void PaintRegions::Add(Rect r) {
-    Add(r, {Draw{}});
+    _drawsKnown = false;
+    AddRect(r);
 }
 
-void PaintRegions::Add(Rect r, std::vector<Draw> draws) {
+// The new rectangle takes in every one it overlaps (growing, it may reach more), so the
+// rectangles stay disjoint. Each rectangle remembers the additions merged into it.
+size_t PaintRegions::AddRect(Rect r) {
+    const size_t node = _parent.size();
+    _parent.push_back(node);
+    for (size_t i = 0; i < _rects.size();) {
+        if (!Overlap(_rects[i], r)) {
+            ++i;
+            continue;
+        }
+        r = Union(r, _rects[i]);
+        _parent[Root(_rectNode[i])] = node;
+        _rects.erase(_rects.begin() + static_cast<long>(i));
+        _rectNode.erase(_rectNode.begin() + static_cast<long>(i));
+        i = 0;
+    }
     _rects.push_back(r);
-    _draws.push_back(std::move(draws));
-    Merge();
+    _rectNode.push_back(node);
+    return node;
+}
+
+size_t PaintRegions::Root(size_t node) {
+    while (_parent[node] != node) node = _parent[node] = _parent[_parent[node]];
+    return node;
 }
 
 void PaintRegions::Include(const PaintRegions& other) {
-    for (size_t i = 0; i < other._rects.size(); ++i) Add(other._rects[i], other._draws[i]);
-}
-
-void PaintRegions::Merge() {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < _rects.size() && !merged; ++i)
-            for (size_t j = i + 1; j < _rects.size(); ++j)
-                if (Overlap(_rects[i], _rects[j])) {
-                    _rects[i] = Union(_rects[i], _rects[j]);
-                    _rects.erase(_rects.begin() + static_cast<long>(j));
-                    auto& into = _draws[i];
-                    into.insert(into.end(), _draws[j].begin(), _draws[j].end());
-                    std::stable_sort(into.begin(), into.end(),
-                                     [](const Draw& a, const Draw& b) { return a.order < b.order; });
-                    _draws.erase(_draws.begin() + static_cast<long>(j));
-                    merged = true;
-                    break;
-                }
-    }
+    for (const Rect& r : other._rects) Add(r);
 }
 
 Rect PaintRegions::bounds() const {

@@ -32,7 +32,6 @@ class PaintRegions {
         const engine::Material* materials[2] = {};
         uint64_t materialStamps[2] = {};
         bool fixed = false;
-        size_t order = 0;  // place in the renderer list (draws of a rectangle stay in it)
         bool SameAs(const Draw& o) const;
     };
 
@@ -41,31 +40,45 @@ class PaintRegions {
     void Collect(const engine::Camera& camera, float padding);
     void Reset() {
         _rects.clear();
+        _rectNode.clear();
+        _parent.clear();
         _draws.clear();
+        _drawStart.assign(1, 0);
+        _drawsKnown = true;
     }
+    // One rectangle over everything, its draws unknown.
     void SetWhole() {
         Reset();
-        _rects.assign(1, engine::Rect(0, 0, 1, 1));
-        _draws.emplace_back(1, Draw{});  // unknown: never the same as another
+        AddRect(engine::Rect(0, 0, 1, 1));
+        _drawsKnown = false;
     }
-    // Adds the rectangles of `other`, merging where they overlap.
+    // Adds the rectangles of `other`, merging where they overlap (what is drawn in them is
+    // then no longer known).
     void Include(const PaintRegions& other);
-    // Adds one rectangle (with nothing known of its draws), merging where it overlaps.
+    // Adds one rectangle, merging where it overlaps (what is drawn is then no longer known).
     void Add(engine::Rect r);
     const std::vector<engine::Rect>& rects() const { return _rects; }
-    // The draws in rectangle i, in drawing order.
-    const std::vector<Draw>& draws(size_t i) const { return _draws[i]; }
-    // True when rectangle i is the same as `other`'s rectangle j and holds the same draws,
-    // all of them fixed: its texels are drawn exactly as they were.
+    // True when rectangle i is the same as `other`'s rectangle j and holds the same draws in
+    // the same order, all of them fixed: its texels are drawn exactly as they were.
     bool SameFixed(size_t i, const PaintRegions& other, size_t j) const;
     // The bounding rectangle of all of them (empty when there are none).
     engine::Rect bounds() const;
     float area() const;
 
   private:
-    void Add(engine::Rect r, std::vector<Draw> draws);
-    void Merge();
+    // Adds a rectangle, merging; returns the addition's node, whose root names its rectangle.
+    size_t AddRect(engine::Rect r);
+    size_t Root(size_t node);
 
     std::vector<engine::Rect> _rects;
-    std::vector<std::vector<Draw>> _draws;  // parallel to _rects
+    std::vector<size_t> _rectNode;  // parallel to _rects: the node of the addition that made it
+    std::vector<size_t> _parent;    // of each addition's node: the addition merged over it
+    // The draws of rectangle i are _draws[_drawStart[i]] up to _drawStart[i + 1], in the
+    // renderer list's order; known only for rectangles made by Collect.
+    std::vector<Draw> _draws;
+    std::vector<size_t> _drawStart{0};
+    bool _drawsKnown = true;
+    // Collect's working lists, kept for their storage.
+    std::vector<Draw> _found;
+    std::vector<size_t> _foundIn, _rectOfRoot, _fill;
 };

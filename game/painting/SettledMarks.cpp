@@ -14,11 +14,15 @@ void SettledMarks::Track(const PaintRegions& before, const PaintRegions& now) {
     _previous.swap(_states);
     _states.clear();
     _states.resize(now.rects().size());
+    const size_t n = std::min(before.rects().size(), _previous.size());
     for (size_t i = 0; i < now.rects().size(); ++i) {
-        for (size_t j = 0; j < before.rects().size() && j < _previous.size(); ++j) {
-            if (!now.SameFixed(i, before, j)) continue;
+        // Unchanged rectangles mostly keep their place in the list: that one is tried first.
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = (i + k) % n;
+            if (_previous[j].from == SIZE_MAX - 1 || !now.SameFixed(i, before, j)) continue;
             State& s = _states[i];
             s = std::move(_previous[j]);
+            _previous[j].from = SIZE_MAX - 1;  // taken
             s.from = j;
             ++s.stillFrames;
             break;

@@ -191,6 +191,51 @@ TEST_F(CameraTest, ScreenDrawOffSkipsScreenCamerasButNotTargets) {
     EXPECT_TRUE(Near(screenPixel(), Color::red())) << screenPixel();
 }
 
+// The screen's own clear is left out only where the first camera to draw onto the screen
+// clears all of it anyway; otherwise what the last frame left must not show through.
+TEST_F(CameraTest, TheScreenIsClearedUnlessItsFirstCameraClearsAllOfIt) {
+    struct Case {
+        const char* what;
+        Camera::ClearFlags flags;
+        bool limited;
+        Color expected;  // at the centre, outside any region
+    };
+    const Case cases[] = {
+        {"a camera that clears to its colour", Camera::ClearFlags::SolidColor, false, Color::green()},
+        {"a camera that clears only depth", Camera::ClearFlags::Depth, false, Color::black()},
+        {"a camera that clears nothing", Camera::ClearFlags::Nothing, false, Color::black()},
+        {"a camera limited to a corner", Camera::ClearFlags::SolidColor, true, Color::black()},
+    };
+    ctx.screen.SetResolution(32, 32, false);
+    // A camera with a target texture draws first and clears all of its own target: it does not
+    // stand in for the screen's clear.
+    auto target = std::make_shared<RenderTexture>(8, 8, 0, RenderTextureFormat::ARGB32);
+    auto* first = MakeCamera({0, 0, -5}, {0, 0, 0}, target);
+    first->depth = -1;
+    auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    auto screenPixel = [&] {
+        unsigned char px[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, Ctx().device().screenFramebuffer());
+        glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        RenderTexture::Bind(RenderTexture::active());
+        return Color(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->clearFlags = Camera::ClearFlags::SolidColor;
+        cam->limitToRegions = false;
+        cam->backgroundColor = Color::red();
+        loop.RunFrame(1.0f / 60);
+        ASSERT_TRUE(Near(screenPixel(), Color::red())) << screenPixel();
+        cam->clearFlags = c.flags;
+        cam->limitToRegions = c.limited;
+        cam->regions = {Rect(0, 0, 0.25f, 0.25f)};
+        cam->backgroundColor = Color::green();
+        loop.RunFrame(1.0f / 60);
+        EXPECT_TRUE(Near(screenPixel(), c.expected)) << screenPixel();
+    }
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     auto* a = MakeCamera({}, {});
     auto* b = MakeCamera({}, {});
@@ -255,6 +300,8 @@ TEST_F(CameraTest, LimitedPassLeavesRenderersOutsideEveryRegionUndrawn) {
     for (size_t i = 0; i < after.size(); ++i) {
         const int x = static_cast<int>(i % 64), y = static_cast<int>(i / 64);
         const bool inRegion = (x < 16 && y < 16) || (x >= 48 && y >= 48);
-        if (!inRegion) ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+        if (!inRegion) {
+            ASSERT_EQ(after[i], before[i]) << "texel " << x << ", " << y << " outside the regions";
+        }
     }
 }
