@@ -17,12 +17,12 @@ void SettledMarks::Track(const PaintRegions& before, const PaintRegions& now) {
     const size_t n = std::min(before.rects().size(), _previous.size());
     for (size_t i = 0; i < now.rects().size(); ++i) {
         // Unchanged rectangles mostly keep their place in the list: that one is tried first.
+        // (The rectangles of `now` are disjoint, so no two are the same as one of `before`.)
         for (size_t k = 0; k < n; ++k) {
             const size_t j = (i + k) % n;
-            if (_previous[j].from == SIZE_MAX - 1 || !now.SameFixed(i, before, j)) continue;
+            if (!now.SameFixed(i, before, j)) continue;
             State& s = _states[i];
             s = std::move(_previous[j]);
-            _previous[j].from = SIZE_MAX - 1;  // taken
             s.from = j;
             ++s.stillFrames;
             break;
