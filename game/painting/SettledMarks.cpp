@@ -49,7 +49,7 @@ void SettledMarks::Ask(const PaintRegions& now, const std::shared_ptr<RenderText
         if (s.settled || s.stillFrames < kStillFramesBeforeProbe) continue;
         if (!s.probe) s.probe = std::make_unique<BlitProbe>();
         if (s.probe->pending()) continue;
-        s.probe->Start(paint, overlay, now.rects()[i]);
+        s.probe->Start(paint, overlay, now.rects()[i], _scratch);
     }
 }
 
