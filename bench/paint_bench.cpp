@@ -1,7 +1,9 @@
 // Paint accumulation on the real GL device (EGL surfaceless on llvmpipe):
 //   Capture with a typical amount of marks, against a bare full-target in-place blend;
 //   Capture of a small against a large painted area (its cost follows the painted area);
-//   the 52 x 52 read-back that the ranking uses.
+//   the 52 x 52 read-back that the ranking uses;
+//   a late-level frame: the brush pass and the capture with many marks that stand still (the
+//   touched objects of a long level) besides six that move.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -204,6 +206,48 @@ BENCHMARK(BM_ReadBackPart)
     ->Arg(4)
     ->Arg(5)
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// One frame of play late in a level: state.range(0) marks stand still on a grid over the near
+// half of the arena (touched objects at rest, each with its brush), six move over the far
+// half. The still marks settle in the warm-up; a frame then costs about what the six moving
+// ones do, whatever their number.
+void BM_LateFrameWithStillMarks(benchmark::State& state) {
+    auto& w = World();
+    if (!w.ok()) return state.SkipWithError("no headless GL device");
+    const int still = static_cast<int>(state.range(0));
+    std::vector<Vector3> at;
+    for (int i = 0; i < still; ++i)
+        at.emplace_back(-9 + 18 * static_cast<float>(i % 20) / 19, 0,
+                        -9 + 8 * static_cast<float>(i / 20) / 19);
+    for (const Vector3& p : kSixBalls) at.push_back(p);
+    w.SetMarks(at, 0.6f);
+    w.paint->Clear();
+    std::vector<SceneObject*> movers(w.marks.end() - 6, w.marks.end());
+    int frame = 0;
+    auto step = [&] {
+        const float t = static_cast<float>(frame++) * 0.05f;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const float a = t + static_cast<float>(i);
+            movers[i]->transform().SetPosition(Vector3(7 * std::cos(a), 0, 5.5f + 3 * std::sin(a * 0.7f)));
+        }
+        w.loop->RunFrames(1);
+        w.paint->Capture();
+    };
+    for (int i = 0; i < 150; ++i) step();  // the still marks settle
+    Finish();
+    for (auto _ : state) {
+        step();
+        Finish();
+    }
+    state.counters["settledRegions"] = static_cast<double>(w.paint->settledRegions());
+    state.counters["capturedShare"] = w.paint->lastCaptureArea();
+}
+BENCHMARK(BM_LateFrameWithStillMarks)
+    ->Arg(0)
+    ->Arg(25)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -43,12 +43,32 @@ int OtherTexId() {
 }
 }  // namespace
 
+BlitProbe::Scratch BlitProbe::Scratch::For(const RenderTexture& target) {
+    Scratch s;
+    if (!gl::HasContext()) return s;
+    s.copy = std::make_shared<RenderTexture>(target.width(), target.height(), 0, target.format());
+    s.compare =
+        std::make_shared<RenderTexture>(target.width(), target.height(), 0, RenderTextureFormat::ARGB32);
+    s.copy->framebuffer();  // the device objects too, now
+    s.compare->framebuffer();
+    DifferMaterial().shader()->Bind();
+    return s;
+}
+
+bool BlitProbe::Scratch::fits(const RenderTexture& target) const {
+    return copy && compare && copy->width() == target.width() && copy->height() == target.height() &&
+           copy->format() == target.format() && compare->width() == target.width() &&
+           compare->height() == target.height();
+}
+
 BlitProbe::~BlitProbe() {
     if (query_ && generation_ == gl::ContextGeneration()) glDeleteQueries(1, &query_);
 }
 
-bool BlitProbe::Start(const std::shared_ptr<RenderTexture>& target, Material& mat, Rect uvRect) {
-    if (pending_ || !target || !gl::HasContext() || !mat.shader() || !mat.shader()->supportsInPlace())
+bool BlitProbe::Start(const std::shared_ptr<RenderTexture>& target, Material& mat, Rect uvRect,
+                      const Scratch& scratch) {
+    if (pending_ || !target || !gl::HasContext() || !mat.shader() || !mat.shader()->supportsInPlace() ||
+        !scratch.fits(*target) || !DifferMaterial().shader()->isValid())
         return false;
     const int w = target->width(), h = target->height();
     const Graphics::TexelRect t = Graphics::RegionTexels(uvRect, w, h);
@@ -63,19 +83,18 @@ bool BlitProbe::Start(const std::shared_ptr<RenderTexture>& target, Material& ma
 
     // The region, texel for texel, then the blit on the copy: the same draw over the same
     // texels, so each texel of the copy becomes what the real blit would make of it.
-    auto copy = RenderTexture::GetTemporary(w, h, 0, target->format());
+    RenderTexture* const copy = scratch.copy.get();
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy->framebuffer());
     glBlitFramebuffer(t.x0, t.y0, t.x1, t.y1, t.x0, t.y0, t.x1, t.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    Graphics::BlitRegion(copy.get(), copy.get(), mat, uvRect);
+    Graphics::BlitRegion(copy, copy, mat, uvRect);
 
     // Count the texels where the copy and the target now differ, writing nothing.
-    auto scratch = RenderTexture::GetTemporary(w, h, 0, RenderTextureFormat::ARGB32);
-    RenderTexture::SetActive(scratch.get());
+    RenderTexture::SetActive(scratch.compare.get());
     Material& differ = DifferMaterial();
     differ.SetTexture(OtherTexId(), target);
-    if (differ.Apply(copy.get())) {
+    if (differ.Apply(copy)) {
         glDisable(GL_BLEND);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glEnable(GL_SCISSOR_TEST);
@@ -89,8 +108,6 @@ bool BlitProbe::Start(const std::shared_ptr<RenderTexture>& target, Material& ma
         pending_ = false;  // the comparison cannot be drawn: no answer
     }
     differ.SetTexture(OtherTexId(), nullptr);
-    RenderTexture::ReleaseTemporary(scratch);
-    RenderTexture::ReleaseTemporary(copy);
     RenderTexture::SetActive(wasActive);
     gl::Check("BlitProbe::Start");
     return pending_;

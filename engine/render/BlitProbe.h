@@ -20,10 +20,20 @@ class BlitProbe {
     BlitProbe(const BlitProbe&) = delete;
     BlitProbe& operator=(const BlitProbe&) = delete;
 
+    // What a probe of a target works in: a copy of the target's kind and an 8-bit target of
+    // its size, and the comparing shader, made once up front (so that a probe made in the
+    // frame a device is lost makes nothing and reports nothing).
+    struct Scratch {
+        std::shared_ptr<RenderTexture> copy, compare;
+        static Scratch For(const RenderTexture& target);
+        bool fits(const RenderTexture& target) const;
+    };
+
     // Asks about BlitRegion(target, target, mat, uvRect) as the target and the textures that
     // mat reads are now. False when it cannot be asked: no GL device, a shader that does not
-    // blend in place, or a question still open.
-    bool Start(const std::shared_ptr<RenderTexture>& target, Material& mat, Rect uvRect);
+    // blend in place, scratch that does not fit the target, or a question still open.
+    bool Start(const std::shared_ptr<RenderTexture>& target, Material& mat, Rect uvRect,
+               const Scratch& scratch);
     bool pending() const { return pending_; }
     // True once the answer is in (the question is then closed); `changes` says whether the
     // blit would change a texel. False while the device is still at it.

@@ -79,38 +79,38 @@ void ScissorTo(const Rect& r, int w, int h) {
     glScissor(x0, y0, x1 - x0, y1 - y0);
 }
 
-// True when the renderer's world box lies wholly beyond one side of the view volume, by a
-// margin that covers rounding: such a draw would put no texel on the target.
-bool OutsideView(const Renderer& r, const Matrix4x4& viewProjection) {
+// The eight corners of a renderer's world box in clip space; false when it has no bounds.
+bool ClipCorners(const Renderer& r, const Matrix4x4& viewProjection, Vector4 (&c)[8]) {
     Vector3 lo, hi;
     if (!r.WorldBounds(lo, hi)) return false;
+    for (int i = 0; i < 8; ++i)
+        c[i] = viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+    return true;
+}
+
+// True when the box lies wholly beyond one side of the view volume, by a margin that covers
+// rounding: such a draw would put no texel on the target.
+bool OutsideView(const Vector4 (&c)[8]) {
     int outside[6] = {};
     for (int i = 0; i < 8; ++i) {
-        Vector4 c =
-            viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
-        const float w = std::fabs(c.w) * 1.001f + 1e-5f;
-        outside[0] += c.x > w, outside[1] += c.x < -w;
-        outside[2] += c.y > w, outside[3] += c.y < -w;
-        outside[4] += c.z > w, outside[5] += c.z < -w;
+        const float w = std::fabs(c[i].w) * 1.001f + 1e-5f;
+        outside[0] += c[i].x > w, outside[1] += c[i].x < -w;
+        outside[2] += c[i].y > w, outside[3] += c[i].y < -w;
+        outside[4] += c[i].z > w, outside[5] += c[i].z < -w;
     }
     for (int n : outside)
         if (n == 8) return true;
     return false;
 }
 
-// True when the renderer's world box lies, in the image, wholly outside every region (viewport
-// units) by more than a rounding margin: on a pass limited to those regions its texels keep
-// what they held, so it is not drawn. A box that reaches behind the camera or has no bounds is
-// drawn.
-bool OutsideRegions(const Renderer& r, const Matrix4x4& viewProjection, const std::vector<Rect>& regions) {
-    Vector3 lo, hi;
-    if (!r.WorldBounds(lo, hi)) return false;
+// True when the box lies, in the image, wholly outside every region (viewport units) by more
+// than a rounding margin: on a pass limited to those regions its texels keep what they held,
+// so it is not drawn. A box that reaches behind the camera is drawn.
+bool OutsideRegions(const Vector4 (&c)[8], const std::vector<Rect>& regions) {
     float x0 = 2, y0 = 2, x1 = -1, y1 = -1;
     for (int i = 0; i < 8; ++i) {
-        Vector4 c =
-            viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
-        if (c.w <= 1e-6f) return false;
-        const float x = (c.x / c.w + 1) * 0.5f, y = (c.y / c.w + 1) * 0.5f;
+        if (c[i].w <= 1e-6f) return false;
+        const float x = (c[i].x / c[i].w + 1) * 0.5f, y = (c[i].y / c[i].w + 1) * 0.5f;
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
     constexpr float kMargin = 1e-4f;
@@ -195,8 +195,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
     renderers.assign(s.renderers.begin(), s.renderers.end());
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;
-        if (r->HasNothingToDraw() || OutsideView(*r, view.viewProjection)) continue;
-        if (cam.limitToRegions && OutsideRegions(*r, view.viewProjection, cam.regions)) continue;
+        if (r->HasNothingToDraw()) continue;
+        Vector4 corners[8];
+        if (ClipCorners(*r, view.viewProjection, corners) &&
+            (OutsideView(corners) || (cam.limitToRegions && OutsideRegions(corners, cam.regions))))
+            continue;
         r->PrepareDraw(view);
         Vector3 p = r->sortPosition();
         float dist = Vector3::Dot(p - view.position, view.forward);

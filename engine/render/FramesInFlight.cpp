@@ -10,12 +10,17 @@ constexpr GLuint64 kWaitNanoseconds = 5'000'000'000ull;
 }  // namespace
 
 FramesInFlight::~FramesInFlight() {
-    if (!gl::HasContext()) return;
+    if (!gl::HasContext() || generation_ != gl::ContextGeneration()) return;
     for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
 }
 
 void FramesInFlight::EndFrame() {
     if (!gl::HasContext()) return;
+    // Fences of a context that is no longer current are not this context's to wait for.
+    if (generation_ != gl::ContextGeneration()) {
+        fences_.clear();
+        generation_ = gl::ContextGeneration();
+    }
     if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
     while (static_cast<int>(fences_.size()) > maxAhead_) WaitOldest();
 }

@@ -36,6 +36,7 @@ class FramesInFlight {
 
     int maxAhead_;
     int failedWaits_ = 0;
+    int generation_ = 0;        // the GL context the fences belong to
     std::deque<void*> fences_;  // GLsync handles, oldest first
 };
 

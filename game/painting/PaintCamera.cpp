@@ -36,6 +36,7 @@ void PaintCamera::Initialize() {
     if (_accumulatedTexture) return;  // the paint texture is never replaced: borrowers keep it
     _brushTexture = std::make_shared<RenderTexture>(512, 512, 0, RenderTextureFormat::ARGBHalf);
     _accumulatedTexture = std::make_shared<RenderTexture>(1024, 1024, 0, RenderTextureFormat::ARGBHalf);
+    _settled.Prepare(*_accumulatedTexture);
     _clearTexture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
     _clearTexture->SetPixel(0, 0, Color(0, 0, 0, 0));
     _clearTexture->Apply();
@@ -152,6 +153,7 @@ void PaintCamera::Dispose() {
         _camera->targetTexture = nullptr;
         _camera->limitToRegions = false;
     }
+    _settled.Release();
     if (_brushTexture) _brushTexture = nullptr;
     if (_accumulatedTexture) _accumulatedTexture = nullptr;
     if (_clearTexture) _clearTexture = nullptr;

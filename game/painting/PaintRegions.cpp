@@ -110,7 +110,7 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
     GraphicsState* gs = &engine::Ctx().graphics();
     const Camera::ViewportMapping toViewport = camera.viewportMapping();
     _found.clear();
-    _foundRects.clear();
+    _foundIn.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         Box box;
@@ -132,20 +132,17 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
         lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
         hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
         if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
-        const Rect rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-        AddRect(rect);
+        _foundIn.push_back(AddRect(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y)));
         _found.push_back(draw);
-        _foundRects.push_back(rect);
     }
-    // Each draw lies in the one merged rectangle that took its own; grouped by rectangle,
-    // they keep the renderer list's order.
-    _foundIn.resize(_found.size());
+    // Each draw lies in the merged rectangle that took its own; grouped by rectangle, they
+    // keep the renderer list's order.
+    _rectOfRoot.resize(_parent.size());
+    for (size_t i = 0; i < _rects.size(); ++i) _rectOfRoot[Root(_rectNode[i])] = i;
     _drawStart.assign(_rects.size() + 1, 0);
     for (size_t k = 0; k < _found.size(); ++k) {
-        size_t i = 0;
-        while (i + 1 < _rects.size() && !Overlap(_rects[i], _foundRects[k])) ++i;
-        _foundIn[k] = i;
-        ++_drawStart[i + 1];
+        _foundIn[k] = _rectOfRoot[Root(_foundIn[k])];
+        ++_drawStart[_foundIn[k] + 1];
     }
     for (size_t i = 0; i < _rects.size(); ++i) _drawStart[i + 1] += _drawStart[i];
     _draws.resize(_found.size());
@@ -183,28 +180,34 @@ void PaintRegions::Add(Rect r) {
     AddRect(r);
 }
 
-void PaintRegions::AddRect(Rect r) {
+// The new rectangle takes in every one it overlaps (growing, it may reach more), so the
+// rectangles stay disjoint. Each rectangle remembers the additions merged into it.
+size_t PaintRegions::AddRect(Rect r) {
+    const size_t node = _parent.size();
+    _parent.push_back(node);
+    for (size_t i = 0; i < _rects.size();) {
+        if (!Overlap(_rects[i], r)) {
+            ++i;
+            continue;
+        }
+        r = Union(r, _rects[i]);
+        _parent[Root(_rectNode[i])] = node;
+        _rects.erase(_rects.begin() + static_cast<long>(i));
+        _rectNode.erase(_rectNode.begin() + static_cast<long>(i));
+        i = 0;
+    }
     _rects.push_back(r);
-    Merge();
+    _rectNode.push_back(node);
+    return node;
+}
+
+size_t PaintRegions::Root(size_t node) {
+    while (_parent[node] != node) node = _parent[node] = _parent[_parent[node]];
+    return node;
 }
 
 void PaintRegions::Include(const PaintRegions& other) {
     for (const Rect& r : other._rects) Add(r);
-}
-
-void PaintRegions::Merge() {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < _rects.size() && !merged; ++i)
-            for (size_t j = i + 1; j < _rects.size(); ++j)
-                if (Overlap(_rects[i], _rects[j])) {
-                    _rects[i] = Union(_rects[i], _rects[j]);
-                    _rects.erase(_rects.begin() + static_cast<long>(j));
-                    merged = true;
-                    break;
-                }
-    }
 }
 
 Rect PaintRegions::bounds() const {

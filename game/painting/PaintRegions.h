@@ -40,6 +40,8 @@ class PaintRegions {
     void Collect(const engine::Camera& camera, float padding);
     void Reset() {
         _rects.clear();
+        _rectNode.clear();
+        _parent.clear();
         _draws.clear();
         _drawStart.assign(1, 0);
         _drawsKnown = true;
@@ -47,7 +49,7 @@ class PaintRegions {
     // One rectangle over everything, its draws unknown.
     void SetWhole() {
         Reset();
-        _rects.assign(1, engine::Rect(0, 0, 1, 1));
+        AddRect(engine::Rect(0, 0, 1, 1));
         _drawsKnown = false;
     }
     // Adds the rectangles of `other`, merging where they overlap (what is drawn in them is
@@ -64,10 +66,13 @@ class PaintRegions {
     float area() const;
 
   private:
-    void AddRect(engine::Rect r);
-    void Merge();
+    // Adds a rectangle, merging; returns the addition's node, whose root names its rectangle.
+    size_t AddRect(engine::Rect r);
+    size_t Root(size_t node);
 
     std::vector<engine::Rect> _rects;
+    std::vector<size_t> _rectNode;  // parallel to _rects: the node of the addition that made it
+    std::vector<size_t> _parent;    // of each addition's node: the addition merged over it
     // The draws of rectangle i are _draws[_drawStart[i]] up to _drawStart[i + 1], in the
     // renderer list's order; known only for rectangles made by Collect.
     std::vector<Draw> _draws;
@@ -75,6 +80,5 @@ class PaintRegions {
     bool _drawsKnown = true;
     // Collect's working lists, kept for their storage.
     std::vector<Draw> _found;
-    std::vector<engine::Rect> _foundRects;
-    std::vector<size_t> _foundIn, _fill;
+    std::vector<size_t> _foundIn, _rectOfRoot, _fill;
 };

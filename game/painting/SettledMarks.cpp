@@ -14,8 +14,12 @@ void SettledMarks::Track(const PaintRegions& before, const PaintRegions& now) {
     _previous.swap(_states);
     _states.clear();
     _states.resize(now.rects().size());
+    const size_t n = std::min(before.rects().size(), _previous.size());
     for (size_t i = 0; i < now.rects().size(); ++i) {
-        for (size_t j = 0; j < before.rects().size() && j < _previous.size(); ++j) {
+        // Unchanged rectangles mostly keep their place in the list: that one is tried first.
+        // (The rectangles of `now` are disjoint, so no two are the same as one of `before`.)
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = (i + k) % n;
             if (!now.SameFixed(i, before, j)) continue;
             State& s = _states[i];
             s = std::move(_previous[j]);
@@ -45,7 +49,7 @@ void SettledMarks::Ask(const PaintRegions& now, const std::shared_ptr<RenderText
         if (s.settled || s.stillFrames < kStillFramesBeforeProbe) continue;
         if (!s.probe) s.probe = std::make_unique<BlitProbe>();
         if (s.probe->pending()) continue;
-        s.probe->Start(paint, overlay, now.rects()[i]);
+        s.probe->Start(paint, overlay, now.rects()[i], _scratch);
     }
 }
 

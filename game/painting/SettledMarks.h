@@ -23,6 +23,8 @@ class SettledMarks {
     // that it still changes the paint: the rim of a fresh mark takes some frames to settle.
     static constexpr int kStillFramesBeforeProbe = 30;
 
+    // Makes what the questions about `paint` are worked out in, once, before any is asked.
+    void Prepare(const engine::RenderTexture& paint) { _scratch = engine::BlitProbe::Scratch::For(paint); }
     // Follows the rectangles from `before` (the last frame's marks) to `now`: a rectangle of
     // `now` that is the same as one of `before` (same place, same fixed draws) keeps its state
     // and has stood still one frame longer; any other starts afresh.
@@ -42,6 +44,11 @@ class SettledMarks {
     bool settled(size_t i) const { return i < _states.size() && _states[i].settled; }
     size_t settledCount() const;
     void Reset() { _states.clear(); }
+    // Also lets go of what Prepare made.
+    void Release() {
+        Reset();
+        _scratch = {};
+    }
 
   private:
     struct State {
@@ -52,4 +59,5 @@ class SettledMarks {
     };
     std::vector<State> _states;  // parallel to the rectangles of `now`
     std::vector<State> _previous;
+    engine::BlitProbe::Scratch _scratch;
 };

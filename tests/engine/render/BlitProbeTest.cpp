@@ -30,6 +30,7 @@ class BlitProbeTest : public GlFixture {
         mark.SetFilterMode(FilterMode::Point);
         mark.Apply();
         Graphics::Blit(&mark, brush.get());  // the mark covers brush texels 4..7 on both axes
+        scratch = BlitProbe::Scratch::For(*acc);
     }
     std::vector<uint32_t> Exact() {
         std::vector<float> px(32 * 32 * 4);
@@ -44,7 +45,7 @@ class BlitProbeTest : public GlFixture {
     // Asks and waits for the answer.
     bool Changes(Rect region) {
         BlitProbe probe;
-        EXPECT_TRUE(probe.Start(acc, *overlay, region));
+        EXPECT_TRUE(probe.Start(acc, *overlay, region, scratch));
         glFinish();
         bool changes = false;
         for (int i = 0; i < 1000 && !probe.Poll(changes); ++i) glFinish();
@@ -53,6 +54,7 @@ class BlitProbeTest : public GlFixture {
     }
     std::shared_ptr<RenderTexture> acc, brush;
     std::shared_ptr<Material> overlay;
+    BlitProbe::Scratch scratch;
 };
 }  // namespace
 
@@ -82,9 +84,11 @@ TEST_F(BlitProbeTest, TransparentOrEmptyRegionsChangeNothingAndUnsuitableShaders
 
     BlitProbe probe;
     Material copy(Shader::Find("Hidden/Blit"));
-    EXPECT_FALSE(probe.Start(acc, copy, Rect(0, 0, 1, 1)));
-    EXPECT_TRUE(probe.Start(acc, *overlay, Rect(0, 0, 1, 1)));
-    EXPECT_FALSE(probe.Start(acc, *overlay, Rect(0, 0, 1, 1))) << "a question is open";
+    EXPECT_FALSE(probe.Start(acc, copy, Rect(0, 0, 1, 1), scratch));
+    EXPECT_FALSE(probe.Start(acc, *overlay, Rect(0, 0, 1, 1), BlitProbe::Scratch::For(*brush)))
+        << "scratch of another size";
+    EXPECT_TRUE(probe.Start(acc, *overlay, Rect(0, 0, 1, 1), scratch));
+    EXPECT_FALSE(probe.Start(acc, *overlay, Rect(0, 0, 1, 1), scratch)) << "a question is open";
     probe.Cancel();
     bool changes = true;
     EXPECT_FALSE(probe.Poll(changes));
