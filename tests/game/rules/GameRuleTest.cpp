@@ -18,7 +18,7 @@ struct GameRuleTest : ::testing::Test {
     engine::EngineContext ctx{7};
     GameRule rule;
 
-    void Setup(uint32_t players, int seconds = 30) {
+    void SetUpLevel(uint32_t players, int seconds = 30) {
         LevelModel level("Arena", players, false, seconds);
         rule.SetupLevel(&level);
     }
@@ -30,7 +30,7 @@ struct GameRuleTest : ::testing::Test {
 }  // namespace
 
 TEST_F(GameRuleTest, OnePlayerIsTheUserAlone) {
-    Setup(1, 45);
+    SetUpLevel(1, 45);
     ASSERT_TRUE(rule.player());
     EXPECT_EQ(rule.player()->name(), "You");
     EXPECT_EQ(rule.player()->value(), 1);
@@ -43,7 +43,7 @@ TEST_F(GameRuleTest, OnePlayerIsTheUserAlone) {
 }
 
 TEST_F(GameRuleTest, PlayerCountIsLimitedToTheSixColours) {
-    Setup(9);
+    SetUpLevel(9);
     ASSERT_EQ(rule.allPlayers().size(), 6u);
     ASSERT_EQ(rule.enemies().size(), 5u);
     EXPECT_EQ(rule.allPlayers().back(), rule.player());
@@ -64,7 +64,7 @@ TEST_F(GameRuleTest, PlayerCountIsLimitedToTheSixColours) {
 }
 
 TEST_F(GameRuleTest, ZeroPlayersStillMakesTheUser) {
-    Setup(0);
+    SetUpLevel(0);
     ASSERT_TRUE(rule.player());
     EXPECT_EQ(rule.allPlayers().size(), 1u);
 }
@@ -73,7 +73,7 @@ TEST_F(GameRuleTest, ColoursAndNamesAreShuffledPerLevel) {
     std::set<ColorModel::Type> userColours;
     std::set<std::string> firstEnemyNames;
     for (int i = 0; i < 40; ++i) {
-        Setup(3);
+        SetUpLevel(3);
         userColours.insert(rule.player()->colorModel.colorType);
         firstEnemyNames.insert(rule.enemies()[0]->name());
     }
@@ -83,15 +83,15 @@ TEST_F(GameRuleTest, ColoursAndNamesAreShuffledPerLevel) {
 
 TEST_F(GameRuleTest, ShufflingDoesNotDrawFromTheGameGenerator) {
     engine::Random copy = ctx.random;
-    Setup(6);
+    SetUpLevel(6);
     EXPECT_EQ(ctx.random.NextU64(), copy.NextU64());
 }
 
 TEST_F(GameRuleTest, SettingUpAgainReplacesEveryPlayer) {
-    Setup(4);
+    SetUpLevel(4);
     std::vector<std::shared_ptr<PlayerData>> old = rule.allPlayers();
     rule.ApplyOperation(*rule.player(), Op::Addition, 10);
-    Setup(4);
+    SetUpLevel(4);
     ASSERT_EQ(rule._playerMap.size(), 4u);
     for (const auto& p : old) {
         EXPECT_EQ(rule._playerMap.count(p->guid()), 0u);
@@ -116,7 +116,7 @@ TEST_F(GameRuleTest, ModelOfAnotherKindGivesTheBlueFallback) {
 }
 
 TEST_F(GameRuleTest, GateResultsAreClampedToOneToTwoHundred) {
-    Setup(1);
+    SetUpLevel(1);
     PlayerData& p = *rule.player();
     struct Case {
         int start;
@@ -155,7 +155,7 @@ TEST_F(GameRuleTest, PlayStatesFollowStartCompleteAndFail) {
     EXPECT_TRUE(rule.isCompletedLevel());
     EXPECT_TRUE(rule.canPlayNextLevel());
     rule.StartLevel();
-    Setup(2);
+    SetUpLevel(2);
     EXPECT_TRUE(rule.isPlayingLevel());  // SetupLevel leaves the play state alone
     EXPECT_FALSE(rule.isCompletedLevel());
     EXPECT_TRUE(rule.canPlayNextLevel());  // never cleared
@@ -166,7 +166,7 @@ TEST_F(GameRuleTest, PlayStatesFollowStartCompleteAndFail) {
 }
 
 TEST_F(GameRuleTest, ResultRowCopiesThePlayer) {
-    Setup(2);
+    SetUpLevel(2);
     const PlayerData& e = *rule.enemies()[0];
     PlayerResultModel row(e, 2, 37, false);
     EXPECT_EQ(row.playerGuid, e.guid());
