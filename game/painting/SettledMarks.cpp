@@ -55,11 +55,11 @@ void SettledMarks::Ask(const PaintRegions& now, const std::shared_ptr<RenderText
 
 void SettledMarks::PassRegions(const PaintRegions& before, const PaintRegions& now, PaintRegions& pass) {
     pass.Reset();
-    std::vector<bool> keptBefore(before.rects().size(), false);
+    _keptBefore.assign(before.rects().size(), false);
     for (const State& s : _states)
-        if (s.settled && s.from < keptBefore.size()) keptBefore[s.from] = true;
+        if (s.settled && s.from < _keptBefore.size()) _keptBefore[s.from] = true;
     for (size_t j = 0; j < before.rects().size(); ++j)
-        if (!keptBefore[j]) pass.Add(before.rects()[j]);
+        if (!_keptBefore[j]) pass.Add(before.rects()[j]);
     for (size_t i = 0; i < now.rects().size(); ++i)
         if (!settled(i)) pass.Add(now.rects()[i]);
     // The pass clears and draws what it covers: a settled rectangle that it reaches is drawn

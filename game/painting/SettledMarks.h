@@ -59,5 +59,6 @@ class SettledMarks {
     };
     std::vector<State> _states;  // parallel to the rectangles of `now`
     std::vector<State> _previous;
+    std::vector<bool> _keptBefore;  // kept between frames: PassRegions runs every frame
     engine::BlitProbe::Scratch _scratch;
 };
