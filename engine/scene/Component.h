@@ -4,6 +4,7 @@
 // first frame (Start), per frame (Update), per physics step (FixedUpdate), after the frame's
 // work (LateUpdate), on enable and disable, and at destruction (OnDestroy). Components in the
 // template store never run.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -42,12 +43,13 @@ class Component : public Object {
     // The registered data type name ("GateView"), or the C++ type name when not registered.
     std::string typeName() const;
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. The per-frame and per-step ones, where a component leaves them as they
+    // are here, note that they do nothing: the scene then calls them no more.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { emptyHooks_ |= kEmptyUpdate; }
+    virtual void FixedUpdate() { emptyHooks_ |= kEmptyFixedUpdate; }
+    virtual void LateUpdate() { emptyHooks_ |= kEmptyLateUpdate; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -82,6 +84,8 @@ class Component : public Object {
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyPending_ = false;
+    enum : uint8_t { kEmptyUpdate = 1, kEmptyFixedUpdate = 2, kEmptyLateUpdate = 4 };
+    uint8_t emptyHooks_ = 0;  // the hooks known to do nothing
 };
 
 }  // namespace engine

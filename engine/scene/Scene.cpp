@@ -106,25 +106,26 @@ void Scene::RunPendingStarts() {
 }
 
 template <class Fn>
-void Scene::ForEachRunnable(Fn fn) {
+void Scene::ForEachRunnable(uint8_t emptyHook, Fn fn) {
     // Components added during the pass wait for the next one.
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->isDestroyed() && c->isActiveAndEnabled()) fn(c);
+        if (c && !(c->emptyHooks_ & emptyHook) && c->started_ && !c->isDestroyed() && c->isActiveAndEnabled())
+            fn(c);
     }
 }
 
 void Scene::CallFixedUpdate() {
     RunPendingStarts();
-    ForEachRunnable([](Component* c) { c->FixedUpdate(); });
+    ForEachRunnable(Component::kEmptyFixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }
 void Scene::CallUpdate() {
     RunPendingStarts();
-    ForEachRunnable([](Component* c) { c->Update(); });
+    ForEachRunnable(Component::kEmptyUpdate, [](Component* c) { c->Update(); });
 }
 void Scene::CallLateUpdate() {
-    ForEachRunnable([](Component* c) { c->LateUpdate(); });
+    ForEachRunnable(Component::kEmptyLateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
 // ---- destruction -----------------------------------------------------------------------------

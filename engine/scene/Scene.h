@@ -96,7 +96,7 @@ class Scene {
         for (SceneObserver* o : observers_) o->OnComponentRemoved(*c);
     }
     template <class Fn>
-    void ForEachRunnable(Fn fn);
+    void ForEachRunnable(uint8_t emptyHook, Fn fn);
 
     bool live_;
     bool hooksSuspended_ = false;
