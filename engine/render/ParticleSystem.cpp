@@ -205,20 +205,27 @@ void ParticleSystem::EmitOne(const EmitFrame& f) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    // Nothing live and nothing to emit: nothing to advance (most systems, most frames).
+    if (particles_.empty() && !emitting_) {
+        playing_ = false;
+        return;
+    }
     if (dt < 0) dt = 0;
     // Age and move the live particles.
-    Vector3 gravity = Vector3{0, -9.81f, 0} * main.gravityModifier;
-    if (main.simulationSpace == SimulationSpace::Local)
-        gravity = Quaternion::Inverse(transform().rotation()) * gravity;
-    size_t kept = 0;
-    for (auto& p : particles_) {
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        particles_[kept++] = p;
+    if (!particles_.empty()) {
+        Vector3 gravity = Vector3{0, -9.81f, 0} * main.gravityModifier;
+        if (main.simulationSpace == SimulationSpace::Local)
+            gravity = Quaternion::Inverse(transform().rotation()) * gravity;
+        size_t kept = 0;
+        for (auto& p : particles_) {
+            p.age += dt;
+            if (p.age >= p.lifetime) continue;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+            particles_[kept++] = p;
+        }
+        particles_.resize(kept);
     }
-    particles_.resize(kept);
 
     if (emitting_) {
         float before = time_ - main.startDelay;
@@ -230,16 +237,25 @@ void ParticleSystem::Simulate(float dt) {
             float to = now;
             if (!main.loop) to = std::min(to, duration);
             float span = std::max(0.0f, to - from);
-            const Transform& t = transform();
-            Vector3 current = EmitterWorldPosition();
-            EmitFrame f{current, t.rotation(),
-                        main.scalingMode == ScalingMode::Hierarchy ? t.lossyScale() : t.localScale(),
-                        sizeScale()};
+            const Vector3 current = EmitterWorldPosition();
+            // The emitter's frame is worked out only for a frame that emits.
+            EmitFrame f{};
+            bool framed = false;
+            auto frame = [&]() -> const EmitFrame& {
+                if (!framed) {
+                    const Transform& t = transform();
+                    f = {current, t.rotation(),
+                         main.scalingMode == ScalingMode::Hierarchy ? t.lossyScale() : t.localScale(),
+                         sizeScale()};
+                    framed = true;
+                }
+                return f;
+            };
             if (emission.enabled) {
                 emitCarry_ += emission.rateOverTime * span;
                 int n = static_cast<int>(emitCarry_);
                 emitCarry_ -= n;
-                for (int i = 0; i < n; ++i) EmitOne(f);
+                for (int i = 0; i < n; ++i) EmitOne(frame());
                 // Bursts within (from, to] of the current cycle.
                 if (!emission.bursts.empty()) {
                     auto cycleOf = [&](float x) { return main.loop ? std::fmod(x, duration) : x; };
@@ -249,7 +265,7 @@ void ParticleSystem::Simulate(float dt) {
                         bool due = wrapped ? (b.time > c0 || b.time <= c1) : (b.time > c0 && b.time <= c1);
                         if (from == 0 && b.time == 0) due = true;
                         if (due) {
-                            for (int i = 0; i < b.count; ++i) EmitOne(f);
+                            for (int i = 0; i < b.count; ++i) EmitOne(frame());
                         }
                     }
                 }
@@ -260,7 +276,7 @@ void ParticleSystem::Simulate(float dt) {
                     int m = static_cast<int>(distanceCarry_);
                     distanceCarry_ -= m;
                     for (int i = 0; i < m; ++i) {
-                        EmitFrame g = f;
+                        EmitFrame g = frame();
                         g.origin = Vector3::Lerp(lastPosition_, current, float(i + 1) / float(m));
                         EmitOne(g);
                     }
