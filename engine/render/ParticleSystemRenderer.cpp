@@ -27,15 +27,26 @@ void ParticleSystemRenderer::Awake() {
         if (auto m = DefaultParticleMaterial()) sharedMaterials.push_back(m);
 }
 
+// Asked every frame by every camera and by the paint regions: the look-up is kept while the
+// object's components stay the same.
+ParticleSystem* ParticleSystemRenderer::system() const {
+    const uint64_t version = sceneObject().componentsVersion();
+    if (systemFoundIn_ != version) {
+        system_ = GetComponent<ParticleSystem>();
+        systemFoundIn_ = version;
+    }
+    return system_;
+}
+
 bool ParticleSystemRenderer::HasNothingToDraw() const {
-    auto* ps = GetComponent<ParticleSystem>();
+    auto* ps = system();
     return !ps || ps->particles().empty();
 }
 
 void ParticleSystemRenderer::PrepareDraw(const RenderView& view) {
     Mesh& m = *mesh_;
     m.Clear();
-    auto* ps = GetComponent<ParticleSystem>();
+    auto* ps = system();
     if (!ps || ps->particles().empty()) return;
     bool local = ps->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
     Vector3 origin = transform().position();

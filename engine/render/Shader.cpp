@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/render/Gl.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
@@ -248,6 +249,8 @@ bool Shader::Build() {
         uniforms_[id] = u;
         if (u.unit >= 0) samplers_.emplace_back(id, u);
     }
+    placesByModelAndView_ = FindUniform(ShaderIds::ObjectToWorld()) && FindUniform(ShaderIds::MatrixVP());
+    uniformsStamp_.Bump();
     return gl::Check(("building shader " + name_).c_str());
 }
 

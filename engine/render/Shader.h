@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Vector.h"
+#include "engine/render/ChangeStamp.h"
 
 namespace engine {
 
@@ -95,6 +96,11 @@ class Shader {
     // The active uniform for a property id, or null.
     const Uniform* FindUniform(int id) const;
     const std::vector<std::pair<int, Uniform>>& samplers() const { return samplers_; }
+    // Taken anew whenever the active uniforms change (each build): answers worked out from
+    // them hold while it is the same.
+    uint64_t uniformsStamp() const { return uniformsStamp_.value(); }
+    // Has both "_ObjectToWorld" and "_MatrixVP": places its vertices by the model and view.
+    bool placesByModelAndView() const { return placesByModelAndView_; }
 
   private:
     void ParseDirectives(const std::string& source);
@@ -115,6 +121,8 @@ class Shader {
     bool failed_ = false;
     std::unordered_map<int, Uniform> uniforms_;
     std::vector<std::pair<int, Uniform>> samplers_;
+    ChangeStamp uniformsStamp_;
+    bool placesByModelAndView_ = false;
 };
 
 }  // namespace engine

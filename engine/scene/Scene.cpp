@@ -233,6 +233,7 @@ void Scene::ProcessDestroyed() {
             auto& list = o->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                        list.end());
+            ++o->componentsVersion_;
         }
         auto objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();

@@ -23,6 +23,7 @@ Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Component* p = c.get();
     p->owner_ = this;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     scene_->OnComponentAdded(p);
     return p;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: name, tag, layer, active flag, a transform (a UI rectangle for UI
 // elements), components and children (through the transform).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class SceneObject final : public Object {
     }
     Component* AddComponentPtr(std::unique_ptr<Component> c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added to this object or taken off it: a component
+    // found on it stays the one to find while this is the same.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // The first component of type T (derived types included) on this object.
     template <class T>
@@ -107,6 +111,7 @@ class SceneObject final : public Object {
     bool destroyPending_ = false;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace engine
