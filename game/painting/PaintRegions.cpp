@@ -35,13 +35,86 @@ struct Box {
 
 // A shader whose output depends only on the draw's own values: no texture (whose texels may
 // change), no time, no light.
-bool ReadsOnlyItsValues(const Shader& s) {
+bool ReadsOnlyItsValuesNow(const Shader& s) {
     return s.samplers().empty() && !s.FindUniform(ShaderIds::Time()) &&
            !s.FindUniform(ShaderIds::LightDir()) && !s.FindUniform(ShaderIds::LightColor()) &&
            !s.FindUniform(ShaderIds::Ambient());
 }
 
-void DescribeMeshDraw(const MeshRenderer& mr, const Matrix4x4& model, PaintRegions::Draw& d) {
+// The rectangle (viewport units, widened by `padding` and kept inside the view) that holds a
+// world box; false when the box is empty or lies outside the view.
+bool ViewRect(const Box& box, const Camera::ViewportMapping& toViewport, float padding, Rect& rect) {
+    if (box.empty()) return false;
+    Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        Vector3 v = toViewport(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                       i & 4 ? box.max.z : box.min.z));
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+    }
+    lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
+    hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
+    if (hi.x <= lo.x || hi.y <= lo.y) return false;  // outside the view
+    rect = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    return true;
+}
+
+Box MeshBox(const Matrix4x4& m, Vector3 a, Vector3 b) {
+    Box box;
+    for (int i = 0; i < 8; ++i)
+        box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
+    return box;
+}
+
+Box LineBox(const LineRenderer& lr) {
+    Box box;
+    const float r = 0.5f * std::max(lr.startWidth, lr.endWidth);
+    for (const Vector3& p : lr.positions())
+        box.Add(lr.useWorldSpace ? p : lr.transform().TransformPoint(p), r);
+    return box;
+}
+
+Box ParticlesBox(const ParticleSystemRenderer& renderer, const ParticleSystem& ps) {
+    Box box;
+    const bool local = ps.main.simulationSpace == ParticleSystem::SimulationSpace::Local;
+    const Vector3 origin = renderer.transform().position();
+    const Quaternion rot = renderer.transform().rotation();
+    // Quads of a particle's size at most (times the growth over its life), any way they face.
+    const float grow = std::max(1.0f, ps.main.endSizeMultiplier) * 0.75f;
+    for (const auto& p : ps.particles())
+        box.Add(local ? origin + rot * p.position : p.position, p.size * grow);
+    return box;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+bool PaintRegions::ReadsOnlyItsValues(const Shader& s) {
+    const uint64_t stamp = s.uniformsStamp();
+    for (const auto& [known, answer] : _shaderAnswers)
+        if (known == stamp) return answer;
+    if (_shaderAnswers.size() >= 64) _shaderAnswers.clear();  // shaders built again and again
+    const bool answer = ReadsOnlyItsValuesNow(s);
+    _shaderAnswers.emplace_back(stamp, answer);
+    return answer;
+}
+
+void PaintRegions::DescribeMeshDraw(const MeshRenderer& mr, const Matrix4x4& model, Draw& d) {
     d.renderer = &mr;
     d.mesh = mr.mesh.get();
     d.meshStamp = mr.mesh->stamp();
@@ -60,81 +133,87 @@ void DescribeMeshDraw(const MeshRenderer& mr, const Matrix4x4& model, PaintRegio
     }
 }
 
-// The world box of what a renderer draws; false when its kind is not known here (the caller
-// then assumes it may cover the whole view).
-bool WorldBox(Renderer& renderer, Box& box, PaintRegions::Draw& draw) {
-    if (auto* mr = dynamic_cast<MeshRenderer*>(&renderer)) {
-        if (!mr->mesh) return true;
-        const Matrix4x4 m = mr->transform().localToWorldMatrix();
-        DescribeMeshDraw(*mr, m, draw);
-        const Vector3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
-        for (int i = 0; i < 8; ++i)
-            box.Add(m.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
-        return true;
-    }
-    if (auto* lr = dynamic_cast<LineRenderer*>(&renderer)) {
-        const float r = 0.5f * std::max(lr->startWidth, lr->endWidth);
-        for (const Vector3& p : lr->positions())
-            box.Add(lr->useWorldSpace ? p : lr->transform().TransformPoint(p), r);
-        return true;
-    }
-    if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) {
-        auto* ps = renderer.GetComponent<ParticleSystem>();
-        if (!ps) return true;
-        const bool local = ps->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
-        const Vector3 origin = renderer.transform().position();
-        const Quaternion rot = renderer.transform().rotation();
-        // Quads of a particle's size at most (times the growth over its life), any way they face.
-        const float grow = std::max(1.0f, ps->main.endSizeMultiplier) * 0.75f;
-        for (const auto& p : ps->particles())
-            box.Add(local ? origin + rot * p.position : p.position, p.size * grow);
-        return true;
-    }
-    return false;
+// The renderers keep their order in the list from frame to frame, but for those enabled since
+// (added at the end) and those disabled (taken out): the walk looks a little way ahead.
+const PaintRegions::Known* PaintRegions::FindKnown(const Renderer* r) {
+    constexpr size_t kLookAhead = 16;
+    const size_t end = std::min(_known.size(), _knownCursor + kLookAhead);
+    for (size_t k = _knownCursor; k < end; ++k)
+        if (_known[k].renderer == r) {
+            _knownCursor = k + 1;
+            return &_known[k];
+        }
+    return nullptr;
 }
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
-}
-
-Rect Union(const Rect& a, const Rect& b) {
-    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-}  // namespace
 
 void PaintRegions::Collect(const Camera& camera, float padding) {
     Reset();
     GraphicsState* gs = &engine::Ctx().graphics();
     const Camera::ViewportMapping toViewport = camera.viewportMapping();
+    if (!SameBits(toViewport, _knownView) || !SameBits(padding, _knownPadding)) _known.clear();
+    _knownView = toViewport;
+    _knownPadding = padding;
+    _knownCursor = 0;
+    _knownNext.clear();
     _found.clear();
     _foundIn.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
-        Box box;
+        const Known* was = FindKnown(r);
+        Known& k = _knownNext.emplace_back();
+        k.renderer = r;
+        k.type = &typeid(*r);
+        if (was && was->type == k.type)
+            k.kind = was->kind;
+        else if (dynamic_cast<MeshRenderer*>(r))
+            k.kind = Kind::Mesh;
+        else if (dynamic_cast<LineRenderer*>(r))
+            k.kind = Kind::Line;
+        else if (dynamic_cast<ParticleSystemRenderer*>(r))
+            k.kind = Kind::Particles;
         Draw draw;
         draw.renderer = r;
-        if (!WorldBox(*r, box, draw)) {
-            SetWhole();
-            return;
+        Rect rect;
+        switch (k.kind) {
+            case Kind::Mesh: {
+                auto* mr = static_cast<MeshRenderer*>(r);
+                if (!mr->mesh) continue;
+                k.model = mr->transform().localToWorldMatrix();
+                k.boundsMin = mr->mesh->boundsMin;
+                k.boundsMax = mr->mesh->boundsMax;
+                DescribeMeshDraw(*mr, k.model, draw);
+                if (was && was->kind == Kind::Mesh && SameBits(was->model, k.model) &&
+                    SameBits(was->boundsMin, k.boundsMin) && SameBits(was->boundsMax, k.boundsMax)) {
+                    k.inView = was->inView;
+                    k.rect = was->rect;
+                } else {
+                    k.inView =
+                        ViewRect(MeshBox(k.model, k.boundsMin, k.boundsMax), toViewport, padding, k.rect);
+                }
+                if (!k.inView) continue;
+                rect = k.rect;
+                break;
+            }
+            case Kind::Line:
+                if (!ViewRect(LineBox(*static_cast<LineRenderer*>(r)), toViewport, padding, rect)) continue;
+                break;
+            case Kind::Particles: {
+                auto* pr = static_cast<ParticleSystemRenderer*>(r);
+                const ParticleSystem* ps = pr->system();
+                if (!ps || ps->particles().empty()) continue;  // nothing drawn: an empty box
+                if (!ViewRect(ParticlesBox(*pr, *ps), toViewport, padding, rect)) continue;
+                break;
+            }
+            case Kind::Unknown:
+                // It may cover the whole view.
+                SetWhole();
+                _knownNext.clear();
+                return;
         }
-        if (box.empty()) continue;
-        Vector2 lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-        Vector2 hi(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
-        for (int i = 0; i < 8; ++i) {
-            Vector3 v = toViewport(Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
-                                           i & 4 ? box.max.z : box.min.z));
-            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
-            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
-        }
-        lo = {std::max(lo.x - padding, 0.0f), std::max(lo.y - padding, 0.0f)};
-        hi = {std::min(hi.x + padding, 1.0f), std::min(hi.y + padding, 1.0f)};
-        if (hi.x <= lo.x || hi.y <= lo.y) continue;  // outside the view
-        _foundIn.push_back(AddRect(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y)));
+        _foundIn.push_back(AddRect(rect));
         _found.push_back(draw);
     }
+    std::swap(_known, _knownNext);
     // Each draw lies in the merged rectangle that took its own; grouped by rectangle, they
     // keep the renderer list's order.
     _rectOfRoot.resize(_parent.size());

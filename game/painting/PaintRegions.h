@@ -5,6 +5,7 @@
 // texture's size. Each rectangle also keeps what is drawn in it (its draws, in drawing
 // order), so that a rectangle whose draws are exactly those of the last frame is known.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -13,8 +14,10 @@
 
 namespace engine {
 class Renderer;
+class MeshRenderer;
 class Mesh;
 class Material;
+class Shader;
 }  // namespace engine
 
 class PaintRegions {
@@ -81,4 +84,30 @@ class PaintRegions {
     // Collect's working lists, kept for their storage.
     std::vector<Draw> _found;
     std::vector<size_t> _foundIn, _rectOfRoot, _fill;
+
+    // What Collect found for each renderer it walked, in the order walked, with what it was
+    // worked out from: a renderer's kind goes with its dynamic type, and a mesh's rectangle
+    // with its model matrix and mesh bounds (bit for bit) under the same view and padding.
+    // A renderer whose inputs match takes the kept result, which is exactly what working it
+    // out again would give; any other is worked out afresh.
+    enum class Kind : uint8_t { Mesh, Line, Particles, Unknown };
+    struct Known {
+        const engine::Renderer* renderer = nullptr;
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Unknown;
+        bool inView = false;  // a mesh's box was not empty and reached into the view
+        engine::Rect rect;    // then: its rectangle
+        engine::Matrix4x4 model;
+        engine::Vector3 boundsMin, boundsMax;
+    };
+    const Known* FindKnown(const engine::Renderer* r);
+    std::vector<Known> _known, _knownNext;
+    size_t _knownCursor = 0;
+    engine::Camera::ViewportMapping _knownView{};
+    float _knownPadding = 0;
+    // Whether a shader reads only its values, by the shader's build stamp: asked for every
+    // mesh every frame, it changes only when the shader is built.
+    std::vector<std::pair<uint64_t, bool>> _shaderAnswers;
+    bool ReadsOnlyItsValues(const engine::Shader& s);
+    void DescribeMeshDraw(const engine::MeshRenderer& mr, const engine::Matrix4x4& model, Draw& d);
 };
