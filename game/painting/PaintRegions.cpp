@@ -137,7 +137,7 @@ void PaintRegions::DescribeMeshDraw(const MeshRenderer& mr, const Matrix4x4& mod
 // (added at the end) and those disabled (taken out): the walk looks a little way ahead.
 const PaintRegions::Known* PaintRegions::FindKnown(const Renderer* r) {
     constexpr size_t kLookAhead = 16;
-    const size_t end = std::min(_known.size(), _knownCursor + kLookAhead);
+    const size_t end = std::min(_knownCount, _knownCursor + kLookAhead);
     for (size_t k = _knownCursor; k < end; ++k)
         if (_known[k].renderer == r) {
             _knownCursor = k + 1;
@@ -150,19 +150,23 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
     Reset();
     GraphicsState* gs = &engine::Ctx().graphics();
     const Camera::ViewportMapping toViewport = camera.viewportMapping();
-    if (!SameBits(toViewport, _knownView) || !SameBits(padding, _knownPadding)) _known.clear();
+    if (!SameBits(toViewport, _knownView) || !SameBits(padding, _knownPadding)) _knownCount = 0;
     _knownView = toViewport;
     _knownPadding = padding;
     _knownCursor = 0;
-    _knownNext.clear();
+    // Entries are overwritten in place (the lists only grow), every field that a later match
+    // reads being written.
+    if (_knownNext.size() < gs->renderers.size()) _knownNext.resize(gs->renderers.size());
+    size_t count = 0;
     _found.clear();
     _foundIn.clear();
     for (Renderer* r : gs->renderers) {
         if (!r || !r->isActiveAndEnabled() || camera.Culls(r->sceneObject().layer())) continue;
         const Known* was = FindKnown(r);
-        Known& k = _knownNext.emplace_back();
+        Known& k = _knownNext[count++];
         k.renderer = r;
         k.type = &typeid(*r);
+        k.measured = false;
         if (was && was->type == k.type)
             k.kind = was->kind;
         else if (dynamic_cast<MeshRenderer*>(r))
@@ -171,8 +175,8 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
             k.kind = Kind::Line;
         else if (dynamic_cast<ParticleSystemRenderer*>(r))
             k.kind = Kind::Particles;
-        Draw draw;
-        draw.renderer = r;
+        else
+            k.kind = Kind::Unknown;
         Rect rect;
         switch (k.kind) {
             case Kind::Mesh: {
@@ -181,8 +185,7 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
                 k.model = mr->transform().localToWorldMatrix();
                 k.boundsMin = mr->mesh->boundsMin;
                 k.boundsMax = mr->mesh->boundsMax;
-                DescribeMeshDraw(*mr, k.model, draw);
-                if (was && was->kind == Kind::Mesh && SameBits(was->model, k.model) &&
+                if (was && was->measured && SameBits(was->model, k.model) &&
                     SameBits(was->boundsMin, k.boundsMin) && SameBits(was->boundsMax, k.boundsMax)) {
                     k.inView = was->inView;
                     k.rect = was->rect;
@@ -190,30 +193,34 @@ void PaintRegions::Collect(const Camera& camera, float padding) {
                     k.inView =
                         ViewRect(MeshBox(k.model, k.boundsMin, k.boundsMax), toViewport, padding, k.rect);
                 }
+                k.measured = true;
                 if (!k.inView) continue;
                 rect = k.rect;
+                DescribeMeshDraw(*mr, k.model, _found.emplace_back());
                 break;
             }
             case Kind::Line:
                 if (!ViewRect(LineBox(*static_cast<LineRenderer*>(r)), toViewport, padding, rect)) continue;
+                _found.emplace_back().renderer = r;
                 break;
             case Kind::Particles: {
                 auto* pr = static_cast<ParticleSystemRenderer*>(r);
                 const ParticleSystem* ps = pr->system();
                 if (!ps || ps->particles().empty()) continue;  // nothing drawn: an empty box
                 if (!ViewRect(ParticlesBox(*pr, *ps), toViewport, padding, rect)) continue;
+                _found.emplace_back().renderer = r;
                 break;
             }
             case Kind::Unknown:
                 // It may cover the whole view.
                 SetWhole();
-                _knownNext.clear();
+                _knownCount = 0;
                 return;
         }
         _foundIn.push_back(AddRect(rect));
-        _found.push_back(draw);
     }
     std::swap(_known, _knownNext);
+    _knownCount = count;
     // Each draw lies in the merged rectangle that took its own; grouped by rectangle, they
     // keep the renderer list's order.
     _rectOfRoot.resize(_parent.size());
@@ -269,11 +276,15 @@ size_t PaintRegions::AddRect(Rect r) {
             ++i;
             continue;
         }
-        r = Union(r, _rects[i]);
+        const Rect merged = Union(r, _rects[i]);
+        // Merged into one that it does not widen, it is that one, which overlaps no other:
+        // the scan is over.
+        const bool grew = !SameBits(merged, _rects[i]);
+        r = merged;
         _parent[Root(_rectNode[i])] = node;
         _rects.erase(_rects.begin() + static_cast<long>(i));
         _rectNode.erase(_rectNode.begin() + static_cast<long>(i));
-        i = 0;
+        i = grew ? 0 : _rects.size();
     }
     _rects.push_back(r);
     _rectNode.push_back(node);

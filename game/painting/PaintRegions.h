@@ -45,8 +45,7 @@ class PaintRegions {
         _rects.clear();
         _rectNode.clear();
         _parent.clear();
-        _draws.clear();
-        _drawStart.assign(1, 0);
+        _drawStart.assign(1, 0);  // no draws (their storage is kept)
         _drawsKnown = true;
     }
     // One rectangle over everything, its draws unknown.
@@ -95,14 +94,15 @@ class PaintRegions {
         const engine::Renderer* renderer = nullptr;
         const std::type_info* type = nullptr;
         Kind kind = Kind::Unknown;
-        bool inView = false;  // a mesh's box was not empty and reached into the view
-        engine::Rect rect;    // then: its rectangle
+        bool measured = false;  // a mesh's rectangle was worked out from the values below
+        bool inView = false;    // its box was not empty and reached into the view
+        engine::Rect rect;      // then: its rectangle
         engine::Matrix4x4 model;
         engine::Vector3 boundsMin, boundsMax;
     };
     const Known* FindKnown(const engine::Renderer* r);
-    std::vector<Known> _known, _knownNext;
-    size_t _knownCursor = 0;
+    std::vector<Known> _known, _knownNext;  // the first _knownCount of _known are current
+    size_t _knownCount = 0, _knownCursor = 0;
     engine::Camera::ViewportMapping _knownView{};
     float _knownPadding = 0;
     // Whether a shader reads only its values, by the shader's build stamp: asked for every

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -138,5 +140,46 @@ TEST_F(PaintRegionsTest, KeptRegionsFollowEveryChangeExactlyAsAFreshCollection) 
             << "the change did not show";
         for (size_t i = 0; i < kept.rects().size() && i < fresh.rects().size(); ++i)
             EXPECT_EQ(kept.SameFixed(i, fresh, i), fresh.SameFixed(i, fresh, i)) << "rectangle " << i;
+    }
+}
+
+// The merge as first written: each new rectangle takes in the first one it overlaps, and the
+// scan starts again from the first, until none is left that it overlaps.
+std::vector<Rect> MergedOneByOne(const std::vector<Rect>& added) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
+    };
+    std::vector<Rect> out;
+    for (Rect r : added) {
+        for (size_t i = 0; i < out.size();) {
+            if (!overlap(out[i], r)) {
+                ++i;
+                continue;
+            }
+            const float x0 = std::min(r.x, out[i].x), y0 = std::min(r.y, out[i].y);
+            r = Rect(x0, y0, std::max(r.xMax(), out[i].xMax()) - x0, std::max(r.yMax(), out[i].yMax()) - y0);
+            out.erase(out.begin() + static_cast<long>(i));
+            i = 0;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Many small marks in a few clusters, most inside rectangles merged before them: the merge
+// gives the very rectangles, in the very order, of merging one by one.
+TEST(PaintRegionsMerge, GivesExactlyTheRectanglesOfMergingOneByOne) {
+    Random random(11);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Rect> added;
+        for (int i = 0; i < 200; ++i) {
+            const float cx = static_cast<float>(random.Range(0, 4)) * 0.25f + 0.1f;
+            const float x = cx + random.Range(0.0f, 0.1f), y = cx + random.Range(0.0f, 0.1f);
+            added.emplace_back(x, y, random.Range(0.001f, 0.05f), random.Range(0.001f, 0.05f));
+        }
+        PaintRegions regions;
+        for (const Rect& r : added) regions.Add(r);
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(SameRects(regions.rects(), MergedOneByOne(added)));
     }
 }
