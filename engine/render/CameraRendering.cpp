@@ -79,13 +79,9 @@ void ScissorTo(const Rect& r, int w, int h) {
     glScissor(x0, y0, x1 - x0, y1 - y0);
 }
 
-// The eight corners of a renderer's world box in clip space; false when it has no bounds.
-bool ClipCorners(const Renderer& r, const Matrix4x4& viewProjection, Vector4 (&c)[8]) {
-    Vector3 lo, hi;
-    if (!r.WorldBounds(lo, hi)) return false;
-    for (int i = 0; i < 8; ++i)
-        c[i] = viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
-    return true;
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // True when the box lies wholly beyond one side of the view volume, by a margin that covers
@@ -103,20 +99,46 @@ bool OutsideView(const Vector4 (&c)[8]) {
     return false;
 }
 
+// Where a renderer's world box lies in the view, from its eight corners in clip space; kept
+// on the renderer while the box and the view-projection stay the same. Most renderers of a
+// long level stand still under a still camera.
+const Renderer::ViewPlacement& PlaceInView(const Renderer& r, const Vector3& lo, const Vector3& hi,
+                                           const Matrix4x4& viewProjection) {
+    Renderer::ViewPlacement& p = r.viewPlacement;
+    if (p.known && SameBits(p.boxMin, lo) && SameBits(p.boxMax, hi) &&
+        SameBits(p.viewProjection, viewProjection))
+        return p;
+    Vector4 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+    p.outsideView = OutsideView(c);
+    p.behind = false;
+    p.x0 = 2, p.y0 = 2, p.x1 = -1, p.y1 = -1;
+    for (int i = 0; i < 8; ++i) {
+        if (c[i].w <= 1e-6f) {
+            p.behind = true;
+            break;
+        }
+        const float x = (c[i].x / c[i].w + 1) * 0.5f, y = (c[i].y / c[i].w + 1) * 0.5f;
+        p.x0 = std::min(p.x0, x), p.y0 = std::min(p.y0, y), p.x1 = std::max(p.x1, x),
+        p.y1 = std::max(p.y1, y);
+    }
+    p.boxMin = lo;
+    p.boxMax = hi;
+    p.viewProjection = viewProjection;
+    p.known = true;
+    return p;
+}
+
 // True when the box lies, in the image, wholly outside every region (viewport units) by more
 // than a rounding margin: on a pass limited to those regions its texels keep what they held,
 // so it is not drawn. A box that reaches behind the camera is drawn.
-bool OutsideRegions(const Vector4 (&c)[8], const std::vector<Rect>& regions) {
-    float x0 = 2, y0 = 2, x1 = -1, y1 = -1;
-    for (int i = 0; i < 8; ++i) {
-        if (c[i].w <= 1e-6f) return false;
-        const float x = (c[i].x / c[i].w + 1) * 0.5f, y = (c[i].y / c[i].w + 1) * 0.5f;
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
+bool OutsideRegions(const Renderer::ViewPlacement& p, const std::vector<Rect>& regions) {
+    if (p.behind) return false;
     constexpr float kMargin = 1e-4f;
     for (const Rect& g : regions)
-        if (x0 <= g.xMax() + kMargin && g.xMin() <= x1 + kMargin && y0 <= g.yMax() + kMargin &&
-            g.yMin() <= y1 + kMargin)
+        if (p.x0 <= g.xMax() + kMargin && g.xMin() <= p.x1 + kMargin && p.y0 <= g.yMax() + kMargin &&
+            g.yMin() <= p.y1 + kMargin)
             return false;
     return true;
 }
@@ -196,10 +218,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
     for (auto* r : renderers) {
         if (!r->isActiveAndEnabled() || r->isDestroyed() || cam.Culls(r->sceneObject().layer())) continue;
         if (r->HasNothingToDraw()) continue;
-        Vector4 corners[8];
-        if (ClipCorners(*r, view.viewProjection, corners) &&
-            (OutsideView(corners) || (cam.limitToRegions && OutsideRegions(corners, cam.regions))))
-            continue;
+        Vector3 lo, hi;
+        if (r->WorldBounds(lo, hi)) {
+            const Renderer::ViewPlacement& p = PlaceInView(*r, lo, hi, view.viewProjection);
+            if (p.outsideView || (cam.limitToRegions && OutsideRegions(p, cam.regions))) continue;
+        }
         r->PrepareDraw(view);
         Vector3 p = r->sortPosition();
         float dist = Vector3::Dot(p - view.position, view.forward);

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
@@ -100,17 +101,27 @@ bool MeshRenderer::WorldBounds(Vector3& min, Vector3& max) const {
     if (!mesh) return false;
     for (const auto& m : sharedMaterials) {
         const Shader* s = m ? m->shader().get() : nullptr;
-        if (!s || !s->FindUniform(ShaderIds::ObjectToWorld()) || !s->FindUniform(ShaderIds::MatrixVP()))
-            return false;
+        if (!s || !s->placesByModelAndView()) return false;
     }
     const Matrix4x4 world = transform().localToWorldMatrix();
     const Vector3 a = mesh->boundsMin, b = mesh->boundsMax;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 p = world.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-        if (i == 0) min = max = p;
-        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    KeptBounds& k = bounds_;
+    if (!k.known || std::memcmp(&k.world, &world, sizeof world) != 0 ||
+        std::memcmp(&k.meshMin, &a, sizeof a) != 0 || std::memcmp(&k.meshMax, &b, sizeof b) != 0) {
+        for (int i = 0; i < 8; ++i) {
+            Vector3 p =
+                world.MultiplyPoint3x4(Vector3(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+            if (i == 0) k.min = k.max = p;
+            k.min = {std::min(k.min.x, p.x), std::min(k.min.y, p.y), std::min(k.min.z, p.z)};
+            k.max = {std::max(k.max.x, p.x), std::max(k.max.y, p.y), std::max(k.max.z, p.z)};
+        }
+        k.world = world;
+        k.meshMin = a;
+        k.meshMax = b;
+        k.known = true;
     }
+    min = k.min;
+    max = k.max;
     return true;
 }
 

@@ -47,6 +47,19 @@ class Renderer : public Component {
     // World position used to sort transparent draws back to front.
     virtual Vector3 sortPosition() const;
 
+    // Where the render system last found this renderer's world box in a view, kept with the
+    // box and the view-projection it was worked out from (bit for bit): while both are the
+    // same, so is all of it.
+    struct ViewPlacement {
+        bool known = false;
+        Vector3 boxMin, boxMax;
+        Matrix4x4 viewProjection;
+        bool outsideView = false;              // wholly beyond one side of the view volume
+        bool behind = false;                   // a corner at or behind the camera's plane
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // else: the box's image bounds (viewport units)
+    };
+    mutable ViewPlacement viewPlacement;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -76,6 +89,15 @@ class MeshRenderer : public Renderer {
     bool WorldBounds(Vector3& min, Vector3& max) const override;
     void Draw(const RenderView& view, size_t slot, Material& mat) override;
     Vector3 sortPosition() const override;
+
+  private:
+    // The last world box with the world matrix and mesh bounds it came from (bit for bit).
+    struct KeptBounds {
+        bool known = false;
+        Matrix4x4 world;
+        Vector3 meshMin, meshMax, min, max;
+    };
+    mutable KeptBounds bounds_;
 };
 
 }  // namespace engine

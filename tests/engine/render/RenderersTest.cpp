@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -271,6 +274,88 @@ TEST_F(RenderersTest, SkippedRenderersNeverChangeTheImage) {
     EXPECT_EQ(ctx.render().drawCallsLastFrame(), 4);
     EXPECT_TRUE(Near(Pixel(-1, 1), Color(1, 1, 0, 1), 0.02f)) << Pixel(-1, 1);
     EXPECT_TRUE(Near(Pixel(4.5f, 4.5f), Color::blue())) << Pixel(4.5f, 4.5f);
+}
+
+// What the render system finds about a renderer in a view is kept while its box and the view
+// stay the same: every change that brings a skipped renderer into the view (or into a limited
+// pass's regions) must draw it in that very frame.
+TEST_F(RenderersTest, ASkippedRendererIsDrawnInTheFrameAChangeBringsItIntoView) {
+    std::shared_ptr<Mesh> ownCube;
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& holder, MeshRenderer& r)> change;
+        Vector3 shows;  // a point of the cube in view after the change
+    };
+    const std::vector<Case> cases = {
+        {"it moves in",
+         [](SceneObject&, MeshRenderer& r) {
+             r.transform().SetLocalPosition({-1, 0, 0});
+         },
+         {0, 0, 0}},
+        {"its parent moves it in",
+         [](SceneObject& h, MeshRenderer&) {
+             h.transform().SetPosition({-6, 0, 0});
+         },
+         {1, 0, 0}},
+        {"its mesh grows in place",
+         [&](SceneObject&, MeshRenderer&) {
+             for (Vector3& v : ownCube->vertices) v = v * 7.0f;
+             ownCube->RecalculateBounds();
+             ownCube->MarkChanged();
+         },
+         {4.8f, 0, 0}},
+        {"the camera turns to it",
+         [&](SceneObject&, MeshRenderer&) {
+             cam->transform().SetPosition({8, 0, -10});
+         },
+         {8, 0, 0}},
+        {"the camera's view widens",
+         [&](SceneObject&, MeshRenderer&) { cam->orthographicSize = 10; },
+         {8, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->transform().SetPosition({0, 0, -10});
+        cam->orthographicSize = 5;
+        ownCube = Mesh::CreatePrimitive("cube");
+        auto* holder = ctx.scene().CreateObject("Holder");
+        holder->transform().SetPosition({1, 0, 0});
+        auto* o = ctx.scene().CreateObject("Cube", &holder->transform());
+        o->transform().SetLocalPosition({7, 0, 0});  // right of the view
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = ownCube;
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+        m->SetColor(Color::blue());
+        r->sharedMaterials = {m};
+        loop.RunFrame(1.0f / 60);
+        loop.RunFrame(1.0f / 60);
+        EXPECT_EQ(ctx.render().drawCallsLastFrame(), 0);
+        c.change(*holder, *r);
+        loop.RunFrame(1.0f / 60);
+        EXPECT_EQ(ctx.render().drawCallsLastFrame(), 1);
+        const Vector3 s = cam->WorldToScreenPoint(c.shows);
+        const Color at = ReadBack(*target)[static_cast<size_t>(int(s.y) * 64 + int(s.x))];
+        EXPECT_TRUE(Near(at, Color::blue())) << at;
+        ctx.scene().Destroy(holder);
+        loop.RunFrame(1.0f / 60);
+    }
+    // A pass limited to regions: the cube in view but outside them is skipped until they reach it.
+    cam->transform().SetPosition({0, 0, -10});
+    cam->orthographicSize = 5;
+    auto* o = ctx.scene().CreateObject("Cube");
+    o->transform().SetPosition({3, 3, 0});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Primitive("cube");
+    r->sharedMaterials = {std::make_shared<Material>(Shader::Find("Unlit/Color"))};
+    cam->limitToRegions = true;
+    cam->regions = {Rect(0, 0, 0.2f, 0.2f)};
+    loop.RunFrame(1.0f / 60);
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 0);
+    cam->regions = {Rect(0.75f, 0.75f, 0.2f, 0.2f)};
+    loop.RunFrame(1.0f / 60);
+    EXPECT_EQ(ctx.render().drawCallsLastFrame(), 1);
+    EXPECT_TRUE(Near(Pixel(3, 3), Color::white())) << Pixel(3, 3);
 }
 
 // A draw that a later draw of the same mesh, placement and shader paints over with opaque
