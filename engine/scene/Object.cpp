@@ -15,6 +15,7 @@ Object::~Object() {
 int ObjectTable::Register(Object* o) {
     int id = nextId_++;
     live_[id] = o;
+    alive_.push_back(true);
     return id;
 }
 
