@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/scene/SceneObject.h"
 
@@ -184,6 +185,15 @@ Vector3 Transform::lossyScale() const {
         Keep(kLossyScale);
     }
     return lossyScale_;
+}
+
+uint64_t Transform::worldStamp() const {
+    if (!(cached_ & kWorldStamp)) {
+        static std::atomic<uint64_t> next{1};
+        worldStamp_ = next.fetch_add(1, std::memory_order_relaxed);
+        Keep(kWorldStamp);
+    }
+    return worldStamp_;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

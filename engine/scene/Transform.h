@@ -89,6 +89,10 @@ class Transform {
 
     // Bumped whenever this transform's local values change (not its parent's).
     uint64_t version() const { return version_; }
+    // Stays the same while no world value of this transform can have changed: not its own
+    // local values, nor an ancestor's, nor its parent. Taken anew (never one handed out
+    // before) on the first read after such a change, so equal stamps mean equal world values.
+    uint64_t worldStamp() const;
 
     // How often matrices and world values were computed rather than taken from the cache, over
     // all transforms of this thread (for tests and benchmarks).
@@ -122,7 +126,7 @@ class Transform {
     }
     // For what a derived transform keeps of its own (the bits above the base's): kept values
     // that depend on the ancestors, dropped with the world values.
-    static constexpr uint8_t kDerivedValue = 32;
+    static constexpr uint8_t kDerivedValue = 64;
     bool IsKept(uint8_t value) const { return cached_ & value; }
     void KeepFollowingAncestors(uint8_t value) const { Keep(value); }
     Vector3 localPosition_{};
@@ -138,6 +142,7 @@ class Transform {
         kWorldInverse = 4,
         kWorldRotation = 8,
         kLossyScale = 16,
+        kWorldStamp = 32,
     };
     const Matrix4x4& LocalMatrix() const;
     const Matrix4x4& WorldMatrix() const;
@@ -163,6 +168,7 @@ class Transform {
     mutable bool cachedBelow_ = false;
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{};
+    mutable uint64_t worldStamp_ = 0;
     mutable Matrix4x4 localMatrix_;
     mutable Matrix4x4 worldMatrix_;
     mutable Matrix4x4 worldInverse_;

@@ -3,6 +3,7 @@
 // change computes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -92,6 +93,19 @@ std::string Mismatches(const Transform& t) {
         check(SameBits(u->localPosition(), FreshLocalPosition(t)), "local position");
     }
     return out.empty() ? out : t.sceneObject().name() + ": " + out;
+}
+
+// The world values computed afresh, as bytes.
+std::string WorldValueBits(const Transform& t) {
+    const Fresh f = Compute(t);
+    std::string out(reinterpret_cast<const char*>(&f), sizeof f);
+    if (const_cast<Transform&>(t).asUiRect()) {
+        const Rect r = FreshRect(t);
+        const Vector3 p = FreshLocalPosition(t);
+        out.append(reinterpret_cast<const char*>(&r), sizeof r)
+            .append(reinterpret_cast<const char*>(&p), sizeof p);
+    }
+    return out;
 }
 
 // Checks its own transform when enabled and when destroyed, the moments hooks read it inside a
@@ -277,12 +291,25 @@ TEST(TransformCache, EveryKindOfChangeLeavesExactlyTheFreshValues) {
             // of their own but must still pass a change down).
             SCOPED_TRACE(std::string(k.name) + (readAll ? ", all read before" : ", leaves read before"));
             Hierarchy h;
-            if (readAll)
+            std::vector<SceneObject*> read = {h.c, h.a2, h.icon, h.ghost};
+            if (readAll) {
                 h.ReadAll();
-            else
-                for (SceneObject* leaf : {h.c, h.a2, h.icon, h.ghost}) (void)T(leaf).localToWorldMatrix();
+                read = h.objects;
+            } else {
+                for (SceneObject* leaf : read) (void)T(leaf).localToWorldMatrix();
+            }
+            // A world stamp that stays the same promises world values that stay the same.
+            std::vector<std::pair<uint64_t, std::string>> before;
+            for (SceneObject* o : read) before.emplace_back(T(o).worldStamp(), WorldValueBits(T(o)));
             k.change(h);
             h.ExpectAllFresh();
+            for (size_t i = 0; i < read.size(); ++i) {
+                const bool alive = std::find(h.objects.begin(), h.objects.end(), read[i]) != h.objects.end();
+                if (alive && T(read[i]).worldStamp() == before[i].first) {
+                    EXPECT_EQ(WorldValueBits(T(read[i])), before[i].second)
+                        << read[i]->name() << ": world values changed under the same stamp";
+                }
+            }
         }
 }
 
