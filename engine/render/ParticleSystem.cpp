@@ -237,7 +237,10 @@ void ParticleSystem::Simulate(float dt) {
             float to = now;
             if (!main.loop) to = std::min(to, duration);
             float span = std::max(0.0f, to - from);
-            const Vector3 current = EmitterWorldPosition();
+            // Where the emitter is: the last place again while its world values are unchanged.
+            const uint64_t stamp = transform().worldStamp();
+            const Vector3 current =
+                hasLastPosition_ && stamp == lastPositionStamp_ ? lastPosition_ : EmitterWorldPosition();
             // The emitter's frame is worked out only for a frame that emits.
             EmitFrame f{};
             bool framed = false;
@@ -283,6 +286,7 @@ void ParticleSystem::Simulate(float dt) {
                 }
             }
             lastPosition_ = current;
+            lastPositionStamp_ = stamp;
             hasLastPosition_ = true;
             if (!main.loop && now >= duration) emitting_ = false;
         }

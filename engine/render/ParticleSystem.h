@@ -10,6 +10,7 @@
 // Cone - from a disc of `radius` at the origin, moving along +z within `angle` degrees;
 // Box - inside a box of `boxSize`, moving along +z; Point - from the origin, moving in a
 // random direction.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -115,6 +116,7 @@ class ParticleSystem : public Component {
     float emitCarry_ = 0;  // fractional particles owed by rate over time
     float distanceCarry_ = 0;
     Vector3 lastPosition_;
+    uint64_t lastPositionStamp_ = 0;  // the emitter transform's world stamp at lastPosition_
     bool hasLastPosition_ = false;
     size_t nextBurst_ = 0;
 };

@@ -43,4 +43,19 @@ class BrushView : public engine::Component {
     std::shared_ptr<engine::Material> _strokeMaterial;
     bool _placed = false;
     engine::Vector3 _baseScale{1, 1, 1};
+
+    // The last move and the state it left. A move to the same place that starts from the
+    // state the one before it started from and left (it changed nothing of the brush) does
+    // exactly what that one did, to the same effect: nothing. A still brush moves so every frame.
+    struct LastMove {
+        bool repeatable = false;  // it changed nothing of the brush, and it was not the first
+        engine::Vector3 position;
+        uint64_t brushStamp = 0;
+        const engine::Renderer* stroke = nullptr;
+        uint64_t strokeStamp = 0;
+        bool strokeActive = false;
+    };
+    LastMove _lastMove;
+    bool RepeatsLastMove(engine::Vector3 position) const;
+    void NoteMove(engine::Vector3 position, uint64_t brushStampBefore, bool wasPlaced);
 };

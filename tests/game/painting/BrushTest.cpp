@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Material.h"
@@ -147,4 +150,63 @@ TEST_F(BrushTest, MissingTemplateIsReportedNotCrashed) {
     ctx.log.SetMuted(true);
     EXPECT_EQ(manipulator.GenerateBrush(Target(Vector3()), Color::red(), 1), nullptr);
     EXPECT_TRUE(ctx.log.Contains("[BrushManipulator] GenerateBrush: the brush template is missing"));
+}
+
+// A still brush is moved to the same place every frame, and such a move is passed over while
+// it would change nothing. Anything that makes it change something again must show in the
+// next move to the same place.
+TEST_F(BrushTest, AMoveToTheSamePlaceAfterAnOutsideChangeDoesItsWork) {
+    const Vector3 place(2, 1, 3);
+    struct Case {
+        const char* what;
+        bool withStroke;
+        std::function<void(SceneObject& holder, BrushView& brush, SceneObject* stroke)> change;
+        bool strokeShows;  // after the move to the same place
+    };
+    const std::vector<Case> cases = {
+        {"nothing", true, [](SceneObject&, BrushView&, SceneObject*) {}, false},
+        {"its parent moves it", true,
+         [](SceneObject& h, BrushView&, SceneObject*) {
+             h.transform().SetPosition({0, 0, 1});
+         },
+         true},
+        {"its parent moves it, no stroke", false,
+         [](SceneObject& h, BrushView&, SceneObject*) {
+             h.transform().SetPosition({0, 0, 1});
+         },
+         false},
+        {"the stroke is turned on", true,
+         [](SceneObject&, BrushView&, SceneObject* s) { s->SetActive(true); }, false},
+        {"it is set up again", true, [](SceneObject&, BrushView& b, SceneObject*) { b.Initialize(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* holder = ctx.scene().CreateObject("Brushes");
+        SceneObject* root = ctx.scene().CreateObject("Brush", &holder->transform());
+        auto* brush = root->AddComponent<BrushView>();
+        SceneObject* strokeObject = nullptr;
+        if (c.withStroke) {
+            strokeObject = ctx.scene().CreateObject("Stroke", &root->transform());
+            auto* stroke = strokeObject->AddComponent<MeshRenderer>();
+            stroke->mesh = Mesh::Primitive("cube");
+            brush->_stroke.Set(stroke);
+        }
+        brush->Initialize();
+        brush->MoveTo(Vector3(0, 1, 0));
+        for (int i = 0; i < 3; ++i) brush->MoveTo(place);  // stands still
+        c.change(*holder, *brush, strokeObject);
+        brush->MoveTo(place);
+        const Vector3 at = root->transform().position();
+        EXPECT_NEAR(at.x, place.x, 1e-5f);
+        EXPECT_NEAR(at.y, place.y, 1e-5f);
+        EXPECT_NEAR(at.z, place.z, 1e-5f);
+        if (strokeObject) {
+            EXPECT_EQ(strokeObject->activeSelf(), c.strokeShows);
+            // The next move away lays the stroke down (only a brush already placed does).
+            brush->MoveTo(place + Vector3(1, 0, 0));
+            EXPECT_TRUE(strokeObject->activeSelf());
+        }
+        ctx.scene().Destroy(holder);
+        loop.RunFrame(1.0f / 60);
+    }
 }
