@@ -2,7 +2,9 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -22,15 +24,23 @@ HeadlessEgl& State() {
     return s;
 }
 
-// Raster threads of Mesa's software rasteriser. A headless frame draws little (the brush marks
-// and the paint's regions), so handing each draw to a pool of threads costs more than it
-// gains: one raster thread next to the main one measured fastest, on 2 cores and on all 15 of
-// a busy machine (a six-player game ran 18x real time against 11-14x with a thread per core).
-// A user's own LP_NUM_THREADS is kept.
-constexpr const char* kHeadlessRasterThreads = "1";
+// Raster threads of Mesa's software rasteriser: one more than the cores the process may run
+// on, 2 to 4. A headless frame draws the brush marks and lays them over the paint; late in a
+// long level the big balls' marks cover several of the rasteriser's 64 x 64 bins, which its
+// threads share out while the main thread waits for them. In a 240 s six-player level the last
+// 10 s took p50 0.76-0.78 ms a frame with 3 threads against 0.90-0.93 ms with 1 on 2 cores, and
+// 0.60-0.65 ms against 0.90-1.01 ms with 3 or 4 on 15 cores; more than 4 gained nothing there and
+// 8 halved a six-player game's speed. Nothing drawn depends on it. A user's own LP_NUM_THREADS is
+// kept.
+std::string HeadlessRasterThreads() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return std::to_string(std::clamp(cores + 1, 2, 4));
+}
 
 bool Create(HeadlessEgl& s) {
-    setenv("LP_NUM_THREADS", kHeadlessRasterThreads, /*overwrite=*/0);
+    setenv("LP_NUM_THREADS", HeadlessRasterThreads().c_str(), /*overwrite=*/0);
     auto getDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
