@@ -21,11 +21,20 @@ struct Matrix4x4 {
     float operator()(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
-    Vector4 operator*(Vector4 v) const;
+    // Inline: taken for every corner of every box the cameras and the paint regions place.
+    Vector4 operator*(Vector4 v) const {
+        return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+                m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+                m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+                m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+    }
     // Full projective transform of a point (divides by w).
     Vector3 MultiplyPoint(Vector3 p) const;
     // Affine transform of a point (ignores the projective row).
-    Vector3 MultiplyPoint3x4(Vector3 p) const;
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    }
     Vector3 MultiplyVector(Vector3 v) const;
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const;
