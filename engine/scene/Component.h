@@ -44,7 +44,8 @@ class Component : public Object {
     std::string typeName() const;
 
     // Lifecycle hooks. The per-frame and per-step ones, where a component leaves them as they
-    // are here, note that they do nothing: the scene then calls them no more.
+    // are here, note that they do nothing: the scene then calls them no more (so an override
+    // must not call these base ones).
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() { emptyHooks_ |= kEmptyUpdate; }
