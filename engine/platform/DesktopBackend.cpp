@@ -5,7 +5,6 @@
 // end the game like closing the window; a window destroyed from outside ends it too, quietly.
 #include <EGL/egl.h>
 #include <SDL2/SDL.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/LeakCheckSupport.h"
 #include "engine/platform/PointerQueue.h"
+#include "engine/platform/RasterThreads.h"
 #include "engine/platform/X11WindowGuard.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlDevice.h"
@@ -35,12 +35,7 @@ namespace {
 // (and 7-8 ms with 1). Nothing drawn depends on it. A user's own LP_NUM_THREADS is kept. True when
 // this set it.
 bool ChooseRasterThreads() {
-    if (std::getenv("LP_NUM_THREADS")) return false;
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    const std::string threads = std::to_string(std::clamp(2 * cores, 1, 16));
-    return setenv("LP_NUM_THREADS", threads.c_str(), /*overwrite=*/0) == 0;
+    return SuggestRasterThreads(std::clamp(2 * UsableCores(), 1, 16));
 }
 
 struct DesktopState {

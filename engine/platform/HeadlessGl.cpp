@@ -2,12 +2,12 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/RasterThreads.h"
 #include "engine/render/Gl.h"
 
 namespace engine {
@@ -32,15 +32,12 @@ HeadlessEgl& State() {
 // 0.60-0.65 ms against 0.90-1.01 ms with 3 or 4 on 15 cores; more than 4 gained nothing there and
 // 8 halved a six-player game's speed. Nothing drawn depends on it. A user's own LP_NUM_THREADS is
 // kept.
-std::string HeadlessRasterThreads() {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return std::to_string(std::clamp(cores + 1, 2, 4));
+int HeadlessRasterThreads() {
+    return std::clamp(UsableCores() + 1, 2, 4);
 }
 
 bool Create(HeadlessEgl& s) {
-    setenv("LP_NUM_THREADS", HeadlessRasterThreads().c_str(), /*overwrite=*/0);
+    SuggestRasterThreads(HeadlessRasterThreads());
     auto getDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
