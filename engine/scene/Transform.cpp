@@ -151,7 +151,15 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
+    SetLocalPosition(LocalPositionOf(p));
+}
+
+Vector3 Transform::LocalPositionOf(Vector3 world) const {
+    return parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(world) : world;
+}
+
+Quaternion Transform::LocalRotationOf(Quaternion world) const {
+    return parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
 }
 
 Quaternion Transform::rotation() const {
@@ -166,14 +174,13 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(LocalRotationOf(q));
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    Vector3 local = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
-    Quaternion localRotation = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    bool moved = AssignLocalPosition(local);
-    if (Assign(localRotation_, localRotation) || moved) Touch();  // the one change notice for both
+    const bool moved = AssignLocalPosition(LocalPositionOf(p));
+    if (Assign(localRotation_, LocalRotationOf(q).normalized()) || moved)
+        Touch();  // the one change notice for both
 }
 
 Vector3 Transform::lossyScale() const {

@@ -117,6 +117,9 @@ class Transform {
     }
     // Sets the stored local position from p; false when that left it as it was.
     virtual bool AssignLocalPosition(Vector3 p) { return Assign(localPosition_, p); }
+    // A world position or rotation in the parent's space (as it is, without a parent).
+    Vector3 LocalPositionOf(Vector3 world) const;
+    Quaternion LocalRotationOf(Quaternion world) const;
     // to = value; false when to held the very same bits already.
     template <class T>
     static bool Assign(T& to, const T& value) {
