@@ -1,12 +1,12 @@
 #include "game/painting/PaintCamera.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/core/EngineContext.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/util/GroundArea.h"
 
 using namespace engine;
 
@@ -16,11 +16,6 @@ namespace {
 constexpr float kPaddingTexels = 2;
 // Above this share of the view, one full-target blend is cheaper than many pieces.
 constexpr float kFullBlendShare = 0.6f;
-
-Rect Union(const Rect& a, const Rect& b) {
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    return Rect(x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0);
-}
 }  // namespace
 
 void PaintCamera::DescribeFields(FieldList<PaintCamera>& f) {
@@ -94,14 +89,12 @@ void PaintCamera::Capture() {
         return;
     }
     // A settled part would be laid down unchanged: it is skipped.
-    bool first = true;
     for (size_t i = 0; i < _marks.rects().size(); ++i) {
         if (_settled.settled(i)) continue;
         const Rect& r = _marks.rects()[i];
         Graphics::BlitRegion(_accumulatedTexture.get(), _accumulatedTexture.get(), *_overlayMaterial, r);
         _lastCaptureArea += r.width * r.height;
-        _lastCaptureRegion = first ? r : Union(_lastCaptureRegion, r);
-        first = false;
+        _lastCaptureRegion = GroundArea::Union(_lastCaptureRegion, r);
     }
 }
 
