@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -39,16 +40,27 @@ void PrintPercentiles(const char* what, const Marlow::FrameTimeHistogram& h) {
 
 // The interval is taken here, when the caller hands over a frame: from one hand-over to the
 // next is one presented frame, pacing wait included.
-void BenchmarkReport::AddFrame(double workMs, bool playing) {
+void BenchmarkReport::AddFrame(double workMs, double cpuMs, bool playing) {
     const Clock::time_point now = Clock::now();
     if (frameMs_.count() > 0)
         intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
     lastFrame_ = now;
     frameMs_.Add(workMs);
-    if (playing)
+    if (playing) {
+        // A level's CPU figures are kept only while every one of its frames has one.
+        if (cpuMs >= 0 && levelCpuMs_.size() == levelMs_.size()) levelCpuMs_.push_back(cpuMs);
         levelMs_.push_back(workMs);
-    else
+    } else {
         CloseLevel();
+    }
+}
+
+double BenchmarkReport::ThreadCpuMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+#endif
+    return -1;
 }
 
 void BenchmarkReport::CloseLevel() {
@@ -56,11 +68,18 @@ void BenchmarkReport::CloseLevel() {
     if (levelMs_.size() >= 2 * window) {
         const auto first = levelMs_.begin() + static_cast<long>(window);
         const auto last = levelMs_.end() - static_cast<long>(window);
-        levelCosts_.push_back({static_cast<double>(levelMs_.size()) / 60.0,
-                               Percentile({levelMs_.begin(), first}, 50),
-                               Percentile({last, levelMs_.end()}, 50)});
+        LevelCost cost{static_cast<double>(levelMs_.size()) / 60.0, Percentile({levelMs_.begin(), first}, 50),
+                       Percentile({last, levelMs_.end()}, 50)};
+        if (levelCpuMs_.size() == levelMs_.size()) {
+            cost.startCpuMs =
+                Percentile({levelCpuMs_.begin(), levelCpuMs_.begin() + static_cast<long>(window)}, 50);
+            cost.endCpuMs =
+                Percentile({levelCpuMs_.end() - static_cast<long>(window), levelCpuMs_.end()}, 50);
+        }
+        levelCosts_.push_back(cost);
     }
     levelMs_.clear();
+    levelCpuMs_.clear();
 }
 
 void BenchmarkReport::LevelEnded() {
@@ -78,20 +97,30 @@ void BenchmarkReport::Print(double simulatedSeconds) const {
                 wall > 0 ? simulatedSeconds / wall : 0.0);
     PrintPercentiles("work time (frame without pacing wait)", frameMs_);
     PrintPercentiles("frame interval (start to start)", intervalMs_);
-    double worst = 0;
+    double worst = 0, worstCpu = -1;
     for (size_t i = 0; i < levelCosts_.size(); ++i) {
         const LevelCost& c = levelCosts_[i];
         const double ratio = c.startMs > 0 ? c.endMs / c.startMs : 0;
+        const double cpuRatio = c.startCpuMs > 0 ? c.endCpuMs / c.startCpuMs : -1;
         worst = std::max(worst, ratio);
-        if (i < 10)
+        worstCpu = std::max(worstCpu, cpuRatio);
+        if (i >= 10) continue;
+        std::printf(
+            "benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
+            "over the last (%.2fx)\n",
+            i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
+        if (cpuRatio >= 0)
             std::printf(
-                "benchmark: level %zu, %.0f s of play: work time p50 %.3f ms over the first %.0f s, %.3f ms "
+                "benchmark: level %zu, main thread CPU time p50 %.3f ms over the first %.0f s, %.3f ms "
                 "over the last (%.2fx)\n",
-                i + 1, c.seconds, c.startMs, kWindowSeconds, c.endMs, ratio);
+                i + 1, c.startCpuMs, kWindowSeconds, c.endCpuMs, cpuRatio);
     }
-    if (!levelCosts_.empty())
-        std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx\n",
+    if (!levelCosts_.empty()) {
+        std::printf("benchmark: %zu levels of at least %.0f s, largest end-to-start work time ratio %.2fx",
                     levelCosts_.size(), 2 * kWindowSeconds, worst);
+        if (worstCpu >= 0) std::printf(", main thread CPU time %.2fx", worstCpu);
+        std::printf("\n");
+    }
     std::printf("benchmark: peak resident memory %.1f MiB\n", PeakRssKb() / 1024.0);
     const std::string memory =
         ResidentMemoryLine(levels_, rssAfterFirstKb_, rssAfterTenthKb_, rssAfterLastKb_);

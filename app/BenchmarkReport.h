@@ -6,6 +6,12 @@
 // unless something piles up; peak resident memory, and resident memory after the first, the
 // tenth and the last level. Frames are timed by the caller around the frame loop alone. The
 // run's frame times go into fixed histograms, so memory does not grow with the run's length.
+//
+// Beside the work time, each level's start and end are also compared by the main thread's own
+// CPU time. The work time includes waiting for the graphics driver: with Mesa's software
+// rasteriser that is its raster threads drawing the paint, which grows with the painted area
+// per frame. The CPU time leaves that wait out (and any time the thread was not running), so
+// it is the frame's own work, which is what a device with a graphics processor spends.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,8 +23,9 @@ class BenchmarkReport {
   public:
     // Starts the wall clock.
     void Start() { start_ = Clock::now(); }
-    // workMs: the frame minus its pacing wait; playing: it belongs to a level being played.
-    void AddFrame(double workMs, bool playing);
+    // workMs: the frame minus its pacing wait; cpuMs: the main thread's CPU time in that frame
+    // (negative where the platform cannot tell); playing: it belongs to a level being played.
+    void AddFrame(double workMs, double cpuMs, bool playing);
     // Notes the resident memory at the end of a level.
     void LevelEnded();
     // Prints the figures to stdout; `simulatedSeconds` is the game time the run covered.
@@ -26,10 +33,12 @@ class BenchmarkReport {
 
     uint64_t frames() const { return frameMs_.count(); }
 
-    // A level's frame cost: median work times over its first and its last kWindowSeconds of play.
+    // A level's frame cost: median work times over its first and its last kWindowSeconds of play,
+    // and the same medians of the main thread's CPU time (negative when not measured).
     struct LevelCost {
         double seconds = 0;
         double startMs = 0, endMs = 0;
+        double startCpuMs = -1, endCpuMs = -1;
     };
     const std::vector<LevelCost>& levelCosts() const { return levelCosts_; }
     static constexpr double kWindowSeconds = 10;
@@ -37,6 +46,9 @@ class BenchmarkReport {
     // "benchmark: resident memory after level 1: X MiB, after level 10: …, after level N: …" for
     // a run of `levels` levels (empty when none ended).
     static std::string ResidentMemoryLine(int levels, long firstKb, long tenthKb, long lastKb);
+
+    // The calling thread's CPU time in milliseconds, or a negative value where it cannot be read.
+    static double ThreadCpuMs();
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -47,7 +59,8 @@ class BenchmarkReport {
     Marlow::FrameTimeHistogram frameMs_;     // work times
     Marlow::FrameTimeHistogram intervalMs_;  // frame start to frame start
     std::vector<double> levelMs_;            // the work times of the level being played (at most an hour's)
-    std::vector<LevelCost> levelCosts_;      // 24 bytes a level: 2.4 MB after 100,000 levels
+    std::vector<double> levelCpuMs_;         // and its frames' CPU times, while every frame has one
+    std::vector<LevelCost> levelCosts_;      // 40 bytes a level: 4 MB after 100,000 levels
     int levels_ = 0;
     long rssAfterFirstKb_ = 0, rssAfterTenthKb_ = 0, rssAfterLastKb_ = 0;
 };

@@ -161,6 +161,7 @@ bool GameApp::Frame() {
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
         if (s.headless) render.SetScreenDrawEnabled(shotDue || hookScreen);
 
+        const double cpuStart = options_.benchmark ? BenchmarkReport::ThreadCpuMs() : -1;
         auto frameStart = Clock::now();
         float replayDt = 0;
         double replayClock = 0;
@@ -179,10 +180,13 @@ bool GameApp::Frame() {
             s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup);
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
-        if (options_.benchmark)
+        if (options_.benchmark) {
+            // The pacing wait sleeps, so it costs no CPU time and needs no taking off.
+            const double cpuEnd = cpuStart >= 0 ? BenchmarkReport::ThreadCpuMs() : -1;
             s.bench.AddFrame(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count() -
                                  s.backend->lastPacingWaitSeconds() * 1000.0,
-                             status.isPlayingLevel());
+                             cpuEnd >= 0 ? cpuEnd - cpuStart : -1, status.isPlayingLevel());
+        }
 
         s.shots->EndFrame(render, ctx.log, ctx.time.time);
 
