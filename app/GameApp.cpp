@@ -215,6 +215,15 @@ int GameApp::Finish() {
     if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError))
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+    // A settings change that could not be stored was logged when it was made; the run's end says
+    // so again and fails.
+    if (s.game) {
+        const std::string notStored = static_cast<const IGameStatus&>(*s.game).settingsNotStored();
+        if (!notStored.empty()) {
+            std::fprintf(stderr, "paint-arena: %s\n", notStored.c_str());
+            if (s.exitCode == 0) s.exitCode = 1;
+        }
+    }
     s.ctx->Shutdown();
     return s.exitCode;
 }

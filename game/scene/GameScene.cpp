@@ -13,6 +13,7 @@
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/ResultView.h"
 #include "game/views/SpeakerButtonView.h"
@@ -48,6 +49,9 @@ bool GameScene::isPlayingLevel() const {
 int GameScene::levelsEnded() const {
     return _presenter ? _presenter->levelsEnded() : 0;
 }
+std::string GameScene::settingsNotStored() const {
+    return _settings ? _settings->notStored() : std::string();
+}
 int GameScene::targetFrameRate() const {
     return Ctx().time.targetFrameRate;
 }
@@ -56,7 +60,9 @@ void GameScene::Awake() {
     auto& ctx = Ctx();
     if (!_hasOverride) _levelModels = LevelList::Load(ctx.resources(), _levelList);
 
-    _soundSettings = std::make_unique<SoundSettings>();
+    _settings = std::make_unique<SettingsDocument>();
+    _settings->Load();
+    _soundSettings = std::make_unique<SoundSettings>(*_settings);
     _soundSettings->Load();
     if (_mutedForRun) _soundSettings->MuteForRun();
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());

@@ -15,6 +15,7 @@ class ViewController;
 class GameRule;
 class Presenter;
 class LevelModel;
+class SettingsDocument;
 class SoundSettings;
 namespace Plover::AdManager {
 class AdManager;
@@ -54,12 +55,15 @@ class GameScene : public engine::Component, public IGameStatus {
     int levelsEnded() const override;
     int targetFrameRate() const override;
     bool nothingToPlay() const override;
+    std::string settingsNotStored() const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
     // before the component wakes.
     void SetMutedForRun(bool on) { _mutedForRun = on; }
     SoundSettings* soundSettings() const { return _soundSettings.get(); }
+    // The settings document, read when the component wakes.
+    SettingsDocument* settings() const { return _settings.get(); }
     // Replaces the level list read from the data files; takes effect when set before the
     // component wakes (tests and tools load the scene with hooks suspended to do so).
     void OverrideLevelModels(std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> models) {
@@ -81,6 +85,7 @@ class GameScene : public engine::Component, public IGameStatus {
     bool _initialized = false;
     bool _userAutoplay = false;
     bool _mutedForRun = false;
+    std::unique_ptr<SettingsDocument> _settings;  // before its users: they hold it
     std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;

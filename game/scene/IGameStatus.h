@@ -2,6 +2,8 @@
 // What the app may ask of the running game, and nothing more: the app decides when to take a
 // screenshot, when to stop and how fast to pace a window from these answers alone, without
 // knowing the game's views. GameScene answers them.
+#include <string>
+
 class IGameStatus {
   public:
     virtual ~IGameStatus() = default;
@@ -15,4 +17,7 @@ class IGameStatus {
     virtual int targetFrameRate() const = 0;
     // The level loop found nothing it could play and has stopped; the screen says so.
     virtual bool nothingToPlay() const = 0;
+    // Why a settings change of this run could not be stored ("" when all were): the run then
+    // ends with an error.
+    virtual std::string settingsNotStored() const = 0;
 };

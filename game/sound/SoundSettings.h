@@ -1,29 +1,21 @@
 #pragma once
-// Sound on or off and the volume, kept between runs in the platform's settings store as
-//   {"muted": false, "volume": 1}
-// and applied to the audio system. A stored text that cannot be understood is reported (with the
-// place) and left as it is until the next change, which first keeps a copy of it beside.
-// Muting for one run only (the command line's --mute) is not stored.
+// Sound on or off and the volume: the sound section of the settings document, applied to the
+// audio system. Every change is stored at once (see SettingsDocument for what happens to a
+// stored text that cannot be understood or cannot be replaced). Muting for one run only (the
+// command line's --mute) is not stored.
 #include <functional>
-#include <string>
 
-#include "engine/platform/SettingsStore.h"
-#include "engine/scene/Fields.h"
+#include "game/settings/SettingsDocument.h"
 
 class SoundSettings {
   public:
-    struct Values {
-        bool muted = false;
-        float volume = 1.0f;
-        static void DescribeFields(engine::FieldList<Values>& f);
-    };
+    // The document outlives this.
+    explicit SoundSettings(SettingsDocument& document);
 
-    explicit SoundSettings(engine::SettingsStore store = engine::SettingsStore::Default());
-
-    // Reads the store (a missing one keeps the defaults) and applies the values.
+    // Loads the document unless its owner already has, and applies the sound values.
     void Load();
-    bool muted() const { return _values.muted || _mutedForRun; }
-    float volume() const { return _values.volume; }
+    bool muted() const { return _document.values().sound.muted || _mutedForRun; }
+    float volume() const { return _document.values().sound.volume; }
     // Stored at once.
     void SetMuted(bool muted);
     void SetVolume(float volume);
@@ -32,14 +24,11 @@ class SoundSettings {
 
     // Told after every change (the speaker button shows it).
     std::function<void()> onChanged;
-    const engine::SettingsStore& store() const { return _store; }
+    const SettingsDocument& document() const { return _document; }
 
   private:
     void Apply() const;
-    void Save();
 
-    engine::SettingsStore _store;
-    Values _values;
+    SettingsDocument& _document;
     bool _mutedForRun = false;
-    bool _storedTextIsBad = false;
 };

@@ -103,7 +103,8 @@ TEST_F(DebugMenuFixture, OpensOnItsTapCodeAndClosesOnItsButton) {
 TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
     ctx.audio().SetOutput(std::make_unique<engine::RecordingOutput>(), ctx.log);
     auto file = env.dir() / "settings.json";
-    SoundSettings settings{engine::SettingsStore(file.string())};
+    SettingsDocument document{engine::SettingsStore(file.string())};
+    SoundSettings settings{document};
     settings.Load();
     DebugMenu* menu = MakeMenu();
     ASSERT_NE(menu, nullptr);
@@ -127,7 +128,8 @@ TEST_F(DebugMenuFixture, VolumeSliderSetsAndStoresTheVolumeAndTheButtonsClick) {
     loop.RunFrames(10);
     EXPECT_FLOAT_EQ(ctx.audio().volume(), 1.0f);
     Tap({c[0].x + 0.6f * (c[2].x - c[0].x), y});
-    SoundSettings later{engine::SettingsStore(file.string())};
+    SettingsDocument laterDocument{engine::SettingsStore(file.string())};
+    SoundSettings later{laterDocument};
     later.Load();
     EXPECT_FLOAT_EQ(later.volume(), 0.6f);
 

@@ -18,6 +18,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
+#include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/ResultView.h"
 #include "game/views/SpeakerButtonView.h"
@@ -147,11 +148,11 @@ TEST(LevelSoundTest, AScriptedLevelSoundsInOrderAndTheSpeakerButtonSilencesIt) {
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_EQ(rec->PeakSince(silentFrom), 0.0f);
     EXPECT_EQ(Started(*rec, "Audio/Click").size(), clicksBefore);
-    std::ifstream stored(run.game->soundSettings()->store().location());
+    std::ifstream stored(run.game->settings()->store().location());
     std::stringstream text;
     text << stored.rdbuf();
     EXPECT_NE(text.str().find("\"muted\": true"), std::string::npos) << text.str();
-    EXPECT_EQ(run.game->soundSettings()->store().location(),
+    EXPECT_EQ(run.game->settings()->store().location(),
               (settingsFolder.dir / "paint-arena/settings.json").string());
 
     // A second press turns the sound on again, and its click is heard.

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
 #include "engine/core/EngineContext.h"
+#include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 
 using namespace engine;
@@ -36,11 +37,19 @@ struct SoundSettingsTest : ::testing::Test {
     }
 };
 
+// One run's settings: the document and the sound settings that use it.
+struct Stored {
+    SettingsDocument document;
+    SoundSettings sound{document};
+    explicit Stored(const fs::path& file) : document(SettingsStore(file.string())) {}
+};
+
 }  // namespace
 
 TEST_F(SoundSettingsTest, MuteAndVolumeAreKeptBetweenRunsButMuteForRunIsNot) {
     {
-        SoundSettings first{SettingsStore(file.string())};
+        Stored first_{file};
+        SoundSettings& first = first_.sound;
         first.Load();  // nothing stored yet: sound on, full volume
         EXPECT_FALSE(audio->muted());
         EXPECT_FLOAT_EQ(audio->volume(), 1.0f);
@@ -53,7 +62,8 @@ TEST_F(SoundSettingsTest, MuteAndVolumeAreKeptBetweenRunsButMuteForRunIsNot) {
     audio->SetMuted(false);
     audio->SetVolume(1);
     {
-        SoundSettings second{SettingsStore(file.string())};
+        Stored second_{file};
+        SoundSettings& second = second_.sound;
         second.Load();
         EXPECT_TRUE(second.muted());
         EXPECT_TRUE(audio->muted());
@@ -62,7 +72,8 @@ TEST_F(SoundSettingsTest, MuteAndVolumeAreKeptBetweenRunsButMuteForRunIsNot) {
         second.MuteForRun();
         EXPECT_TRUE(audio->muted());
     }
-    SoundSettings third{SettingsStore(file.string())};
+    Stored third_{file};
+    SoundSettings& third = third_.sound;
     third.Load();
     EXPECT_FALSE(third.muted());
     EXPECT_TRUE(ctx.log.Texts(LogLevel::Error).empty());
@@ -72,7 +83,8 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedWithItsPlaceAndKeptAsideBefo
     fs::create_directories(file.parent_path());
     const std::string bad = "{\"muted\": true,\n \"volume\": \"loud\"}";
     std::ofstream(file) << bad;
-    SoundSettings s{SettingsStore(file.string())};
+    Stored s_{file};
+    SoundSettings& s = s_.sound;
     s.Load();
     auto errors = ctx.log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -82,7 +94,8 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedWithItsPlaceAndKeptAsideBefo
     EXPECT_EQ(Read(file), bad);    // untouched until a change
     s.SetMuted(true);
     EXPECT_EQ(Read(fs::path(file.string() + ".bad")), bad);
-    SoundSettings again{SettingsStore(file.string())};
+    Stored again_{file};
+    SoundSettings& again = again_.sound;
     again.Load();
     EXPECT_TRUE(again.muted());
 }
