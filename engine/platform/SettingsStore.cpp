@@ -403,6 +403,11 @@ SettingsStore::WriteResult SettingsStore::Write(const std::string& text,
                           ", not a settings file; it is left as it is";
                 return w;
             }
+            if (static_cast<unsigned long long>(st.st_size) > kMaxBytes) {
+                w.error = Quote(target) + " is larger than the " + std::to_string(kMaxBytes) +
+                          " bytes a settings file may have; it is left as it is";
+                return w;
+            }
             exists = true;
             mode = st.st_mode & 07777;
             if (keepCopyOf && !ReadAll(fd.fd, current, kMaxBytes)) {

@@ -9,7 +9,7 @@
 // turns on a lock file beside it (settings.json.lock), so several games may share one file. A
 // settings file that is itself a link is updated where the link leads, beside its target. What
 // is in the file's place but is no readable file (a folder, a FIFO, a file this user may not
-// read, a link to nothing) is reported and never replaced.
+// read, one larger than kMaxBytes, a link to nothing) is reported and never replaced.
 #include <cstddef>
 #include <string>
 
