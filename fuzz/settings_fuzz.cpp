@@ -97,7 +97,8 @@ void CheckSettingsDocument(const uint8_t* data, size_t size) {
     if (loaded != (kind == Kind::Current || kind == Kind::Older)) __builtin_trap();
     if (kind == Kind::Newer) {
         // Left exactly as it was, and so is the earlier copy.
-        if (saved || !Holds(file, text) || !Holds(copy(0), earlierCopy) || fs::exists(copy(1))) __builtin_trap();
+        if (saved || !Holds(file, text) || !Holds(copy(0), earlierCopy) || fs::exists(copy(1)))
+            __builtin_trap();
         return;
     }
     if (!saved) __builtin_trap();

@@ -1,5 +1,6 @@
 // The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
-// the sound unlocked by the first touch and muted by the speaker button (kept in local storage),
+// the sound unlocked by the first touch and muted by the speaker button (kept in local storage, a text
+// that cannot be read kept aside as .bad),
 // vibrations for the user's gates and win,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
 // and offline play once loaded. Screenshots are kept in build-web/browser-screenshots.
@@ -203,6 +204,38 @@ test('the speaker button mutes the sound, and the next visit remembers it', BOUN
         await second.page.close();
     } finally {
         if (!first.page.isClosed()) await first.page.close();
+    }
+});
+
+test('a stored text the game cannot read is reported and kept as .bad at the next change', BOUND, async () => {
+    const KEY = 'paint-arena/settings.json';
+    const BAD = '{"muted": tru';
+    const finger = (x, y) => ({ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 });
+    const { page, lines, errors } = await openPage(browser);
+    try {
+        // The page's storage is reached with a first load, then the game starts over with it.
+        await page.goto(site.url + '?seed=5');
+        await page.evaluate((k, bad) => {
+            localStorage.setItem(k, bad);
+            localStorage.setItem(k + '.bad', 'an earlier copy');
+        }, KEY, BAD);
+        lines.length = 0;
+        await page.reload();
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        assert.ok(errors.some((e) => e.includes(KEY) && e.includes('line 1')), errors.join('\n'));
+        const cdp = await page.createCDPSession();
+        const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+        await touch('touchStart', [finger(540 - 16 - 36, 100 + 36)]);
+        await touch('touchEnd', []);
+        await waitFor('the setting to be stored', () => page.evaluate((k) =>
+            (localStorage.getItem(k) || '').includes('"version": 1'), KEY), 5_000);
+        const kept = await page.evaluate((k) => [localStorage.getItem(k + '.bad'), localStorage.getItem(k + '.bad.1')], KEY);
+        assert.deepEqual(kept, [BAD, 'an earlier copy']);
+    } finally {
+        await page.evaluate((k) => {
+            for (const suffix of ['', '.bad', '.bad.1']) localStorage.removeItem(k + suffix);
+        }, KEY).catch(() => {});
+        await page.close();
     }
 });
 

@@ -185,8 +185,8 @@ TEST(SettingsDocumentTest, EachStoredSituationLoadsAndTheNextChangeKeepsWhatWasT
             EXPECT_NE(doc.notStored().find(f.file.string()), std::string::npos) << doc.notStored();
             EXPECT_NE(doc.notStored().find(c.logSays), std::string::npos) << doc.notStored();
             if (plainFile) {
-            EXPECT_EQ(Slurp(f.file), before);
-        }
+                EXPECT_EQ(Slurp(f.file), before);
+            }
         }
         c.after(f);
     }
