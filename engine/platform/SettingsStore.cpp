@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #endif
 
 namespace engine {
@@ -312,10 +314,20 @@ struct WriterLock {
         } else if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             error = "the lock file " + Quote(name) + " is " + KindOf(st.st_mode) + ", not a file";
         } else {
-            int r;
-            do r = ::flock(fd.fd, LOCK_EX);
-            while (r != 0 && errno == EINTR);
-            if (r != 0) error = "cannot lock " + Quote(name) + ": " + ErrnoText(errno);
+            // A write holds the lock for milliseconds; a holder that never lets go (a stopped
+            // process) makes this write fail rather than hold the game up.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    error = "cannot lock " + Quote(name) + ": " + ErrnoText(errno);
+                    break;
+                }
+                if (std::chrono::steady_clock::now() > until) {
+                    error = Quote(name) + " has been held by another writer for 5 seconds";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     }
     bool held() const { return error.empty(); }

@@ -1,8 +1,10 @@
 // The settings store on a real file system: what it does with each thing it may find in the
 // settings file's place, with several processes writing one file, and with writers killed at
 // random moments.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +253,24 @@ TEST(SettingsStoreTest, AFileThatCannotBeReadIsReportedAndKept) {
     }
     ::chmod(f.file.c_str(), 0644);
     EXPECT_EQ(Slurp(f.file), kOld);
+}
+
+// A writer waits while another holds the lock beside the file, and writes once it is let go.
+TEST(SettingsStoreTest, AWriterWaitsForTheHolderOfTheLock) {
+    Folder f;
+    Put(f.file, kOld);
+    const int held = ::open((f.file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    SettingsStore::WriteResult result;
+    std::thread writer([&] { result = SettingsStore(f.file.string()).Write(kNew); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Slurp(f.file), kOld) << "written while another writer held the lock";
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    writer.join();
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Slurp(f.file), kNew);
 }
 
 namespace {
