@@ -22,8 +22,12 @@ void SoundSettings::SetMuted(bool muted) {
 }
 
 void SoundSettings::SetVolume(float volume) {
-    _document.values().sound.volume = std::clamp(volume, 0.0f, 1.0f);
-    _document.Save();
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    // A slider reports every move; a write (synced to disk) is made only for a new value.
+    if (volume != _document.values().sound.volume) {
+        _document.values().sound.volume = volume;
+        _document.Save();
+    }
     Apply();
 }
 
