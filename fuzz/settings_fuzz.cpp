@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,10 @@ const fs::path& Scratch() {
         fs::path d = base / ("pa-fuzz-settings-" + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Scratch(), ec);
+        });
         return d;
     }();
     return dir;
