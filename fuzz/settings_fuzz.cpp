@@ -34,12 +34,13 @@ const fs::path& Scratch() {
         fs::path d = base / ("pa-fuzz-settings-" + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Scratch(), ec);
-        });
         return d;
     }();
+    // Registered once the path is made, so that it still lives when the handler runs.
+    [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
+                                                           std::error_code ec;
+                                                           fs::remove_all(dir, ec);
+                                                       }) == 0;
     return dir;
 }
 
