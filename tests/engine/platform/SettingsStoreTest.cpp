@@ -335,6 +335,40 @@ TEST(SettingsStoreTest, ConcurrentWritersNeverLeaveTheFileEmptyOrPartial) {
     EXPECT_TRUE(Temporaries(f.file.parent_path()).empty());
 }
 
+// Several games that found the same text they could not understand store their changes at once:
+// the text is kept once, and no earlier copy is pushed down by the others.
+TEST(SettingsStoreTest, WritersThatFoundTheSameBadTextKeepItOnce) {
+    Folder f;
+    const std::string bad = "{\"muted\": tru";
+    Put(f.file, bad);
+    Put(SettingsStore::KeptCopyName(f.file, 0), "an earlier copy");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 6; ++w) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(3);  // starts when the pipe closes
+            ::_exit(SettingsStore(f.file.string()).Write("writer " + std::to_string(w), &bad).ok ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // all start together
+    for (pid_t w : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(w, &status, 0), w);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Slurp(f.file).rfind("writer ", 0), 0u) << Slurp(f.file);
+    EXPECT_EQ(Slurp(SettingsStore::KeptCopyName(f.file, 0)), bad);
+    EXPECT_EQ(Slurp(SettingsStore::KeptCopyName(f.file, 1)), "an earlier copy");
+    EXPECT_FALSE(fs::exists(SettingsStore::KeptCopyName(f.file, 2)));
+}
+
 // A writer killed with SIGKILL at a random moment leaves the last whole text in place, and the
 // next writer is not held up by its lock or its temporary.
 TEST(SettingsStoreTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
