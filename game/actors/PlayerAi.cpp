@@ -5,9 +5,9 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
-using Op = ArithmeticRule::Operation;
 
 namespace {
 // The computer's pull length in pixels of a user's drag, so that its fling uses the user's
@@ -81,10 +81,12 @@ Vector3 PlayerAi::CalcDirection(const GateSpawner::GateInfoList& gateInfos) {
     bool found = false;
     Vector3 direction;
     Vector3 self = _view ? _view->transform().position() : Vector3{};
+    const OperationTable& operations = GameData::Current().operations();
     for (auto& info : gateInfos) {
         if (!info || !info->active()) continue;
-        Op op = info->op();
-        if (op == Op::Division || op == Op::Subtraction) continue;
+        // Only gates that raise the value are worth heading for.
+        const OperationInfo* row = operations.Find(info->op());
+        if (!row || !row->raises) continue;
         Vector3 v = info->position() - self;
         float m = v.magnitude();
         if (m < best) {

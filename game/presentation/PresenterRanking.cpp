@@ -47,7 +47,7 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
         if (s.a < 0.5f) continue;  // unpainted ground
         for (size_t i = 0; i < players.size(); ++i) {
             const engine::Color& c = colors[i];
-            if (std::fabs(c.r - s.r) < 0.3f && std::fabs(c.g - s.g) < 0.3f && std::fabs(c.b - s.b) < 0.3f) {
+            if (ColorModel::Matches(c, s)) {
                 ++counts[i];
                 break;
             }

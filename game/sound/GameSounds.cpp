@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineContext.h"
 #include "engine/platform/Vibration.h"
+#include "game/rules/GameData.h"
 
 using engine::AudioSystem;
 using Operation = ArithmeticRule::Operation;
@@ -49,9 +50,9 @@ void GameSounds::Fling(float strength) {
 }
 
 void GameSounds::GatePassed(Operation operation, bool byUser) {
-    const bool rises = operation == Operation::Addition || operation == Operation::Multiplication;
-    if (!rises && operation != Operation::Subtraction && operation != Operation::Division) return;
-    Play(rises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
+    const OperationInfo* row = GameData::Current().operations().Find(operation);
+    if (!row) return;
+    Play(row->raises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
     if (byUser) engine::Vibrate(30);
 }
 
