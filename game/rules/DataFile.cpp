@@ -1,5 +1,6 @@
 #include "game/rules/DataFile.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,12 +11,28 @@
 
 namespace DataFile {
 
+namespace {
+
+// Into the current context's log; with no context (a tool reading the tables), onto stderr.
+void Log(const engine::DataError& e) {
+    if (engine::EngineContext::HasCurrent())
+        engine::Ctx().log.Error(e.ToString());
+    else
+        std::fprintf(stderr, "%s\n", e.ToString().c_str());
+}
+
+}  // namespace
+
 void Report(const std::string& fileName, const std::string& pointer, const std::string& message) {
     engine::DataError e;
     e.file = fileName;
     e.pointer = pointer;
     e.message = message;
-    if (engine::EngineContext::HasCurrent()) engine::Ctx().log.Error(e.ToString());
+    Log(e);
+}
+
+void Report(const engine::DataError& error) {
+    Log(error);
 }
 
 bool Parse(const std::string& text, const std::string& fileName, nlohmann::json& out) {
@@ -27,7 +44,7 @@ bool Parse(const std::string& text, const std::string& fileName, nlohmann::json&
     e.line = problem.line;
     e.column = problem.column;
     e.message = problem.message;
-    if (engine::EngineContext::HasCurrent()) engine::Ctx().log.Error(e.ToString());
+    Log(e);
     return false;
 }
 

@@ -9,7 +9,8 @@
 
 namespace engine {
 class Resources;
-}
+struct DataError;
+}  // namespace engine
 
 namespace DataFile {
 
@@ -18,8 +19,9 @@ namespace DataFile {
 bool Read(engine::Resources& res, const std::string& path, nlohmann::json& out);
 // The same from a text; `fileName` is used in messages.
 bool Parse(const std::string& text, const std::string& fileName, nlohmann::json& out);
-// Logs one fault of a file's value at `pointer`.
+// Logs one fault of a file's value at `pointer` (onto stderr when no engine context is current).
 void Report(const std::string& fileName, const std::string& pointer, const std::string& message);
+void Report(const engine::DataError& error);
 // A colour written as [r, g, b] or [r, g, b, a], each 0 to 1 (alpha 1 when left out). False,
 // with the reason, for anything else.
 bool ReadColor(const nlohmann::json& value, engine::Color& out, std::string& why);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "engine/core/EngineContext.h"
 #include "engine/scene/DataLoader.h"
 #include "game/rules/DataFile.h"
 #include "game/rules/Theme.h"
@@ -24,8 +25,14 @@ void OperationInfo::DescribeFields(engine::FieldList<OperationInfo>& f) {
 OperationTable OperationTable::Load(engine::Resources& res, const Theme& theme, const std::string& path) {
     OperationTable t;
     engine::DataLoader::Records<OperationInfo> records;
-    if (engine::DataLoader::LoadEachRecord(res, path, records))
+    engine::DataError fileError;
+    if (engine::DataLoader::LoadEachRecord(res, path, records, &fileError))
         t.Check(records.items, records.indexes, path + ".json");
+    else if (!engine::EngineContext::HasCurrent())
+        DataFile::Report(fileError);
+    // The loader logs into a context's log only.
+    if (!engine::EngineContext::HasCurrent())
+        for (const auto& e : records.errors) DataFile::Report(e);
     t.ApplyTints(theme);
     return t;
 }

@@ -60,8 +60,11 @@ Theme Theme::Load(engine::Resources& res, const std::string& path) {
     Theme t;
     t._fileName = path + ".json";
     json doc;
-    if (!DataFile::Read(res, path, doc)) doc = json::object();
-    t.Read(doc);
+    // A file that cannot be read at all is one fault: everything is white.
+    if (DataFile::Read(res, path, doc))
+        t.Read(doc);
+    else
+        t.ReadInks(json::object(), false);
     return t;
 }
 
@@ -69,8 +72,10 @@ Theme Theme::LoadText(const std::string& text, const std::string& fileName) {
     Theme t;
     t._fileName = fileName;
     json doc;
-    if (!DataFile::Parse(text, fileName, doc)) doc = json::object();
-    t.Read(doc);
+    if (DataFile::Parse(text, fileName, doc))
+        t.Read(doc);
+    else
+        t.ReadInks(json::object(), false);
     return t;
 }
 
@@ -79,7 +84,7 @@ void Theme::Read(const json& doc) {
         DataFile::Report(_fileName, "",
                          "the theme is an object with \"palette\", \"palettes\", "
                          "\"operationTints\" and \"inks\"");
-        ReadInks(json::object());
+        ReadInks(json::object(), false);
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -88,7 +93,7 @@ void Theme::Read(const json& doc) {
             DataFile::Report(_fileName, DataFile::Child("", it.key()), "unknown field (ignored)");
     ReadPalettes(doc);
     ReadTints(doc);
-    ReadInks(doc);
+    ReadInks(doc, true);
 }
 
 void Theme::ReadPalettes(const json& doc) {
@@ -133,7 +138,7 @@ void Theme::ReadPalettes(const json& doc) {
         }
         if (typeNames)
             for (const auto& [name, value] : *typeNames)
-                if (!palette.colors.count(static_cast<ColorModel::Type>(value))) {
+                if (!colors.contains(name)) {
                     DataFile::Report(_fileName, DataFile::Child(at, "colors"), "no colour for " + name);
                     good = false;
                 }
@@ -199,8 +204,9 @@ void Theme::ReadTints(const json& doc) {
     }
 }
 
-void Theme::ReadInks(const json& doc) {
+void Theme::ReadInks(const json& doc, bool report) {
     for (const InkField& f : kInkFields) _inks.*f.member = engine::Color::white();
+    if (!report) return;
     const auto inks = doc.find("inks");
     if (inks == doc.end() || !inks->is_object()) {
         DataFile::Report(_fileName, "/inks", "an object of ink name to colour is needed; the inks are white");

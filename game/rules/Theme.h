@@ -69,7 +69,8 @@ class Theme {
     void Read(const nlohmann::json& doc);
     void ReadPalettes(const nlohmann::json& doc);
     void ReadTints(const nlohmann::json& doc);
-    void ReadInks(const nlohmann::json& doc);
+    // White inks; with `report`, those of the document, each fault logged.
+    void ReadInks(const nlohmann::json& doc, bool report);
 
     std::string _fileName;
     std::vector<Palette> _palettes;
