@@ -26,7 +26,7 @@ void GameRule::SetupLevel(Tessel::Scripts::Models::ILevelModel* model) {
         _gameTime = level->gameTime();
     } else {
         players.push_back(std::make_shared<PlayerData>(ColorModel::Type::Blue, maxPlayerValue()));
-        _gameTime = 40;
+        _gameTime = DefaultGameTime;
     }
     _player = players.front();
     _enemies.assign(players.begin() + 1, players.end());
