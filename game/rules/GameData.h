@@ -37,6 +37,6 @@ class GameData : public engine::EngineSystem {
 };
 
 // The text of `key` in the current context's string table.
-inline std::string Text(const std::string& key) {
+inline std::string GameText(const std::string& key) {
     return GameData::Current().strings().Get(key);
 }

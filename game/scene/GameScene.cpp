@@ -108,7 +108,7 @@ void GameScene::ShowNothingToPlay() {
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     auto* label = o->AddComponent<engine::TextLabel>();
-    label->text = Text("nothingToPlay");
+    label->text = GameText("nothingToPlay");
     label->fontSize = 28;
     label->color = engine::Color::white();
 }

@@ -15,5 +15,5 @@ void LocalizedText::Awake() {
         engine::Ctx().log.Error("[LocalizedText] \"" + _key + "\" has no text label on " + name());
         return;
     }
-    label->text = Text(_key);
+    label->text = GameText(_key);
 }
