@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/rules/GameData.h"
+
 namespace {
 
 using nlohmann::json;
@@ -88,42 +90,47 @@ json Rows(const ReportRun& run, const std::vector<json>& levels) {
         const LevelModel& m = run.records[static_cast<size_t>(record - 1)];
         for (const json& p : l["players"]) {
             const json& g = p["gates"];
-            rows.push_back({{"level", l["level"]},
-                            {"record", record},
-                            {"template", TemplateName(m)},
-                            {"players", m.playerCount()},
-                            {"random_start", m.enableRandomPlaceUser()},
-                            {"time", m.gameTime()},
-                            {"seed", l["seed"]},
-                            {"player", p["name"]},
-                            {"slot", SlotName(p)},
-                            {"user", p["user"]},
-                            {"spawn", SpawnName(p.value("spawn", -1))},
-                            {"place", p["place"]},
-                            {"share", p["share"]},
-                            {"final_value", p["value"]},
-                            {"gates_add", g["add"]},
-                            {"gates_sub", g["sub"]},
-                            {"gates_mul", g["mul"]},
-                            {"gates_div", g["div"]},
-                            {"neutrals_colored", p["neutrals"]}});
+            json row = {{"level", l["level"]},
+                        {"record", record},
+                        {"template", TemplateName(m)},
+                        {"players", m.playerCount()},
+                        {"random_start", m.enableRandomPlaceUser()},
+                        {"time", m.gameTime()},
+                        {"seed", l["seed"]},
+                        {"player", p["name"]},
+                        {"slot", SlotName(p)},
+                        {"user", p["user"]},
+                        {"spawn", SpawnName(p.value("spawn", -1))},
+                        {"place", p["place"]},
+                        {"share", p["share"]},
+                        {"final_value", p["value"]},
+                        {"neutrals_colored", p["neutrals"]}};
+            for (const OperationInfo& op : GameData::Current().operations().rows())
+                row["gates_" + op.reportKey] = g.value(op.reportKey, 0);
+            rows.push_back(std::move(row));
         }
     }
     return rows;
 }
 
-const char* kColumns[] = {
-    "level",     "record",    "template",  "players",   "random_start",    "time",  "seed",
-    "player",    "slot",      "user",      "spawn",     "place",           "share", "final_value",
-    "gates_add", "gates_sub", "gates_mul", "gates_div", "neutrals_colored"};
+std::vector<std::string> Columns() {
+    std::vector<std::string> columns = {"level", "record", "template", "players",    "random_start",
+                                        "time",  "seed",   "player",   "slot",       "user",
+                                        "spawn", "place",  "share",    "final_value"};
+    for (const OperationInfo& op : GameData::Current().operations().rows())
+        columns.push_back("gates_" + op.reportKey);
+    columns.push_back("neutrals_colored");
+    return columns;
+}
 
 std::string CsvText(const json& rows) {
+    const std::vector<std::string> columns = Columns();
     std::ostringstream out;
-    for (size_t i = 0; i < std::size(kColumns); ++i) out << (i ? "," : "") << kColumns[i];
+    for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i];
     out << "\n";
     for (const json& r : rows) {
-        for (size_t i = 0; i < std::size(kColumns); ++i) {
-            const json& v = r[kColumns[i]];
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const json& v = r[columns[i]];
             out << (i ? "," : "");
             if (v.is_string())
                 out << Csv(v.get<std::string>());

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/UiRect.h"
 #include "game/presentation/Presenter.h"
+#include "game/rules/GameData.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
 #include "game/views/ResultView.h"
@@ -25,17 +26,19 @@ using nlohmann::json;
 json Describe(const LevelStats& stats) {
     json players = json::array();
     for (const auto& p : stats.players()) {
-        players.push_back(
-            {{"name", p.name},
-             {"user", p.isUser},
-             {"slot", p.slot},
-             {"spawn", p.spawn},
-             {"place", p.place},
-             {"share", p.share},
-             {"value", p.value},
-             {"gates", {{"add", p.gates[1]}, {"sub", p.gates[2]}, {"mul", p.gates[3]}, {"div", p.gates[4]}}},
-             {"neutrals", p.neutralsColored},
-             {"color", {p.color.r, p.color.g, p.color.b}}});
+        json gates = json::object();
+        for (const OperationInfo& op : GameData::Current().operations().rows())
+            gates[op.reportKey] = p.gatesTaken(op.operation);
+        players.push_back({{"name", p.name},
+                           {"user", p.isUser},
+                           {"slot", p.slot},
+                           {"spawn", p.spawn},
+                           {"place", p.place},
+                           {"share", p.share},
+                           {"value", p.value},
+                           {"gates", gates},
+                           {"neutrals", p.neutralsColored},
+                           {"color", {p.color.r, p.color.g, p.color.b}}});
     }
     json times = json::array(), shares = json::array();
     for (const auto& s : stats.timeline()) {

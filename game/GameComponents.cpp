@@ -19,6 +19,7 @@
 #include "game/views/AimGuideView.h"
 #include "game/views/CameraView.h"
 #include "game/views/GatePopupView.h"
+#include "game/views/LocalizedText.h"
 #include "game/views/NamePlateView.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
@@ -62,4 +63,5 @@ void RegisterGameComponents() {
     registry.Register<AimGuideView>("AimGuideView");
     registry.Register<UserMarkerView>("UserMarkerView");
     registry.Register<GatePopupView>("GatePopupView");
+    registry.Register<LocalizedText>("LocalizedText");
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Scene.h"
+#include "game/rules/GameData.h"
 
 using Op = ArithmeticRule::Operation;
 
@@ -23,10 +24,10 @@ GateSpawner::GateSpawner(const GateView* gateTemplate, engine::Transform* parent
       _template(const_cast<GateView*>(gateTemplate)),
       _spawnPositions(std::move(spawnPositions)),
       _infoInterface(std::make_shared<GateInfoList>()) {
-    _randomOperationRateList.insert(_randomOperationRateList.end(), 10, Op::Addition);
-    _randomOperationRateList.insert(_randomOperationRateList.end(), 6, Op::Multiplication);
-    _randomOperationRateList.insert(_randomOperationRateList.end(), 4, Op::Subtraction);
-    _randomOperationRateList.insert(_randomOperationRateList.end(), 3, Op::Division);
+    _randomOperationRateList = GameData::Current().operations().SpawnDrawList();
+    if (_randomOperationRateList.empty())
+        engine::Ctx().log.Error(
+            "[GateSpawner] the operation table has no operation to draw; no gates appear");
 }
 
 void GateSpawner::Start() {
@@ -35,7 +36,7 @@ void GateSpawner::Start() {
 }
 
 void GateSpawner::SetSpawnInterval() {
-    _spawnInterval = static_cast<float>(engine::Ctx().random.Range(1, 6));
+    _spawnInterval = static_cast<float>(engine::Ctx().random.Range(MinSpawnInterval, MaxSpawnInterval + 1));
 }
 
 void GateSpawner::ManualUpdate(float deltaTime) {
@@ -44,7 +45,7 @@ void GateSpawner::ManualUpdate(float deltaTime) {
     if (_spawnInterval < 0) {
         SetSpawnInterval();
         int index = 0;
-        if (TryGetSpawnPositionIndex(index)) {
+        if (!_randomOperationRateList.empty() && TryGetSpawnPositionIndex(index)) {
             auto info = Spawn(index);
             _infoList.push_back(info);
             _infoInterface->push_back(info);
@@ -82,8 +83,8 @@ std::shared_ptr<GateSpawner::SpawnInfo> GateSpawner::Spawn(int index) {
     auto info = std::make_shared<SpawnInfo>();
     info->gate = GenerateGateView(_spawnPositions[index]);
     info->alive = true;
-    info->lifeTime = 10;
-    info->remainingTime = 10;
+    info->lifeTime = GateLifeTime;
+    info->remainingTime = GateLifeTime;
     info->spawnIndex = index;
     return info;
 }
@@ -115,18 +116,8 @@ Op GateSpawner::GenerateRandomOperation() {
 }
 
 int GateSpawner::GenerateRandomValue(Op op) {
-    auto& random = engine::Ctx().random;
-    switch (op) {
-        case Op::Addition:
-            return random.Range(3, 10);
-        case Op::Subtraction:
-            return random.Range(1, 6);
-        case Op::Multiplication:
-        case Op::Division:
-            return random.Range(2, 4);
-        default:
-            return 0;
-    }
+    const OperationInfo* row = GameData::Current().operations().Find(op);
+    return row ? engine::Ctx().random.Range(row->minValue, row->maxValue + 1) : 0;
 }
 
 void GateSpawner::DestroyGate(GateView* gateView) {

@@ -13,6 +13,12 @@
 
 class GateSpawner {
   public:
+    // A gate stays this many seconds; the next spawn attempt comes after a whole number of
+    // seconds between these two (both included).
+    static constexpr float GateLifeTime = 10;
+    static constexpr int MinSpawnInterval = 1;
+    static constexpr int MaxSpawnInterval = 5;
+
     // A read-only view of one gate. Test `active` before reading position, op or value.
     class IGateInfo {
       public:
@@ -27,8 +33,8 @@ class GateSpawner {
 
     struct SpawnInfo : IGateInfo {
         bool alive = true;
-        float lifeTime = 10;
-        float remainingTime = 10;
+        float lifeTime = GateLifeTime;
+        float remainingTime = GateLifeTime;
         engine::Ref<GateView> gate;
         int spawnIndex = 0;
 

@@ -5,14 +5,29 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
-using Op = ArithmeticRule::Operation;
 
 namespace {
 // The computer's pull length in pixels of a user's drag, so that its fling uses the user's
 // force per pixel.
 constexpr float kDragPixelsPerPullLength = 40.0f;
+
+// The computer's shot, drawn each time: the wait before the first one, how long it pulls and how
+// far; a long pull is usually followed by a longer rest.
+constexpr float kFirstWaitMax = 0.7f;
+constexpr float kPullSecondsMin = 0.5f, kPullSecondsMax = 1.5f;
+constexpr float kPullLengthMin = 4.0f, kPullLengthMax = 15.0f;
+constexpr float kLongPull = 8;
+constexpr int kRestDraws = 10, kShortRestBelow = 4;  // after a long pull: 4 in 10 rest briefly
+constexpr float kShortRestMin = 0.7f, kShortRestMax = 2.0f;
+constexpr float kLongRestMin = 2.0f, kLongRestMax = 4.5f;
+// Where it aims: out of 8 draws, 2 go anywhere; out of 4, 2 turn the aim at the nearest rising
+// gate by up to this many degrees either way.
+constexpr int kAimDraws = 8, kAimAnywhereFrom = 6;
+constexpr int kTurnDraws = 4, kTurnBelow = 2;
+constexpr float kTurnDegrees = 5.0f;
 }  // namespace
 
 PlayerAi::PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, PlayerView* playerView)
@@ -20,7 +35,7 @@ PlayerAi::PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, Playe
 
 void PlayerAi::Start() {
     _state = State::ReadyDrag;
-    _dragInterval = Ctx().random.Range(0.0f, 0.7f);
+    _dragInterval = Ctx().random.Range(0.0f, kFirstWaitMax);
 }
 
 void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& gateInfoList) {
@@ -35,10 +50,10 @@ void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& ga
         case State::StartDrag: {
             if (_view) _view->StartDrag();
             _dragTime = 0;
-            _dragDuration = random.Range(0.5f, 1.5f);
+            _dragDuration = random.Range(kPullSecondsMin, kPullSecondsMax);
             Vector3 d = CalcDirection(gateInfoList);
             _dragDirection = -d;
-            _dragLength = random.Range(4.0f, 15.0f);
+            _dragLength = random.Range(kPullLengthMin, kPullLengthMax);
             _state = State::HoldDrag;
             _power = _dragLength * kDragPixelsPerPullLength * PlayerView::kFlingForcePerDragPixel;
             return;
@@ -63,8 +78,9 @@ void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& ga
 float PlayerAi::NextDragInterval(float dragLength) {
     Random& random = Ctx().random;
     // The whole number is drawn only after a long pull.
-    if (dragLength < 8 || random.Range(0, 10) < 4) return random.Range(0.7f, 2.0f);
-    return random.Range(2.0f, 4.5f);
+    if (dragLength < kLongPull || random.Range(0, kRestDraws) < kShortRestBelow)
+        return random.Range(kShortRestMin, kShortRestMax);
+    return random.Range(kLongRestMin, kLongRestMax);
 }
 
 Vector3 PlayerAi::RandomDirection() {
@@ -74,17 +90,19 @@ Vector3 PlayerAi::RandomDirection() {
 
 Vector3 PlayerAi::CalcDirection(const GateSpawner::GateInfoList& gateInfos) {
     Random& random = Ctx().random;
-    int r1 = random.Range(0, 8);
-    if (r1 == 6 || r1 == 7) return RandomDirection();
+    int r1 = random.Range(0, kAimDraws);
+    if (r1 >= kAimAnywhereFrom) return RandomDirection();
 
     float best = std::numeric_limits<float>::infinity();
     bool found = false;
     Vector3 direction;
     Vector3 self = _view ? _view->transform().position() : Vector3{};
+    const OperationTable& operations = GameData::Current().operations();
     for (auto& info : gateInfos) {
         if (!info || !info->active()) continue;
-        Op op = info->op();
-        if (op == Op::Division || op == Op::Subtraction) continue;
+        // Only gates that raise the value are worth heading for.
+        const OperationInfo* row = operations.Find(info->op());
+        if (!row || !row->raises) continue;
         Vector3 v = info->position() - self;
         float m = v.magnitude();
         if (m < best) {
@@ -94,9 +112,9 @@ Vector3 PlayerAi::CalcDirection(const GateSpawner::GateInfoList& gateInfos) {
         }
     }
 
-    int r2 = random.Range(0, 4);
-    if (r2 == 0 || r2 == 1) {
-        float a = random.Range(-5.0f, 5.0f);
+    int r2 = random.Range(0, kTurnDraws);
+    if (r2 < kTurnBelow) {
+        float a = random.Range(-kTurnDegrees, kTurnDegrees);
         Vector3 rotated = Quaternion::AngleAxis(a, Vector3::up()) * direction;
         if (found) return rotated;
     } else if (found) {

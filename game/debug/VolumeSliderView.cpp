@@ -6,6 +6,7 @@
 #include "engine/scene/UiRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/rules/GameData.h"
 #include "game/sound/SoundSettings.h"
 
 void VolumeSliderView::DescribeFields(engine::FieldList<VolumeSliderView>& f) {
@@ -35,5 +36,6 @@ void VolumeSliderView::SetFromScreenPoint(engine::Vector2 point) {
 void VolumeSliderView::Show(float volume) {
     if (_slider) _slider->SetValue(volume);
     if (_label)
-        _label->SetText("Volume " + std::to_string(static_cast<int>(std::lround(volume * 100))) + "%");
+        _label->SetText(GameData::Current().strings().Format(
+            "debug.volume", {{"n", std::to_string(static_cast<int>(std::lround(volume * 100)))}}));
 }

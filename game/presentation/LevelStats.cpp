@@ -32,10 +32,9 @@ void LevelStats::SetSpawn(const engine::Guid& player, int spawn) {
 }
 
 void LevelStats::CountGate(const engine::Guid& player, ArithmeticRule::Operation op, int newValue) {
-    auto i = static_cast<size_t>(op);
     auto* p = Find(player);
     if (!p) return;
-    if (i < p->gates.size()) ++p->gates[i];
+    ++p->gates[op];
     p->value = newValue;
 }
 

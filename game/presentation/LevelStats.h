@@ -3,7 +3,7 @@
 // the gates it took by operation and the neutral objects it coloured, and the territory over
 // time (every live ranking of play and the final one). The result screen draws the territory;
 // balancing runs read all of it.
-#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,12 @@ struct LevelPlayerStats {
     int slot = 0;
     // Index of the player marker the ball started at; -1 for the user marker (or none found).
     int spawn = -1;
-    // Gates taken, indexed by ArithmeticRule::Operation (None unused).
-    std::array<int, 5> gates{};
+    // Gates taken, by operation (an operation not taken is not in it).
+    std::map<ArithmeticRule::Operation, int> gates;
+    int gatesTaken(ArithmeticRule::Operation op) const {
+        auto it = gates.find(op);
+        return it == gates.end() ? 0 : it->second;
+    }
     // Neutral objects this player's ball gave its colour (each touch that recoloured one).
     int neutralsColored = 0;
     // The player's value, kept up to date with every gate.

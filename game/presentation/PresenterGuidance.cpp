@@ -18,7 +18,9 @@
 #include "game/views/UserMarkerView.h"
 
 engine::Vector3 Presenter::FlingForce(engine::Vector2 d) {
-    return engine::Vector3(d.x * -100.0f, 0, d.y * -100.0f);
+    // The force per unit of the normalised drag, against the drag's direction.
+    constexpr float kForcePerDrag = -100.0f;
+    return engine::Vector3(d.x * kForcePerDrag, 0, d.y * kForcePerDrag);
 }
 
 void Presenter::SetupGuidance() {

@@ -11,6 +11,7 @@
 #include "game/painting/BrushManipulator.h"
 #include "game/painting/PaintCamera.h"
 #include "game/presentation/Presenter.h"
+#include "game/rules/GameData.h"
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/GameSounds.h"
@@ -123,8 +124,8 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             if (it != _playerInfoViews.end() && it->second) {
                 PlayerInfoView* label = it->second.get();
                 label->SetValueText(player->value());
-                label->SetValueColor(player->isMaxValue() ? engine::Color(1, 0.5f, 0, 1)
-                                                          : engine::Color::white());
+                const Theme::Inks& inks = GameData::Current().theme().inks();
+                label->SetValueColor(player->isMaxValue() ? inks.valueAtMax : inks.valueNormal);
                 label->SetTextNormalizeSize(static_cast<float>(player->value()) /
                                             static_cast<float>(player->maxValue));
             }

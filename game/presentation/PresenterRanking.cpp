@@ -11,6 +11,13 @@
 #include "game/rules/GameRule.h"
 #include "game/scene/ViewController.h"
 
+namespace {
+// The read-back's size as a share of the paint texture's, on each axis.
+constexpr float kSampleScale = 0.05f;
+// A sample this opaque or more is painted ground.
+constexpr float kPaintedAlpha = 0.5f;
+}  // namespace
+
 std::vector<engine::Color> Presenter::FetchFieldColors() {
     return FetchFieldColors(*_vc->gameViews().paintCamera()->texture());
 }
@@ -18,8 +25,8 @@ std::vector<engine::Color> Presenter::FetchFieldColors() {
 std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& paint) {
     using namespace engine;
     RenderTexture* source = &paint;
-    int w = static_cast<int>(std::ceil(source->width() * 0.05f));
-    int h = static_cast<int>(std::ceil(source->height() * 0.05f));
+    int w = static_cast<int>(std::ceil(source->width() * kSampleScale));
+    int h = static_cast<int>(std::ceil(source->height() * kSampleScale));
     auto temp = RenderTexture::GetTemporary(w, h, 0, source->format());
     Graphics::Blit(source, temp.get());
     RenderTexture* previous = RenderTexture::active();
@@ -44,10 +51,10 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
     for (const auto& p : players) colors.push_back(p->color());
 
     for (const engine::Color& s : samples) {
-        if (s.a < 0.5f) continue;  // unpainted ground
+        if (s.a < kPaintedAlpha) continue;  // unpainted ground
         for (size_t i = 0; i < players.size(); ++i) {
             const engine::Color& c = colors[i];
-            if (std::fabs(c.r - s.r) < 0.3f && std::fabs(c.g - s.g) < 0.3f && std::fabs(c.b - s.b) < 0.3f) {
+            if (ColorModel::Matches(c, s)) {
                 ++counts[i];
                 break;
             }

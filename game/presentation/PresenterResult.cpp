@@ -13,6 +13,16 @@
 
 using engine::Ctx;
 
+namespace {
+// After the time runs out: a short pause before the result list; after a failed level, a longer
+// one before the next.
+constexpr float kPauseBeforeResult = 0.25f;
+constexpr float kPauseAfterFailure = 2.0f;
+// The list takes no touch for its first second; a win's effect starts a little before that.
+constexpr float kResultTouchDelay = 1.0f;
+constexpr float kWinFxDelay = 0.75f;
+}  // namespace
+
 bool Presenter::IsUser(const PlayerResultModel& model) const {
     return model.playerGuid == _rule->player()->guid();
 }
@@ -27,7 +37,7 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");
     _gateSpawner->Stop();
     StopGuidance();
-    co_await engine::WaitSeconds{0.25f};
+    co_await engine::WaitSeconds{kPauseBeforeResult};
     co_await CoShowResult();
     _endedLevelStats = _levelStats;
     ++_levelsEnded;
@@ -37,7 +47,7 @@ engine::StepRoutine Presenter::CoOnFailLevel() {
     Ctx().log.Info("[Presenter] Failed Level");
     _gateSpawner->Stop();
     StopGuidance();
-    co_await engine::WaitSeconds{2};
+    co_await engine::WaitSeconds{kPauseAfterFailure};
     _endedLevelStats = _levelStats;
     ++_levelsEnded;
 }
@@ -66,8 +76,8 @@ engine::StepRoutine Presenter::CoShowResult() {
         if (IsUser(row)) playWinFx = row.rank == 1;
     _sounds->Result(playWinFx);
     bool playedWinFx = false;
-    float waitTouchDuration = 1;
-    float delayTimeForWinFx = 0.75f;
+    float waitTouchDuration = kResultTouchDelay;
+    float delayTimeForWinFx = kWinFxDelay;
     // Only a touch that begins while the list is up may dismiss it: a finger still down from a
     // late fling (or one that went down in the frame the list appeared) is let go unheeded.
     bool firstStep = true;

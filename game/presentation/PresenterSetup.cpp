@@ -39,6 +39,15 @@ using Tessel::Scripts::Views::Ui::ScreenInputPoller;
 
 namespace {
 
+// The camera follows the user's ball at this speed, and comes no nearer than this fraction
+// (one over it) of the rig's height in the scene.
+constexpr float kCameraFollowSpeed = 3;
+constexpr float kNearestCameraFraction = 3;
+// Free room above a ball's label, in screen pixels.
+constexpr float kLabelMarginPixels = 30;
+// Seconds between the start of play and the first gate and the first computer shot.
+constexpr float kQuietStart = 1;
+
 // The x-z bounds of every paintable ground together.
 engine::Rect FloorArea(const std::vector<PaintableGround*>& grounds) {
     engine::Rect area;
@@ -60,7 +69,7 @@ float LabelHeight(ViewController& vc, PlayerInfoView& label) {
     auto* canvas = vc.uiViews().canvasRoot()->sceneObject().GetComponent<engine::Canvas>();
     engine::UiRect* r = label.sceneObject().uiRect();
     if (!canvas || !r || height <= 0) return 0;
-    return (r->sizeDelta().y * canvas->scaleFactor + 30) / height;
+    return (r->sizeDelta().y * canvas->scaleFactor + kLabelMarginPixels) / height;
 }
 
 // The lowest screen row (viewport y) that the UI along the top edge reaches: whatever the
@@ -242,7 +251,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _camera = std::make_unique<CameraTracker>(gameViews.camera(), _userPlayerView->GetBodyTransform());
     FitCameraToScreen();
     _camera->SetOffset(engine::Vector3::zero());
-    _camera->SetSpeed(3);
+    _camera->SetSpeed(kCameraFollowSpeed);
     _camera->FocusImmediately();
 
     co_await engine::NextFrame{};
@@ -261,7 +270,7 @@ engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
     StartGuidance();
-    co_await engine::WaitSeconds{1};
+    co_await engine::WaitSeconds{kQuietStart};
     _gateSpawner->Start();
     _enemyAi->Start();
 }
@@ -287,7 +296,7 @@ void Presenter::FitCameraToScreen() {
     framing.freeTop = TopUiBottom(*_vc);
     if (auto it = _playerInfoViews.find(_rule->player()->guid()); it != _playerInfoViews.end() && it->second)
         framing.labelHeight = LabelHeight(*_vc, *it->second);
-    framing.minHeight = _cameraPositionAtStart.y / 3;
+    framing.minHeight = _cameraPositionAtStart.y / kNearestCameraFraction;
     framing.groundY = _level->transform().position().y;
     framing.targetY = _userPlayerView->GetBodyTransform()->position().y - framing.groundY;
     CameraFraming fit(*main, framing);

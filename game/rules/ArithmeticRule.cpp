@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/rules/GameData.h"
+
 namespace {
 
 // Results wrap around like 32-bit two's complement instead of overflowing (undefined in C++).
@@ -43,31 +45,11 @@ int ArithmeticRule::CalcOperation(Operation op, int leftValue, int rightValue) {
 }
 
 std::string OperationExtensions::ToDisplayText(ArithmeticRule::Operation self) {
-    switch (self) {
-        case ArithmeticRule::Operation::Addition:
-            return "+";
-        case ArithmeticRule::Operation::Subtraction:
-            return "-";
-        case ArithmeticRule::Operation::Multiplication:
-            return "\u00D7";
-        case ArithmeticRule::Operation::Division:
-            return "\u00F7";
-        default:
-            return "";
-    }
+    const OperationInfo* row = GameData::Current().operations().Find(self);
+    return row ? row->symbol : "";
 }
 
 engine::Color OperationExtensions::ToColor(ArithmeticRule::Operation self) {
-    switch (self) {
-        case ArithmeticRule::Operation::Addition:
-            return {1.0f, 0.0f, 0.3f, 1.0f};
-        case ArithmeticRule::Operation::Subtraction:
-            return {0.0f, 0.7f, 1.0f, 1.0f};
-        case ArithmeticRule::Operation::Multiplication:
-            return {1.0f, 0.85f, 0.0f, 1.0f};
-        case ArithmeticRule::Operation::Division:
-            return {0.0f, 1.0f, 0.7f, 1.0f};
-        default:
-            return {0.0f, 0.0f, 0.0f, 0.0f};
-    }
+    const OperationInfo* row = GameData::Current().operations().Find(self);
+    return row ? row->tint : engine::Color::clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The four gate operations on whole numbers, and how each is shown on a gate.
+// The gate operations on whole numbers, and how each is shown on a gate. What an operation
+// computes is here; everything else about it (symbols, tint, spawn weight, number range) is a row
+// of the operation table (OperationTable, from assets/Operations.json).
 #include <cstdint>
 #include <string>
 
@@ -27,9 +29,11 @@ class ArithmeticRule {
 
 class OperationExtensions {
   public:
-    // "+", "-", "×", "÷" (UTF-8); empty for None and unknown values.
+    // The operation's symbol on a gate ("+", "-", "×", "÷" as authored); empty for None and for
+    // operations the table does not have.
     static std::string ToDisplayText(ArithmeticRule::Operation self);
-    // The gate tint of the operation; transparent black for None and unknown values.
+    // The gate tint of the operation; transparent black for None and for operations the table
+    // does not have.
     static engine::Color ToColor(ArithmeticRule::Operation self);
 };
 

@@ -1,5 +1,9 @@
 #include "game/rules/ColorModel.h"
 
+#include <cmath>
+
+#include "game/rules/GameData.h"
+
 engine::Color ColorModel::GetColor() const {
     if (_cachedColor) return _color;
     _color = GetColorInternal();
@@ -8,25 +12,14 @@ engine::Color ColorModel::GetColor() const {
 }
 
 engine::Color ColorModel::GetColorInternal() const {
-    switch (colorType) {
-        case Type::Red:
-            return {1.0f, 0.32f, 0.46f, 1.0f};
-        case Type::Blue:
-            return {0.32f, 0.46f, 1.0f, 1.0f};
-        case Type::Green:
-            return {0.12f, 0.91f, 0.63f, 1.0f};
-        case Type::Yellow:
-            return {0.96f, 0.89f, 0.17f, 1.0f};
-        case Type::Gray:
-            return {0.5f, 0.5f, 0.5f, 1.0f};
-        case Type::Purple:
-            return {0.64f, 0.32f, 1.0f, 1.0f};
-        case Type::None:
-        default:
-            return {1.0f, 1.0f, 1.0f, 1.0f};
-    }
+    return GameData::Current().theme().PlayerColor(colorType);
 }
 
 std::vector<ColorModel::Type> ColorModel::GetColors() {
     return {Type::Red, Type::Blue, Type::Green, Type::Yellow, Type::Gray, Type::Purple};
+}
+
+bool ColorModel::Matches(const engine::Color& color, const engine::Color& sample) {
+    return std::fabs(color.r - sample.r) < MatchTolerance && std::fabs(color.g - sample.g) < MatchTolerance &&
+           std::fabs(color.b - sample.b) < MatchTolerance;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A player's colour: one of a small palette, resolved once and cached.
+// A player's colour: one of a small palette, resolved once and cached. The colours themselves
+// are data: the palette in play of the theme (assets/Theme.json, see Theme).
 #include <cstdint>
 #include <vector>
 
@@ -10,12 +11,18 @@ class ColorModel {
   public:
     enum class Type : int32_t { None = 0, Red = 1, Blue = 2, Green = 3, Yellow = 4, Gray = 5, Purple = 6 };
 
+    // A paint sample belongs to a player colour when each of red, green and blue is within this of
+    // the colour's own (the paint read back is blended and quantised, never exact).
+    static constexpr float MatchTolerance = 0.3f;
+
     explicit ColorModel(Type colorType) : colorType(colorType) {}
 
     // The palette colour of colorType; white for None and values outside the palette.
     engine::Color GetColor() const;
     // The colours players can be given, in ascending order, without None.
     static std::vector<Type> GetColors();
+    // Whether `sample` reads as `color` for the ranking (alpha is not compared).
+    static bool Matches(const engine::Color& color, const engine::Color& sample);
 
     const Type colorType;
 

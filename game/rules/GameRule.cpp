@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "game/rules/GameData.h"
 #include "game/rules/LevelModel.h"
 #include "game/util/ListExtensions.h"
 
-GameRule::GameRule()
-    : commonNames{"Bob", "James", "\u2605Alex\u2605", "Sam", "Dave", "Mat", "Lenny", "Andy", "yeah!", "Len"} {
-}
+GameRule::GameRule() : commonNames(GameData::Current().strings().List("opponent.names")) {}
 
 void GameRule::Initialize() {
     _playing = false;
@@ -27,12 +26,12 @@ void GameRule::SetupLevel(Tessel::Scripts::Models::ILevelModel* model) {
         _gameTime = level->gameTime();
     } else {
         players.push_back(std::make_shared<PlayerData>(ColorModel::Type::Blue, maxPlayerValue()));
-        _gameTime = 40;
+        _gameTime = DefaultGameTime;
     }
     _player = players.front();
     _enemies.assign(players.begin() + 1, players.end());
 
-    _player->SetName("You");
+    _player->SetName(GameData::Current().strings().Get("player.you"));
     for (const auto& [enemy, name] : ListExtensions::ZipPair(_enemies, ListExtensions::Shuffle(commonNames)))
         enemy->SetName(name);
 

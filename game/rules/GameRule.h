@@ -15,6 +15,10 @@
 
 class GameRule : public Tessel::Scripts::GameCycles::IGameRule {
   public:
+    // A player's value stays within 1 to this; a level without a level record lasts this long.
+    static constexpr int MaxPlayerValue = 200;
+    static constexpr int DefaultGameTime = 40;
+
     GameRule();
 
     void Initialize() override;
@@ -30,7 +34,7 @@ class GameRule : public Tessel::Scripts::GameCycles::IGameRule {
     bool canPlayNextLevel() const override { return _canPlayNextLevel; }
     bool isEndGame() const override { return false; }
 
-    int maxPlayerValue() const { return 200; }
+    int maxPlayerValue() const { return MaxPlayerValue; }
     // The user's player of the current level (null before the first SetupLevel).
     const std::shared_ptr<PlayerData>& player() const { return _player; }
     const std::vector<std::shared_ptr<PlayerData>>& enemies() const { return _enemies; }

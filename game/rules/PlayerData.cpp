@@ -1,4 +1,9 @@
 #include "game/rules/PlayerData.h"
 
+#include "game/rules/GameData.h"
+
 PlayerData::PlayerData(ColorModel::Type colorType, int maxValue)
-    : maxValue(maxValue), colorModel(colorType), _guid(engine::Guid::NewGuid()) {}
+    : maxValue(maxValue),
+      colorModel(colorType),
+      _guid(engine::Guid::NewGuid()),
+      _name(GameData::Current().strings().Get("player.default")) {}

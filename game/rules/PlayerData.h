@@ -27,5 +27,5 @@ class PlayerData {
   private:
     engine::Guid _guid;
     int _value = 1;
-    std::string _name = "Player";
+    std::string _name;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/debug/DebugMenu.h"
 #include "game/presentation/Presenter.h"
+#include "game/rules/GameData.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
@@ -58,6 +59,9 @@ int GameScene::targetFrameRate() const {
 
 void GameScene::Awake() {
     auto& ctx = Ctx();
+    // The theme, operation and string tables are read now, so that their faults are logged at
+    // the start and not in the middle of a frame.
+    GameData::Of(ctx);
     if (!_hasOverride) _levelModels = LevelList::Load(ctx.resources(), _levelList);
 
     _settings = std::make_unique<SettingsDocument>();
@@ -110,8 +114,7 @@ void GameScene::ShowNothingToPlay() {
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     auto* label = o->AddComponent<engine::TextLabel>();
-    label->text =
-        "Nothing to play:\nno level of the level list\ncould be set up.\nSee the log for the reasons.";
+    label->text = GameText("nothingToPlay");
     label->fontSize = 28;
     label->color = engine::Color::white();
 }

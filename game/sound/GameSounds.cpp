@@ -5,9 +5,24 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineContext.h"
 #include "engine/platform/Vibration.h"
+#include "game/rules/GameData.h"
 
 using engine::AudioSystem;
 using Operation = ArithmeticRule::Operation;
+
+namespace {
+// How long the phone vibrates (milliseconds) for the user's gate and for a win.
+constexpr int kGateVibrationMs = 30;
+constexpr int kWinVibrationMs = 200;
+// A pull sounds higher and louder up to this length; a fling below this strength is silent.
+constexpr float kLoudestPull = 5.0f;
+constexpr float kSilentFling = 0.02f;
+// Balls meeting slower than this only graze; at this speed and above they knock the hardest.
+constexpr float kGrazeSpeed = 1.0f;
+constexpr float kHardestImpactSpeed = 15.0f;
+// The timer ticks over its last seconds, a little higher each second.
+constexpr int kTickingSeconds = 5;
+}  // namespace
 
 GameSounds::GameSounds() {
     AudioSystem* audio = &engine::Ctx().audio();
@@ -38,21 +53,21 @@ void GameSounds::Pull(float pullLength) {
     if (pullLength < _lastPullSound) _lastPullSound = std::max(0.0f, pullLength - kPullStep * 0.5f);
     if (pullLength < _lastPullSound + kPullStep) return;
     _lastPullSound = pullLength;
-    const float reach = std::min(pullLength, 5.0f) / 5.0f;
+    const float reach = std::min(pullLength, kLoudestPull) / kLoudestPull;
     Play(_pull, 0.5f + 0.5f * reach, 0.8f + 1.4f * reach);
 }
 
 void GameSounds::Fling(float strength) {
     strength = std::clamp(strength, 0.0f, 1.0f);
-    if (strength < 0.02f) return;
+    if (strength < kSilentFling) return;
     Play(_fling, 0.25f + 0.75f * strength, 0.7f + 0.6f * strength);
 }
 
 void GameSounds::GatePassed(Operation operation, bool byUser) {
-    const bool rises = operation == Operation::Addition || operation == Operation::Multiplication;
-    if (!rises && operation != Operation::Subtraction && operation != Operation::Division) return;
-    Play(rises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
-    if (byUser) engine::Vibrate(30);
+    const OperationInfo* row = GameData::Current().operations().Find(operation);
+    if (!row) return;
+    Play(row->raises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
+    if (byUser) engine::Vibrate(kGateVibrationMs);
 }
 
 void GameSounds::Recolored(bool byUser) {
@@ -60,8 +75,8 @@ void GameSounds::Recolored(bool byUser) {
 }
 
 void GameSounds::BallsCollided(float impactSpeed) {
-    if (impactSpeed < 1.0f) return;  // resting contact, a graze
-    const float hardness = std::min(impactSpeed / 15.0f, 1.0f);
+    if (impactSpeed < kGrazeSpeed) return;  // resting contact, a graze
+    const float hardness = std::min(impactSpeed / kHardestImpactSpeed, 1.0f);
     Play(_bump, 0.2f + 0.8f * hardness, 1.15f - 0.3f * hardness);
 }
 
@@ -73,13 +88,13 @@ void GameSounds::RankingSorted(int before, int now) {
 void GameSounds::TimerShows(int seconds) {
     if (seconds == _lastTimerSecond) return;
     _lastTimerSecond = seconds;
-    // The last five seconds, a little higher each second.
-    if (seconds >= 1 && seconds <= 5) Play(_timerTick, 1.0f, 1.0f + 0.08f * static_cast<float>(5 - seconds));
+    if (seconds >= 1 && seconds <= kTickingSeconds)
+        Play(_timerTick, 1.0f, 1.0f + 0.08f * static_cast<float>(kTickingSeconds - seconds));
 }
 
 void GameSounds::Result(bool win) {
     Play(win ? _win : _lose, 1.0f);
-    if (win) engine::Vibrate(200);
+    if (win) engine::Vibrate(kWinVibrationMs);
 }
 
 void GameSounds::Click() {

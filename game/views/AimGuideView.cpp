@@ -14,6 +14,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/actors/PlayerView.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 
@@ -43,7 +44,7 @@ void AimGuideView::MakeDots() {
     }
     _colorMaterial = std::make_shared<Material>(shader);
     _rimMaterial = std::make_shared<Material>(shader);
-    _rimMaterial->SetColor(Color::white());
+    _rimMaterial->SetColor(GameData::Current().theme().inks().aimGuideRim);
     auto disc = Mesh::Primitive("cylinder");
     Scene& scene = Ctx().scene();
     const float rim = _dotRadius * 4.0f / 3.0f;

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 
@@ -18,9 +19,8 @@ void GatePopupView::DescribeFields(FieldList<GatePopupView>& f) {
 }
 
 std::string GatePopupView::OperationText(ArithmeticRule::Operation op, int value) {
-    std::string sign =
-        op == ArithmeticRule::Operation::Subtraction ? "\u2212" : OperationExtensions::ToDisplayText(op);
-    return sign + std::to_string(value);
+    const OperationInfo* row = GameData::Current().operations().Find(op);
+    return (row ? row->popup : std::string()) + std::to_string(value);
 }
 
 void GatePopupView::Pop(const std::string& text, Color color, Vector2 screenPoint) {

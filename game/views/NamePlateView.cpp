@@ -1,6 +1,7 @@
 #include "game/views/NamePlateView.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 
 void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
     f.Add("_rank", &NamePlateView::_rank)
@@ -21,7 +22,8 @@ void NamePlateView::SetRank(int rank) {
 
 void NamePlateView::SetHighlight(bool on) {
     _highlighted = on;
+    const Theme::Inks& inks = GameData::Current().theme().inks();
     if (auto* plate = GetComponent<engine::Image>())
-        plate->color = on ? engine::Color(1, 1, 1, 0.92f) : engine::Color(0, 0, 0, 0.45f);
-    if (auto* t = _name.get()) t->color = on ? engine::Color(0.08f, 0.09f, 0.14f, 1) : engine::Color::white();
+        plate->color = on ? inks.plateHighlighted : inks.plateNormal;
+    if (auto* t = _name.get()) t->color = on ? inks.nameHighlighted : inks.nameNormal;
 }

@@ -1,6 +1,7 @@
 #include "game/views/ResultPlayerInfoView.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 
 void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView>& f) {
     f.Add("_rank", &ResultPlayerInfoView::_rank)
@@ -12,22 +13,16 @@ void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView
 }
 
 std::string ResultPlayerInfoView::ToRankText(int rank) {
-    switch (rank) {
-        case 1:
-            return "1st";
-        case 2:
-            return "2nd";
-        case 3:
-            return "3rd";
-        default:
-            return std::to_string(rank) + "th";
-    }
+    const StringTable& strings = GameData::Current().strings();
+    if (rank >= 1 && rank <= 3) return strings.Get("rank." + std::to_string(rank));
+    return strings.Format("rank.other", {{"n", std::to_string(rank)}});
 }
 
 void ResultPlayerInfoView::Setup(int rank, const std::string& playerName, int value, engine::Color color) {
     if (auto* t = _rank.get()) t->text = ToRankText(rank);
     if (auto* t = _name.get()) t->text = playerName;
-    if (auto* t = _value.get()) t->text = std::to_string(value) + "%";
+    if (auto* t = _value.get())
+        t->text = GameData::Current().strings().Format("share.percent", {{"n", std::to_string(value)}});
     if (auto* m = _valueMeter.get()) {
         m->minValue = 0;
         m->maxValue = 100;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
+#include "game/rules/GameData.h"
 #include "game/sound/SoundSettings.h"
 
 void SpeakerButtonView::DescribeFields(engine::FieldList<SpeakerButtonView>& f) {
@@ -29,5 +30,6 @@ void SpeakerButtonView::Setup(SoundSettings* settings) {
 void SpeakerButtonView::Refresh() {
     const bool muted = _settings && _settings->muted();
     if (_cross) _cross->SetActive(muted);
-    if (_icon) _icon->color = muted ? engine::Color(1, 1, 1, 0.45f) : engine::Color::white();
+    const Theme::Inks& inks = GameData::Current().theme().inks();
+    if (_icon) _icon->color = muted ? inks.speakerMuted : inks.speakerOn;
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/TextLabel.h"
 #include "game/presentation/LevelStats.h"
+#include "game/rules/GameData.h"
 
 void TerritoryChartView::DescribeFields(engine::FieldList<TerritoryChartView>& f) {
     DescribeGraphicFields(f);
@@ -42,8 +43,12 @@ void TerritoryChartView::SetTimeline(const LevelStats& stats) {
     _duration = stats.duration();
     for (const auto& sample : stats.timeline()) _duration = std::max(_duration, sample.time);
     _topShare = std::clamp((largest / 10 + 1) * 10, 10, 100);
-    if (auto* t = _topLabel.get()) t->text = std::to_string(_topShare) + "%";
-    if (auto* t = _timeLabel.get()) t->text = std::to_string(static_cast<int>(std::lround(_duration))) + " s";
+    const StringTable& strings = GameData::Current().strings();
+    if (auto* t = _topLabel.get())
+        t->text = strings.Format("share.percent", {{"n", std::to_string(_topShare)}});
+    if (auto* t = _timeLabel.get())
+        t->text = strings.Format("chart.seconds",
+                                 {{"n", std::to_string(static_cast<int>(std::lround(_duration)))}});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 
@@ -47,9 +48,10 @@ void UserMarkerView::Awake() {
         return;
     }
     _darkMaterial = std::make_shared<Material>(shader);
-    _darkMaterial->SetColor(Color(0.08f, 0.09f, 0.14f, 1));
+    const Theme::Inks& inks = GameData::Current().theme().inks();
+    _darkMaterial->SetColor(inks.userRingDark);
     _lightMaterial = std::make_shared<Material>(shader);
-    _lightMaterial->SetColor(Color::white());
+    _lightMaterial->SetColor(inks.userRingLight);
     // Unit ring: radius 1 at the outside, kInner inside; the light band lies within it.
     Scene& scene = Ctx().scene();
     SceneObject* ring = scene.CreateObject("Ring", &transform());

@@ -31,9 +31,11 @@ struct AssetFilesTest : ::testing::Test {
         for (auto& e : fs::recursive_directory_iterator(root)) {
             if (!e.is_regular_file() || e.path().extension() != ".json") continue;
             std::string rel = fs::relative(e.path(), root).replace_extension("").generic_string();
-            // Materials and sound effects are not object trees; they have their own tests.
+            // Materials, sound effects, the theme, the operation table and the string tables are
+            // not object trees; they have their own tests.
             if (rel == "scene" || rel == "levels" || rel.rfind("Materials/", 0) == 0 ||
-                rel.rfind("Audio/", 0) == 0)
+                rel.rfind("Audio/", 0) == 0 || rel == "Theme" || rel == "Operations" ||
+                rel.rfind("Strings/", 0) == 0)
                 continue;
             out.push_back(rel);
         }

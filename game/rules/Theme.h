@@ -1,0 +1,80 @@
+#pragma once
+// The game's colours as data (assets/Theme.json): the player palettes, the tint of each gate
+// operation and the inks of the views.
+//
+//   {"palette": "Standard",
+//    "palettes": [{"name": "Standard", "colors": {"None": [1, 1, 1], "Red": [1, 0.32, 0.46], ...}}],
+//    "operationTints": {"Addition": [1, 0, 0.3], ...},
+//    "inks": {"plateHighlighted": [1, 1, 1, 0.92], ...}}
+//
+// "palette" names the palette in play; the others stay in the file to be chosen. A palette gives
+// every ColorModel::Type its colour, and its player colours must stay apart by more than the
+// ranking's matching tolerance (ColorModel::MatchTolerance): a palette whose paint could not be
+// told apart is refused. Every fault is logged with the file and the JSON pointer; what cannot
+// be read is drawn white (an operation tint: white as well), so the game still plays.
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "game/rules/ArithmeticRule.h"
+#include "game/rules/ColorModel.h"
+
+namespace engine {
+class Resources;
+}
+
+class Theme {
+  public:
+    // The colours of the views that belong to no player.
+    struct Inks {
+        engine::Color plateHighlighted;  // the user's name plate in the ranking bar
+        engine::Color plateNormal;       // every other name plate
+        engine::Color nameHighlighted;   // the name on the user's plate
+        engine::Color nameNormal;        // the name on the other plates
+        engine::Color userRingDark;      // the outer band of the ring around the user's ball
+        engine::Color userRingLight;     // its inner band
+        engine::Color valueAtMax;        // a ball's value label at the maximum value
+        engine::Color valueNormal;       // below it
+        engine::Color speakerMuted;      // the speaker icon while the sound is off
+        engine::Color speakerOn;         // and while it is on
+        engine::Color aimGuideRim;       // the rim of the aim guide's dots
+    };
+
+    struct Palette {
+        std::string name;
+        std::map<ColorModel::Type, engine::Color> colors;
+    };
+
+    static constexpr const char* DefaultPath = "Theme";
+
+    // The theme of the file at resource path `path`; faults are logged.
+    static Theme Load(engine::Resources& res, const std::string& path = DefaultPath);
+    // The same from a text; `fileName` is used in messages.
+    static Theme LoadText(const std::string& text, const std::string& fileName);
+
+    // The colour of `type` in the palette in play; white for types it does not give.
+    engine::Color PlayerColor(ColorModel::Type type) const;
+    // The gate tint of `op`; false when the theme has none.
+    bool OperationTint(ArithmeticRule::Operation op, engine::Color& out) const;
+    const Inks& inks() const { return _inks; }
+
+    // The palette in play (empty name when none could be read), and every readable palette.
+    const std::string& paletteName() const { return _palette.name; }
+    const std::vector<Palette>& palettes() const { return _palettes; }
+    const std::string& fileName() const { return _fileName; }
+
+  private:
+    void Read(const nlohmann::json& doc);
+    void ReadPalettes(const nlohmann::json& doc);
+    void ReadTints(const nlohmann::json& doc);
+    // White inks; with `report`, those of the document, each fault logged.
+    void ReadInks(const nlohmann::json& doc, bool report);
+
+    std::string _fileName;
+    std::vector<Palette> _palettes;
+    Palette _palette;
+    std::map<ArithmeticRule::Operation, engine::Color> _tints;
+    Inks _inks{};
+};
