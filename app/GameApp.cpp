@@ -11,6 +11,7 @@
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
 #include "app/StopSignals.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -66,6 +67,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     const bool replaying = s.replaying;
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
+    // The effects' small pitch and gain spread repeats with the seed, apart from the game's draws.
+    s.ctx->audio().SeedVariation(seed);
     engine::EngineContext& ctx = *s.ctx;
     bool ok = true;
     ctx.log.SetLevel(engine::Log::ParseLevel(options_.logLevel, &ok));

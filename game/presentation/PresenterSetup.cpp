@@ -260,6 +260,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
+    _sounds->LevelStarted();
     StartGuidance();
     co_await engine::WaitSeconds{1};
     _gateSpawner->Start();

@@ -22,6 +22,20 @@ GameSounds::GameSounds() {
     _win = audio->Load("Audio/Win");
     _lose = audio->Load("Audio/Lose");
     _click = audio->Load("Audio/Click");
+    _playMusic = audio->LoadMusic("Audio/Music/Play");
+    _resultMusic = audio->LoadMusic("Audio/Music/Result");
+    _winJingle = audio->LoadMusic("Audio/Music/Win");
+    _loseJingle = audio->LoadMusic("Audio/Music/Lose");
+    audio->SetMusicLevel(kMusicLevel);
+}
+
+bool GameSounds::Quiet() {
+    return engine::Ctx().audio().muted();
+}
+
+void GameSounds::LevelStarted() {
+    _intense = false;
+    engine::Ctx().audio().PlayMusic(_playMusic);
 }
 
 void GameSounds::Play(int effect, float gain, float pitch) {
@@ -46,13 +60,14 @@ void GameSounds::Fling(float strength) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     if (strength < 0.02f) return;
     Play(_fling, 0.25f + 0.75f * strength, 0.7f + 0.6f * strength);
+    if (!Quiet()) engine::Vibrate(static_cast<int>(10 + 40 * strength));
 }
 
 void GameSounds::GatePassed(Operation operation, bool byUser) {
     const bool rises = operation == Operation::Addition || operation == Operation::Multiplication;
     if (!rises && operation != Operation::Subtraction && operation != Operation::Division) return;
     Play(rises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
-    if (byUser) engine::Vibrate(30);
+    if (byUser && !Quiet()) engine::Vibrate(30);
 }
 
 void GameSounds::Recolored(bool byUser) {
@@ -66,20 +81,27 @@ void GameSounds::BallsCollided(float impactSpeed) {
 }
 
 void GameSounds::RankingSorted(int before, int now) {
-    if (before > 0 && now > 0 && now < before)
+    if (before > 0 && now > 0 && now < before) {
         Play(_rankUp, 1.0f, 1.0f + 0.1f * static_cast<float>(before - now - 1));
+        if (!Quiet()) engine::VibratePattern({20, 40, 20});
+    }
 }
 
 void GameSounds::TimerShows(int seconds) {
     if (seconds == _lastTimerSecond) return;
     _lastTimerSecond = seconds;
+    if (!_intense && seconds >= 1 && seconds <= kIntenseSeconds) {
+        _intense = true;
+        engine::Ctx().audio().SetMusicIntensity(1);
+    }
     // The last five seconds, a little higher each second.
     if (seconds >= 1 && seconds <= 5) Play(_timerTick, 1.0f, 1.0f + 0.08f * static_cast<float>(5 - seconds));
 }
 
 void GameSounds::Result(bool win) {
     Play(win ? _win : _lose, 1.0f);
-    if (win) engine::Vibrate(200);
+    engine::Ctx().audio().PlayMusic(win ? _winJingle : _loseJingle, _resultMusic);
+    if (win && !Quiet()) engine::VibratePattern({80, 60, 80, 60, 200});
 }
 
 void GameSounds::Click() {
