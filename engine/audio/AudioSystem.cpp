@@ -68,7 +68,8 @@ int AudioSystem::LoadMusic(const std::string& path, DataError* error) {
             song->name = path;
             std::vector<int> clips;
             for (const InstrumentDesc& inst : desc.instruments)
-                clips.push_back(mixer_.AddClip(RenderClip(inst.sound, mixer_.sampleRate(), path + "#" + inst.name)));
+                clips.push_back(
+                    mixer_.AddClip(RenderClip(inst.sound, mixer_.sampleRate(), path + "#" + inst.name)));
             for (SongNote& n : song->notes) n.clip = clips[static_cast<size_t>(n.instrument)];
             index = mixer_.AddSong(song);
             if (index < 0) e = DataError{path + ".json", "", 0, 0, "too many sounds or pieces of music"};

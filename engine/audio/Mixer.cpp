@@ -1,10 +1,10 @@
 #include "engine/audio/Mixer.h"
 
-#include "engine/audio/Music.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "engine/audio/Music.h"
 
 namespace engine {
 
@@ -37,7 +37,8 @@ const AudioClip* Mixer::clip(int index) const {
 }
 
 int Mixer::AddSong(std::shared_ptr<const Song> song) {
-    if (!song || songsOwned_.size() >= kMaxSongs || song->length < 1 || !(song->stepsPerSecond > 0)) return -1;
+    if (!song || songsOwned_.size() >= kMaxSongs || song->length < 1 || !(song->stepsPerSecond > 0))
+        return -1;
     for (const SongNote& n : song->notes)
         if (!clip(n.clip) || n.step < 0 || n.step >= song->length) return -1;
     int index = static_cast<int>(songsOwned_.size());
@@ -173,7 +174,9 @@ void Mixer::StartNote(const SongNote& note, int delay, MixObserver* observer) {
         }
         if (!slot || v.loudness() < slot->loudness()) slot = &v;
     }
-    *slot = Voice{clip, note.clip, 0, static_cast<double>(note.pitch) * clip->sampleRate / def_.sampleRate, note.gain, delay};
+    *slot =
+        Voice{clip,      note.clip, 0, static_cast<double>(note.pitch) * clip->sampleRate / def_.sampleRate,
+              note.gain, delay};
     if (observer) observer->OnMusicNote(songIndex_, note.clip, note.gain, note.pitch, frame_ + delay);
 }
 
@@ -188,7 +191,8 @@ void Mixer::Sequence(int frames, MixObserver* observer) {
         for (; nextNote_ < notes.size() && notes[nextNote_].step < limit; ++nextNote_) {
             const SongNote& n = notes[nextNote_];
             if (n.layer > intensity_ || n.step < songPos_) continue;
-            const int delay = std::min(frames - 1, static_cast<int>(done + (n.step - songPos_) / stepsPerSample));
+            const int delay =
+                std::min(frames - 1, static_cast<int>(done + (n.step - songPos_) / stepsPerSample));
             StartNote(n, delay, observer);
         }
         if (end < song_->length) {

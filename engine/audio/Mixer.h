@@ -41,7 +41,8 @@ class MixObserver {
     virtual void OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) = 0;
     virtual void OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) = 0;
     // A note of the music started at this sample frame of the stream.
-    virtual void OnMusicNote(int /*song*/, int /*clip*/, float /*gain*/, float /*pitch*/, int64_t /*frame*/) {}
+    virtual void OnMusicNote(int /*song*/, int /*clip*/, float /*gain*/, float /*pitch*/, int64_t /*frame*/) {
+    }
 };
 
 struct Song;

@@ -36,8 +36,10 @@ double NoteFrequency(const std::string& name) {
     if (letter < 'A' || letter > 'G') return 0;
     int semitone = kSemitone[letter - 'A'];
     size_t i = 1;
-    if (name[i] == '#') ++semitone, ++i;
-    else if (name[i] == 'b') --semitone, ++i;
+    if (name[i] == '#')
+        ++semitone, ++i;
+    else if (name[i] == 'b')
+        --semitone, ++i;
     if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
     const int octave = name[i] - '0';
     const int midi = (octave + 1) * 12 + semitone;  // C4 = 60, A4 = 69
@@ -63,7 +65,8 @@ bool CompileSong(const MusicDesc& d, Song& out, std::string& pointer, std::strin
         message = std::move(what);
         return false;
     };
-    if (!std::isfinite(d.tempo) || d.tempo < 20 || d.tempo > 400) return fail("/tempo", "must be from 20 to 400 beats per minute");
+    if (!std::isfinite(d.tempo) || d.tempo < 20 || d.tempo > 400)
+        return fail("/tempo", "must be from 20 to 400 beats per minute");
     if (d.stepsPerBeat < 1 || d.stepsPerBeat > 16) return fail("/stepsPerBeat", "must be from 1 to 16");
     if (!std::isfinite(d.intenseTempo) || d.intenseTempo < 0.5f || d.intenseTempo > 2)
         return fail("/intenseTempo", "must be from 0.5 to 2");
@@ -86,7 +89,8 @@ bool CompileSong(const MusicDesc& d, Song& out, std::string& pointer, std::strin
         const int n = static_cast<int>(tokens.back().size());
         if (n == 0) return fail("/tracks/" + std::to_string(t) + "/steps", "a track needs at least one step");
         if (n > kMaxSteps)
-            return fail("/tracks/" + std::to_string(t) + "/steps", "more than " + std::to_string(kMaxSteps) + " steps");
+            return fail("/tracks/" + std::to_string(t) + "/steps",
+                        "more than " + std::to_string(kMaxSteps) + " steps");
         length = std::max(length, n);
     }
     if (d.loop && (d.loopStart < 0 || d.loopStart >= length))
@@ -102,13 +106,16 @@ bool CompileSong(const MusicDesc& d, Song& out, std::string& pointer, std::strin
         const std::string at = "/tracks/" + std::to_string(t);
         auto inst = std::find_if(d.instruments.begin(), d.instruments.end(),
                                  [&](const InstrumentDesc& i) { return i.name == track.instrument; });
-        if (inst == d.instruments.end()) return fail(at + "/instrument", "no instrument \"" + track.instrument + "\"");
-        if (!std::isfinite(track.gain) || track.gain < 0 || track.gain > 2) return fail(at + "/gain", "must be from 0 to 2");
+        if (inst == d.instruments.end())
+            return fail(at + "/instrument", "no instrument \"" + track.instrument + "\"");
+        if (!std::isfinite(track.gain) || track.gain < 0 || track.gain > 2)
+            return fail(at + "/gain", "must be from 0 to 2");
         if (track.layer < 0 || track.layer > 3) return fail(at + "/layer", "must be from 0 to 3");
         const auto& steps = tokens[t];
         const int n = static_cast<int>(steps.size());
         if (length % n != 0)
-            return fail(at + "/steps", std::to_string(n) + " steps do not divide the piece's " + std::to_string(length));
+            return fail(at + "/steps",
+                        std::to_string(n) + " steps do not divide the piece's " + std::to_string(length));
         const float ownFrequency = inst->sound.frequency;
         for (int s = 0; s < n; ++s) {
             std::string token = steps[static_cast<size_t>(s)];
@@ -119,15 +126,18 @@ bool CompileSong(const MusicDesc& d, Song& out, std::string& pointer, std::strin
                 if (token.back() == '!') accent = true, token.pop_back();
                 const double hz = NoteFrequency(token);
                 if (hz <= 0)
-                    return fail(at + "/steps", "step " + std::to_string(s + 1) + " \"" + steps[static_cast<size_t>(s)] +
+                    return fail(at + "/steps", "step " + std::to_string(s + 1) + " \"" +
+                                                   steps[static_cast<size_t>(s)] +
                                                    "\" is not a note, x or .");
                 pitch = static_cast<float>(hz / ownFrequency);
                 if (pitch < 0.05f || pitch > 8)
-                    return fail(at + "/steps", "step " + std::to_string(s + 1) + " is too far from the instrument's own pitch");
+                    return fail(at + "/steps", "step " + std::to_string(s + 1) +
+                                                   " is too far from the instrument's own pitch");
             }
             const float gain = track.gain * (accent ? 1.0f : 0.7f);
             const int instrument = static_cast<int>(inst - d.instruments.begin());
-            for (int rep = s; rep < length; rep += n) song.notes.push_back(SongNote{rep, -1, instrument, gain, pitch, track.layer});
+            for (int rep = s; rep < length; rep += n)
+                song.notes.push_back(SongNote{rep, -1, instrument, gain, pitch, track.layer});
         }
     }
     std::stable_sort(song.notes.begin(), song.notes.end(),

@@ -37,11 +37,11 @@ struct TrackDesc {
 };
 
 struct MusicDesc {
-    float tempo = 120;      // beats per minute
-    int stepsPerBeat = 4;   // steps of a track per beat
-    bool loop = true;       // false: plays once
-    int loopStart = 0;      // the step a loop goes back to
-    float intenseTempo = 1; // tempo factor at intensity 1 and above
+    float tempo = 120;       // beats per minute
+    int stepsPerBeat = 4;    // steps of a track per beat
+    bool loop = true;        // false: plays once
+    int loopStart = 0;       // the step a loop goes back to
+    float intenseTempo = 1;  // tempo factor at intensity 1 and above
     std::vector<InstrumentDesc> instruments;
     std::vector<TrackDesc> tracks;
 
