@@ -177,29 +177,32 @@ void Mixer::StartNote(const SongNote& note, int delay, MixObserver* observer) {
     *slot =
         Voice{clip,      note.clip, 0, static_cast<double>(note.pitch) * clip->sampleRate / def_.sampleRate,
               note.gain, delay};
-    if (observer) observer->OnMusicNote(songIndex_, note.clip, note.gain, note.pitch, frame_ + delay);
+    if (observer)
+        observer->OnMusicNote(songIndex_, note.clip, note.gain, note.pitch, frame_ + blockStart_ + delay);
 }
 
 void Mixer::Sequence(int frames, MixObserver* observer) {
     double done = 0;  // samples of this block already sequenced
-    while (song_ && done < frames) {
+    while (song_) {
         const double tempo = song_->stepsPerSecond * (intensity_ > 0 ? song_->intenseTempo : 1.0f);
         const double stepsPerSample = tempo / def_.sampleRate;
-        const double end = songPos_ + (frames - done) * stepsPerSample;
-        const double limit = std::min(end, static_cast<double>(song_->length));
+        const double toEnd = (song_->length - songPos_) / stepsPerSample;  // samples to the piece's end
+        // A note or an end that falls in the last half sample belongs to the next block.
+        const bool endsHere = done + toEnd <= frames - 0.5;
+        const double limit = endsHere ? song_->length : songPos_ + (frames - done) * stepsPerSample;
         const auto& notes = song_->notes;
         for (; nextNote_ < notes.size() && notes[nextNote_].step < limit; ++nextNote_) {
             const SongNote& n = notes[nextNote_];
-            if (n.layer > intensity_ || n.step < songPos_) continue;
-            const int delay =
-                std::min(frames - 1, static_cast<int>(done + (n.step - songPos_) / stepsPerSample));
-            StartNote(n, delay, observer);
+            const double at = done + (n.step - songPos_) / stepsPerSample;
+            if (!endsHere && at > frames - 0.5) break;
+            if (n.layer > intensity_) continue;
+            StartNote(n, std::clamp(static_cast<int>(std::floor(at + 1e-6)), 0, frames - 1), observer);
         }
-        if (end < song_->length) {
-            songPos_ = end;
-            break;
+        if (!endsHere) {
+            songPos_ = std::min(limit, static_cast<double>(song_->length));
+            return;
         }
-        done += (song_->length - songPos_) / stepsPerSample;
+        done += toEnd;
         if (song_->loopStart >= 0) {
             songPos_ = song_->loopStart;
             nextNote_ = 0;
@@ -249,6 +252,7 @@ void Mixer::Mix(float* out, int frames, MixObserver* observer) {
     const float musicTarget = std::max(0.0f, musicTarget_.load(std::memory_order_relaxed));
     for (int at = 0; at < frames; at += kBlock) {
         const int n = std::min(kBlock, frames - at);
+        blockStart_ = at;
         Sequence(n, observer);
         bool any = false;
         for (const Voice& v : musicVoices_) any = any || v.clip;

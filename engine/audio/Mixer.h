@@ -164,6 +164,7 @@ class Mixer {
     double songPos_ = 0;  // in steps
     size_t nextNote_ = 0;
     int intensity_ = 0;
+    int blockStart_ = 0;  // where the music block being sequenced starts within Mix's output
     int64_t frame_ = 0;
     int64_t started_ = 0;
 };

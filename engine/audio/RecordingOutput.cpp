@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Music.h"
+
 namespace engine {
 
 void SilentOutput::Advance(double) {
@@ -55,6 +57,7 @@ void RecordingOutput::Clear() {
     keptFrom_ = framesRecorded();
     samples_.clear();
     events_.clear();
+    musicNotes_.clear();
 }
 
 std::string RecordingOutput::ClipName(int clip) const {
@@ -71,6 +74,16 @@ void RecordingOutput::OnVoiceStarted(int clip, float gain, float pitch, int64_t 
 void RecordingOutput::OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) {
     events_.push_back(AudioEvent{AudioEvent::Kind::Dropped, ClipName(clip), 0, 1, why, frame});
     if (events_.size() > keepEvents_) events_.pop_front();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RecordingOutput::OnMusicNote(int song, int clip, float gain, float pitch, int64_t frame) {
+    const Song* s = mixer_ ? mixer_->song(song) : nullptr;
+    musicNotes_.push_back(MusicNoteEvent{s ? s->name : std::string(), ClipName(clip), gain, pitch, frame});
+    if (musicNotes_.size() > keepEvents_) musicNotes_.pop_front();
 }
 
 }  // namespace engine
