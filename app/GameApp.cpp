@@ -12,6 +12,7 @@
 #include "app/Screenshots.h"
 #include "app/StopSignals.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -37,7 +38,8 @@ struct GameApp::State {
     bool autoplay = false;
     std::unique_ptr<Screenshots> shots;
     BenchmarkReport bench;
-    std::unique_ptr<ReplaySession> replay;  // --record or --replay
+    std::unique_ptr<ReplaySession> replay;        // --record or --replay
+    std::unique_ptr<engine::WavWriter> audioOut;  // --audio-out
     bool replaying = false;
     // the three steps
     int exitCode = 1;  // until Start succeeds
@@ -87,6 +89,20 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         s.exitCode = 2;
         return false;
+    }
+    if (!options_.audioOut.empty()) {
+        std::string error;
+        s.audioOut = std::make_unique<engine::WavWriter>();
+        if (!s.audioOut->Open(options_.audioOut, ctx.audio().mixer().sampleRate(), error) ||
+            !ctx.audio().output().SetSink(s.audioOut.get())) {
+            if (error.empty())
+                error = options_.audioOut + ": the " + ctx.audio().output().name() +
+                        " sound output cannot be recorded";
+            std::fprintf(stderr, "paint-arena: --audio-out %s\n", error.c_str());
+            s.audioOut.reset();
+            s.exitCode = 2;
+            return false;
+        }
     }
     if (!options_.screenshotDir.empty()) {
         std::error_code failed;
@@ -218,6 +234,14 @@ int GameApp::Finish() {
     if (options_.benchmark) s.bench.Print(ctx.time.time);
     if (s.replay && !s.replay->Finish(replayError))
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+    if (s.audioOut) {
+        ctx.audio().output().Advance(0);  // what the device mixed since the last frame
+        ctx.audio().output().SetSink(nullptr);
+        if (std::string error; !s.audioOut->Close(error)) {
+            std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
+            if (s.exitCode == 0) s.exitCode = 1;
+        }
+    }
     s.ctx->Shutdown();
     return s.exitCode;
 }

@@ -105,7 +105,7 @@ float AudioSystem::NextVariation() {
 }
 
 void AudioSystem::Play(int effect, float gain, float pitch) {
-    if (muted_ || effect < 0) return;
+    if (muted_ || !effectsEnabled_ || effect < 0) return;
     if (const AudioClip* clip = mixer_.clip(effect)) {
         if (clip->pitchSpread > 0) pitch *= 1.0f + clip->pitchSpread * (2.0f * NextVariation() - 1.0f);
         if (clip->gainSpread > 0) gain *= 1.0f - clip->gainSpread * NextVariation();

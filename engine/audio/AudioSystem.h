@@ -56,6 +56,9 @@ class AudioSystem {
     void SetMusicLevel(float level);
     void SetMusicEnabled(bool enabled);
     bool musicEnabled() const { return musicEnabled_; }
+    // The effects alone can be switched off too; the music goes on.
+    void SetEffectsEnabled(bool enabled) { effectsEnabled_ = enabled; }
+    bool effectsEnabled() const { return effectsEnabled_; }
 
     // The small spread of pitch and gain that an effect's data allows comes from this seed, so
     // that a seeded run records the same stream every time.
@@ -85,6 +88,7 @@ class AudioSystem {
     std::map<std::string, int> songs_;
     float musicLevel_ = 1.0f;
     bool musicEnabled_ = true;
+    bool effectsEnabled_ = true;
     uint64_t variation_ = 0x5EED5EEDull;
     bool muted_ = false;
     float volume_ = 1.0f;

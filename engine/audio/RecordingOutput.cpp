@@ -28,6 +28,7 @@ void RecordingOutput::MixFrames(int frames) {
     if (!mixer_ || frames <= 0) return;
     block_.resize(static_cast<size_t>(frames));
     mixer_->Mix(block_.data(), frames, this);
+    if (sink_) sink_->Write(block_.data(), frames);
     samples_.insert(samples_.end(), block_.begin(), block_.end());
     const size_t keep = static_cast<size_t>(keepSeconds_ * mixer_->sampleRate());
     // Drop the oldest in large steps, so that keeping costs little per frame.

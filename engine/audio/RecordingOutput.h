@@ -39,6 +39,10 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
     bool Start(Mixer& mixer, std::string& error) override;
     void Advance(double seconds) override;
     std::string name() const override { return "recording"; }
+    bool SetSink(SampleSink* sink) override {
+        sink_ = sink;
+        return true;
+    }
 
     // Mixes exactly this many frames now.
     void MixFrames(int frames);
@@ -63,6 +67,7 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
     std::string ClipName(int clip) const;
 
     Mixer* mixer_ = nullptr;
+    SampleSink* sink_ = nullptr;
     double keepSeconds_;
     size_t keepEvents_;
     double owed_ = 0;  // fractional frames carried to the next Advance
