@@ -12,9 +12,9 @@
 class GameSounds {
   public:
     static constexpr float kOpponentGain = 0.3f;
-    static constexpr float kPullStep = 0.25f;   // pull length between two stretch sounds
+    static constexpr float kPullStep = 0.25f;    // pull length between two stretch sounds
     static constexpr float kMusicLevel = 0.25f;  // the music under the effects
-    static constexpr int kIntenseSeconds = 10;  // the music rises over the level's last seconds
+    static constexpr int kIntenseSeconds = 10;   // the music rises over the level's last seconds
 
     GameSounds();
 
