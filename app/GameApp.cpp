@@ -11,6 +11,8 @@
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
 #include "app/StopSignals.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
@@ -36,7 +38,8 @@ struct GameApp::State {
     bool autoplay = false;
     std::unique_ptr<Screenshots> shots;
     BenchmarkReport bench;
-    std::unique_ptr<ReplaySession> replay;  // --record or --replay
+    std::unique_ptr<ReplaySession> replay;        // --record or --replay
+    std::unique_ptr<engine::WavWriter> audioOut;  // --audio-out
     bool replaying = false;
     // the three steps
     int exitCode = 1;  // until Start succeeds
@@ -66,6 +69,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     const bool replaying = s.replaying;
     uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
     s.ctx = std::make_unique<engine::EngineContext>(seed);
+    // The effects' small pitch and gain spread repeats with the seed, apart from the game's draws.
+    s.ctx->audio().SeedVariation(seed);
     engine::EngineContext& ctx = *s.ctx;
     bool ok = true;
     ctx.log.SetLevel(engine::Log::ParseLevel(options_.logLevel, &ok));
@@ -84,6 +89,20 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         s.exitCode = 2;
         return false;
+    }
+    if (!options_.audioOut.empty()) {
+        std::string error;
+        s.audioOut = std::make_unique<engine::WavWriter>();
+        if (!s.audioOut->Open(options_.audioOut, ctx.audio().mixer().sampleRate(), error) ||
+            !ctx.audio().output().SetSink(s.audioOut.get())) {
+            if (error.empty())
+                error = options_.audioOut + ": the " + ctx.audio().output().name() +
+                        " sound output cannot be recorded";
+            std::fprintf(stderr, "paint-arena: --audio-out %s\n", error.c_str());
+            s.audioOut.reset();
+            s.exitCode = 2;
+            return false;
+        }
     }
     if (!options_.screenshotDir.empty()) {
         std::error_code failed;
@@ -221,6 +240,14 @@ int GameApp::Finish() {
         const std::string notStored = static_cast<const IGameStatus&>(*s.game).settingsNotStored();
         if (!notStored.empty()) {
             std::fprintf(stderr, "paint-arena: %s\n", notStored.c_str());
+            if (s.exitCode == 0) s.exitCode = 1;
+        }
+    }
+    if (s.audioOut) {
+        ctx.audio().output().Advance(0);  // what the device mixed since the last frame
+        ctx.audio().output().SetSink(nullptr);
+        if (std::string error; !s.audioOut->Close(error)) {
+            std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
             if (s.exitCode == 0) s.exitCode = 1;
         }
     }

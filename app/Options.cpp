@@ -26,7 +26,8 @@ std::string UsageText() {
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
            "  --report DIR       where --simulate writes its report (default report)\n"
-           "  --mute             no sound for this run\n";
+           "  --mute             no sound for this run\n"
+           "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -85,10 +86,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!ParseWhole(v, 1, 1000000, n))
                 return error = "--level takes a record number of at least 1", false;
             o.level = static_cast<int>(n);
-        } else if (a == "--record" || a == "--replay" || a == "--report") {
+        } else if (a == "--record" || a == "--replay" || a == "--report" || a == "--audio-out") {
             std::string& target = a == "--record"   ? o.recordFile
                                   : a == "--replay" ? o.replayFile
-                                                    : o.reportDir;
+                                  : a == "--report" ? o.reportDir
+                                                    : o.audioOut;
             if (!value(target)) return false;
             if (target.empty()) return error = a + " needs a file or folder name", false;
         } else if (a == "--simulate") {
@@ -112,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return error = "--record and --replay cannot be combined", false;
+    if (o.simulate > 0 && !o.audioOut.empty())
+        return error = "--simulate cannot be combined with --audio-out", false;
     if (o.simulate > 0 && (!o.recordFile.empty() || !o.replayFile.empty()))
         return error = "--simulate cannot be combined with --record or --replay", false;
     return true;

@@ -17,7 +17,8 @@ struct Options {
     std::string screenshotDir;
     std::string logLevel = "info";
     bool benchmark = false;
-    bool mute = false;  // no sound this run (the stored sound setting is kept)
+    bool mute = false;     // no sound this run (the stored sound setting is kept)
+    std::string audioOut;  // a WAV file of the run's mix
     // Designer tools (app/ReplaySession.h, app/Simulation.h).
     std::string recordFile;
     std::string replayFile;

@@ -40,6 +40,7 @@ void RegisterGameComponents() {
     registry.Register<ColoringObjectView>("ColoringObjectView");
     registry.Register<ColorlessView>("ColorlessView");
     registry.Register<GateView>("GateView");
+    registry.Register<CountdownView>("CountdownView");
     registry.Register<LevelView>("LevelView");
     registry.Register<PlayerView>("PlayerView");
     registry.Register<DebugLevelView>("DebugLevelView");

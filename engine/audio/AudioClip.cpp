@@ -40,13 +40,15 @@ std::shared_ptr<AudioClip> RenderClip(const ClipDesc& d, int sampleRate, std::st
     clip->sampleRate = sampleRate;
     clip->maxVoices = d.maxVoices;
     clip->minInterval = d.minInterval;
+    clip->pitchSpread = d.pitchSpread;
+    clip->gainSpread = d.gainSpread;
     const size_t n = std::max<size_t>(1, static_cast<size_t>(std::lround(d.duration * sampleRate)));
     const double length = static_cast<double>(n) / sampleRate;
     clip->samples.resize(n);
 
     double phase = 0;              // in cycles
     uint32_t noise = 0x9E3779B9u;  // fixed seed: the same clip on every run
-    double low = 0, highIn = 0, highOut = 0;
+    double low = 0, low2 = 0, highIn = 0, highOut = 0;
     const double highK = d.highpass > 0 ? std::exp(-kTwoPi * d.highpass / sampleRate) : 0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
@@ -76,8 +78,13 @@ std::shared_ptr<AudioClip> RenderClip(const ClipDesc& d, int sampleRate, std::st
             phase += Sweep(d.frequency, d.frequencyEnd, u) / sampleRate;
         }
         if (d.lowpass > 0) {
-            low += OnePole(Sweep(d.lowpass, d.lowpassEnd, u), sampleRate) * (x - low);
+            const double k = OnePole(Sweep(d.lowpass, d.lowpassEnd, u), sampleRate);
+            low += k * (x - low);
             x = low;
+            if (d.lowpassPoles == 2) {
+                low2 += k * (x - low2);
+                x = low2;
+            }
         }
         if (d.highpass > 0) {
             // y[n] = k (y[n-1] + x[n] - x[n-1])

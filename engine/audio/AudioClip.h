@@ -20,6 +20,8 @@ struct AudioClip {
     float peak = 0;
     int maxVoices = 3;
     float minInterval = 0.05f;
+    float pitchSpread = 0;  // a start's pitch varies by up to this fraction either way
+    float gainSpread = 0;   // a start's gain is lowered by up to this fraction
 
     double seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
     // The level of the clip from a sample position on (0 past the end).

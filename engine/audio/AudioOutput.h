@@ -9,6 +9,13 @@ namespace engine {
 
 class Mixer;
 
+// Takes a copy of every block an output mixes, on the game thread (a WAV file of the run).
+class SampleSink {
+  public:
+    virtual ~SampleSink() = default;
+    virtual void Write(const float* samples, int frames) = 0;
+};
+
 class AudioOutput {
   public:
     virtual ~AudioOutput() = default;
@@ -20,6 +27,8 @@ class AudioOutput {
     // Called once per frame on the game thread with the frame's real time step.
     virtual void Advance(double /*seconds*/) {}
     virtual std::string name() const = 0;
+    // Sends a copy of the mix to `sink` (null: no more); false when this output cannot.
+    virtual bool SetSink(SampleSink* /*sink*/) { return false; }
 };
 
 // Plays nothing; used when a machine has no audio device.

@@ -8,7 +8,13 @@
 //   int fling = Ctx().audio().Load("Audio/Fling");   // -1 (the reason logged) when the file is bad
 //   Ctx().audio().Play(fling, 0.7f, 1.1f);
 //
-// Muted, nothing new starts and the output fades to silence; the volume is the master gain.
+// Music (see Music.h) is loaded the same way and played under the effects at its own gain:
+//   int play = audio.LoadMusic("Audio/Music/Play");
+//   audio.PlayMusic(play);
+//
+// Muted, nothing new starts and the output fades to silence; the volume is the master gain. The
+// music alone can be switched off; the effects go on.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +45,25 @@ class AudioSystem {
     void Play(int effect, float gain = 1, float pitch = 1);
     void Play(const std::string& path, float gain = 1, float pitch = 1) { Play(Load(path), gain, pitch); }
 
+    // A piece of music at a resource path, loaded once; -1 (logged, with the file and the place)
+    // when the file is missing or bad.
+    int LoadMusic(const std::string& path, DataError* error = nullptr);
+    // Starts a piece from its beginning; one that plays once is followed by `then` (-1: silence).
+    void PlayMusic(int song, int then = -1);
+    void StopMusic() { mixer_.StopMusic(); }
+    void SetMusicIntensity(int level) { mixer_.SetMusicIntensity(level); }
+    // The music's level under the effects, 0..1.
+    void SetMusicLevel(float level);
+    void SetMusicEnabled(bool enabled);
+    bool musicEnabled() const { return musicEnabled_; }
+    // The effects alone can be switched off too; the music goes on.
+    void SetEffectsEnabled(bool enabled) { effectsEnabled_ = enabled; }
+    bool effectsEnabled() const { return effectsEnabled_; }
+
+    // The small spread of pitch and gain that an effect's data allows comes from this seed, so
+    // that a seeded run records the same stream every time.
+    void SeedVariation(uint64_t seed) { variation_ = seed; }
+
     void SetMuted(bool muted);
     bool muted() const { return muted_; }
     // 0..1
@@ -55,10 +80,16 @@ class AudioSystem {
 
   private:
     void ApplyMaster();
+    float NextVariation();  // 0..1
 
     Mixer mixer_;
     std::unique_ptr<AudioOutput> output_;
     std::map<std::string, int> loaded_;
+    std::map<std::string, int> songs_;
+    float musicLevel_ = 1.0f;
+    bool musicEnabled_ = true;
+    bool effectsEnabled_ = true;
+    uint64_t variation_ = 0x5EED5EEDull;
     bool muted_ = false;
     float volume_ = 1.0f;
 };

@@ -19,6 +19,9 @@ void ClipDesc::DescribeFields(FieldList<ClipDesc>& f) {
     f.Add("highpass", &ClipDesc::highpass);
     f.Add("maxVoices", &ClipDesc::maxVoices);
     f.Add("minInterval", &ClipDesc::minInterval);
+    f.Add("lowpassPoles", &ClipDesc::lowpassPoles);
+    f.Add("pitchSpread", &ClipDesc::pitchSpread);
+    f.Add("gainSpread", &ClipDesc::gainSpread);
 }
 
 namespace {
@@ -55,6 +58,9 @@ bool ClipDesc::Validate(std::string& pointer, std::string& message) const {
         return fail("highpass", "must be 0 (off) or from 10 to 20000 Hz");
     if (maxVoices < 1 || maxVoices > 64) return fail("maxVoices", "must be from 1 to 64");
     if (!Within(minInterval, 0, 10)) return fail("minInterval", "must be from 0 to 10 seconds");
+    if (lowpassPoles != 1 && lowpassPoles != 2) return fail("lowpassPoles", "must be 1 or 2");
+    if (!Within(pitchSpread, 0, 0.5f)) return fail("pitchSpread", "must be from 0 to 0.5");
+    if (!Within(gainSpread, 0, 0.9f)) return fail("gainSpread", "must be from 0 to 0.9");
     return true;
 }
 

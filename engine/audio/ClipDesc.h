@@ -5,7 +5,8 @@
 //
 //   {"wave": "Sine", "duration": 0.25, "frequency": 440, "frequencyEnd": 880,
 //    "attack": 0.005, "decay": 0.05, "sustain": 0.6, "release": 0.15, "volume": 0.5,
-//    "lowpass": 0, "lowpassEnd": 0, "highpass": 0, "maxVoices": 3, "minInterval": 0.05}
+//    "lowpass": 0, "lowpassEnd": 0, "highpass": 0, "lowpassPoles": 1, "maxVoices": 3, "minInterval": 0.05,
+//    "pitchSpread": 0.04, "gainSpread": 0.15}
 //
 // Every key is optional; a missing one keeps its default below.
 #include <string>
@@ -29,8 +30,11 @@ struct ClipDesc {
     float lowpass = 0;          // Hz of a one-pole low-pass at the start; 0: off
     float lowpassEnd = 0;       // Hz of the low-pass at the end (a sweep); 0: same as the start
     float highpass = 0;         // Hz of a one-pole high-pass; 0: off
+    int lowpassPoles = 1;       // 1 or 2: how steeply the low-pass cuts (6 or 12 dB an octave)
     int maxVoices = 3;          // voices of this effect that may sound at once
     float minInterval = 0.05f;  // seconds between two starts of this effect; a start sooner is dropped
+    float pitchSpread = 0;      // each start's pitch varies by up to this fraction either way
+    float gainSpread = 0;       // each start's gain is lowered by up to this fraction
 
     static void DescribeFields(FieldList<ClipDesc>& f);
 

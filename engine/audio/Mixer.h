@@ -13,6 +13,13 @@
 // however many voices overlap. When every voice is busy a new sound takes the place of the
 // quietest voice, or is dropped when it would be quieter than every voice playing. A clip's own limits apply
 // too: at most maxVoices of it at once, and no new start sooner than minInterval after the last.
+//
+// Music has voices of its own and a gain of its own: a song (see Music.h) is sequenced on the audio
+// thread, each note starting at its exact sample within the block, so that its timing does not
+// depend on the size of the blocks the output asks for.
+//   int song = mixer.AddSong(std::make_shared<Song>(...));   // its notes name clips already added
+//   mixer.PlayMusic(song, resultLoop);   // a song that does not loop is followed by `then`
+//   mixer.SetMusicIntensity(1);          // the tracks of layer 1 join, at the piece's intense tempo
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -33,7 +40,13 @@ class MixObserver {
     virtual ~MixObserver() = default;
     virtual void OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) = 0;
     virtual void OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) = 0;
+    // A note of the music started at this sample frame of the stream.
+    virtual void OnMusicNote(int /*song*/, int /*clip*/, float /*gain*/, float /*pitch*/, int64_t /*frame*/) {
+    }
 };
+
+struct Song;
+struct SongNote;
 
 struct MixerDef {
     int sampleRate = 44100;
@@ -45,6 +58,9 @@ class Mixer {
   public:
     static constexpr int kMaxClips = 128;
     static constexpr int kMaxVoices = 64;
+    static constexpr int kMaxSongs = 16;
+    static constexpr int kMusicVoices = 24;
+    static constexpr int kBlock = 512;  // music is sequenced and mixed in blocks of at most this
 
     explicit Mixer(MixerDef def = {});
     Mixer(const Mixer&) = delete;
@@ -67,6 +83,23 @@ class Mixer {
     void SetMasterGain(float gain) { masterTarget_.store(gain, std::memory_order_relaxed); }
     float masterGain() const { return masterTarget_.load(std::memory_order_relaxed); }
 
+    // Keeps the song for the mixer's lifetime; its index, or -1 when the table is full or a
+    // note names a clip the mixer does not have.
+    int AddSong(std::shared_ptr<const Song> song);
+    const Song* song(int index) const;
+    // Starts a song from its first step at the next block (the notes still ringing ring out);
+    // a song that does not loop is followed by `then` (-1: silence).
+    bool PlayMusic(int song, int then = -1);
+    void StopMusic();
+    // 0: the base tracks at the base tempo; 1 and more: the tracks of those layers join and the
+    // piece plays at its intense tempo.
+    void SetMusicIntensity(int level);
+    // The music's own gain, under the master gain; moves over a few milliseconds.
+    void SetMusicGain(float gain) { musicTarget_.store(gain, std::memory_order_relaxed); }
+    float musicGain() const { return musicTarget_.load(std::memory_order_relaxed); }
+    // The song the audio thread plays now, -1 for none.
+    int playingSong() const { return playing_.load(std::memory_order_relaxed); }
+
     // --- audio thread ---
     // Renders `frames` mono samples into out (overwriting it).
     void Mix(float* out, int frames, MixObserver* observer = nullptr);
@@ -79,10 +112,11 @@ class Mixer {
 
   private:
     struct Command {
-        enum class Kind : uint8_t { Play, StopAll } kind = Kind::Play;
-        int clip = 0;
+        enum class Kind : uint8_t { Play, StopAll, PlayMusic, StopMusic, Intensity } kind = Kind::Play;
+        int clip = 0;  // PlayMusic: the song; Intensity: the level
         float gain = 0;
         float pitch = 1;
+        int then = -1;  // PlayMusic: the song after one that does not loop
     };
     struct Voice {
         const AudioClip* clip = nullptr;
@@ -90,10 +124,17 @@ class Mixer {
         double position = 0;
         double step = 1;
         float gain = 0;
+        int delay = 0;  // music: samples of the next block before the note starts
         float loudness() const { return clip ? gain * clip->LevelAt(position) : 0.0f; }
     };
 
     void Start(const Command& c, MixObserver* observer);
+    // Starts the notes that fall in the next `frames` samples, each at its own sample.
+    void Sequence(int frames, MixObserver* observer);
+    void StartNote(const SongNote& note, int delay, MixObserver* observer);
+    void SetSong(int index);
+    // Adds the voices into out (frames samples); a voice that ends is freed.
+    static void MixVoices(Voice* voices, int count, float* out, int frames);
     // The quietest busy voice (of one clip, or of any when clip < 0), or null.
     Voice* Quietest(int clip);
 
@@ -102,6 +143,10 @@ class Mixer {
     std::array<std::atomic<const AudioClip*>, kMaxClips> clips_{};
     SpscRing<Command, 256> commands_;
     std::atomic<float> masterTarget_{1.0f};
+    std::atomic<float> musicTarget_{1.0f};
+    std::vector<std::shared_ptr<const Song>> songsOwned_;  // game thread only
+    std::array<std::atomic<const Song*>, kMaxSongs> songs_{};
+    std::atomic<int> playing_{-1};
 
     // audio thread state
     std::array<Voice, kMaxVoices> voices_{};
@@ -110,6 +155,16 @@ class Mixer {
     float limiterGain_ = 1.0f;
     float limiterRelease_ = 0;
     float masterStep_ = 0;
+    std::array<Voice, kMusicVoices> musicVoices_{};
+    std::array<float, kBlock> musicBlock_{};
+    float music_ = 1.0f;
+    const Song* song_ = nullptr;
+    int songIndex_ = -1;
+    int then_ = -1;
+    double songPos_ = 0;  // in steps
+    size_t nextNote_ = 0;
+    int intensity_ = 0;
+    int blockStart_ = 0;  // where the music block being sequenced starts within Mix's output
     int64_t frame_ = 0;
     int64_t started_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Music.h"
+
 namespace engine {
 
 void SilentOutput::Advance(double) {
@@ -26,6 +28,7 @@ void RecordingOutput::MixFrames(int frames) {
     if (!mixer_ || frames <= 0) return;
     block_.resize(static_cast<size_t>(frames));
     mixer_->Mix(block_.data(), frames, this);
+    if (sink_) sink_->Write(block_.data(), frames);
     samples_.insert(samples_.end(), block_.begin(), block_.end());
     const size_t keep = static_cast<size_t>(keepSeconds_ * mixer_->sampleRate());
     // Drop the oldest in large steps, so that keeping costs little per frame.
@@ -55,6 +58,7 @@ void RecordingOutput::Clear() {
     keptFrom_ = framesRecorded();
     samples_.clear();
     events_.clear();
+    musicNotes_.clear();
 }
 
 std::string RecordingOutput::ClipName(int clip) const {
@@ -71,6 +75,16 @@ void RecordingOutput::OnVoiceStarted(int clip, float gain, float pitch, int64_t 
 void RecordingOutput::OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) {
     events_.push_back(AudioEvent{AudioEvent::Kind::Dropped, ClipName(clip), 0, 1, why, frame});
     if (events_.size() > keepEvents_) events_.pop_front();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RecordingOutput::OnMusicNote(int song, int clip, float gain, float pitch, int64_t frame) {
+    const Song* s = mixer_ ? mixer_->song(song) : nullptr;
+    musicNotes_.push_back(MusicNoteEvent{s ? s->name : std::string(), ClipName(clip), gain, pitch, frame});
+    if (musicNotes_.size() > keepEvents_) musicNotes_.pop_front();
 }
 
 }  // namespace engine

@@ -22,6 +22,15 @@ struct AudioEvent {
     int64_t frame = 0;                   // sample frame of the mixer's stream
 };
 
+// A note of the music, as the recording saw it start.
+struct MusicNoteEvent {
+    std::string song;  // the piece's resource path
+    std::string clip;  // the instrument's clip ("Audio/Music/Play#bass")
+    float gain = 0;
+    float pitch = 1;
+    int64_t frame = 0;
+};
+
 class RecordingOutput final : public AudioOutput, private MixObserver {
   public:
     explicit RecordingOutput(double keepSeconds = 20, size_t keepEvents = 4096)
@@ -30,6 +39,10 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
     bool Start(Mixer& mixer, std::string& error) override;
     void Advance(double seconds) override;
     std::string name() const override { return "recording"; }
+    bool SetSink(SampleSink* sink) override {
+        sink_ = sink;
+        return true;
+    }
 
     // Mixes exactly this many frames now.
     void MixFrames(int frames);
@@ -41,6 +54,8 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
     // Peak of |sample| over the kept frames from `fromFrame` on.
     float PeakSince(int64_t fromFrame) const;
     const std::deque<AudioEvent>& events() const { return events_; }
+    // The newest `keepEvents` notes of the music.
+    const std::deque<MusicNoteEvent>& musicNotes() const { return musicNotes_; }
     // Names of the clips that started, in order, from event `from` on.
     std::vector<std::string> StartedClips(size_t from = 0) const;
     void Clear();
@@ -48,9 +63,11 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
   private:
     void OnVoiceStarted(int clip, float gain, float pitch, int64_t frame) override;
     void OnVoiceDropped(int clip, VoiceDrop why, int64_t frame) override;
+    void OnMusicNote(int song, int clip, float gain, float pitch, int64_t frame) override;
     std::string ClipName(int clip) const;
 
     Mixer* mixer_ = nullptr;
+    SampleSink* sink_ = nullptr;
     double keepSeconds_;
     size_t keepEvents_;
     double owed_ = 0;  // fractional frames carried to the next Advance
@@ -58,6 +75,7 @@ class RecordingOutput final : public AudioOutput, private MixObserver {
     std::vector<float> block_;
     int64_t keptFrom_ = 0;
     std::deque<AudioEvent> events_;
+    std::deque<MusicNoteEvent> musicNotes_;
 };
 
 }  // namespace engine

@@ -4,8 +4,12 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <memory>
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/SpscRing.h"
 
 namespace engine {
 
@@ -67,13 +71,39 @@ class SdlAudioOutput final : public AudioOutput {
 
     std::string name() const override { return "SDL2"; }
 
+    // The callback copies what it mixed into a ring; the game thread hands it to the sink.
+    bool SetSink(SampleSink* sink) override {
+        if (!tap_) tap_ = std::make_unique<SpscRing<float, kTapSamples>>();
+        sink_ = sink;
+        tapping_.store(sink != nullptr, std::memory_order_release);
+        return true;
+    }
+
+    void Advance(double) override {
+        if (!sink_ || !tap_) return;
+        float block[1024];
+        int n = 0;
+        while (tap_->Pop(block[n]))
+            if (++n == 1024) sink_->Write(block, n), n = 0;
+        if (n > 0) sink_->Write(block, n);
+    }
+
   private:
+    static constexpr size_t kTapSamples = 1 << 17;  // about 3 s at 44.1 kHz
+
     static void Callback(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<SdlAudioOutput*>(self);
-        out->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+        auto* samples = reinterpret_cast<float*>(stream);
+        const int frames = bytes / static_cast<int>(sizeof(float));
+        out->mixer_->Mix(samples, frames);
+        if (out->tapping_.load(std::memory_order_acquire))
+            for (int i = 0; i < frames; ++i) out->tap_->Push(samples[i]);
     }
 
     Mixer* mixer_ = nullptr;
+    std::unique_ptr<SpscRing<float, kTapSamples>> tap_;
+    SampleSink* sink_ = nullptr;
+    std::atomic<bool> tapping_{false};
     SDL_AudioDeviceID device_ = 0;
     bool initialised_ = false;
 };

@@ -26,6 +26,7 @@ namespace engine {
 namespace {
 EngineContext* g_current = nullptr;
 constexpr uint64_t kGuidSeedSalt = 0x6A09E667F3BCC909ull;
+constexpr uint64_t kEffectsSeedSalt = 0xBB67AE8584CAA73Bull;
 }  // namespace
 
 EngineContext::EngineContext(uint64_t seed) {
@@ -110,6 +111,7 @@ void EngineContext::MakeCurrent() {
 void EngineContext::Seed(uint64_t seed) {
     random.Seed(seed);
     guidRandom.Seed(seed ^ kGuidSeedSalt);
+    effectsRandom.Seed(seed ^ kEffectsSeedSalt);
 }
 
 Guid Guid::NewGuid() {

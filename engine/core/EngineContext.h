@@ -67,13 +67,15 @@ class EngineContext {
     static bool HasCurrent();
     void MakeCurrent();
 
-    // Reseeds the game generator and the guid generator together.
+    // Reseeds the game generator, the guid generator and the effects' generator together.
     void Seed(uint64_t seed);
 
     Time time;
     Screen screen;
     Random random;
     Random guidRandom;
+    // Draws of feedback (effects, shakes) that must never shift the game's own draws.
+    Random effectsRandom;
     Log log;
 
     ObjectTable& objects() { return *objects_; }

@@ -1,15 +1,20 @@
 #include "engine/platform/Vibration.h"
 
+#include <algorithm>
+#include <array>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(int, pa_vibrate, (int ms), {
+EM_JS(int, pa_vibrate, (const int* pattern, int count), {
     try {
         // Before the first touch the browser refuses (and says so as a console error).
         if (typeof navigator === 'undefined' || !navigator.vibrate) return 0;
         if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
-        return navigator.vibrate(ms) ? 1 : 0;
+        const list = [];
+        for (let i = 0; i < count; ++i) list.push(HEAP32[(pattern >> 2) + i]);
+        return navigator.vibrate(list.length === 1 ? list[0] : list) ? 1 : 0;
     } catch (e) {
     }
     return 0;
@@ -19,13 +24,34 @@ EM_JS(int, pa_vibrate, (int ms), {
 
 namespace engine {
 
-bool Vibrate(int milliseconds) {
-    if (milliseconds <= 0) return false;
+namespace {
+VibrationListener g_listener = nullptr;
+
+bool Request(const int* pattern, int count) {
+    if (count <= 0 || pattern[0] <= 0) return false;
+    if (g_listener) g_listener(pattern, count);
 #ifdef __EMSCRIPTEN__
-    return pa_vibrate(milliseconds) != 0;
+    return pa_vibrate(pattern, count) != 0;
 #else
     return false;
 #endif
+}
+}  // namespace
+
+bool Vibrate(int milliseconds) {
+    return Request(&milliseconds, 1);
+}
+
+bool VibratePattern(std::initializer_list<int> pattern) {
+    std::array<int, 16> list{};
+    const int count = static_cast<int>(std::min<size_t>(pattern.size(), list.size()));
+    std::copy_n(pattern.begin(), count, list.begin());
+    for (int i = 0; i < count; ++i) list[static_cast<size_t>(i)] = std::max(0, list[static_cast<size_t>(i)]);
+    return Request(list.data(), count);
+}
+
+void SetVibrationListener(VibrationListener listener) {
+    g_listener = listener;
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ void ParticleSystem::MainModule::DescribeFields(FieldList<MainModule>& f) {
     f.Add("maxParticles", &MainModule::maxParticles);
     f.Add("endSizeMultiplier", &MainModule::endSizeMultiplier);
     f.Add("endAlphaMultiplier", &MainModule::endAlphaMultiplier);
+    f.Add("feedbackOnly", &MainModule::feedbackOnly);
 }
 void ParticleSystem::Burst::DescribeFields(FieldList<Burst>& f) {
     f.Add("time", &Burst::time);
@@ -152,7 +153,7 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::EmitOne(const EmitFrame& f) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
-    Random& r = Ctx().random;
+    Random& r = main.feedbackOnly ? Ctx().effectsRandom : Ctx().random;
     Vector3 pos, dir;
     switch (shape.kind) {
         case ShapeModule::Kind::Sphere: {

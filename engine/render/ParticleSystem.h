@@ -44,6 +44,9 @@ class ParticleSystem : public Component {
         // Multipliers reached at the end of a particle's life (1 = constant).
         float endSizeMultiplier = 1;
         float endAlphaMultiplier = 1;
+        // Feedback only: the system draws from the effects' generator, never the game's, so
+        // that showing it cannot change a seeded game.
+        bool feedbackOnly = false;
         static void DescribeFields(FieldList<MainModule>& f);
     } main;
     struct Burst {

@@ -79,7 +79,7 @@ Tween LocalMove(Transform& target, Vector3 to, float duration) {
 }
 
 Tween ShakePosition(Transform& target, float duration, Vector3 strength, int vibrato, float randomness,
-                    bool snapping, bool fadeOut) {
+                    bool snapping, bool fadeOut, Random* draws) {
     struct Shake {
         Vector3 origin;
         std::vector<Vector3> points;  // offsets: 0, the jolts, 0
@@ -90,8 +90,8 @@ Tween ShakePosition(Transform& target, float duration, Vector3 strength, int vib
     Transform* tr = &target;
     const float spread = Mathf::Clamp(randomness, 0.0f, 180.0f);
     const int jolts = std::max(1, static_cast<int>(std::lround(std::max(vibrato, 1) * core->duration)));
-    core->onStart = [tr, state, strength, spread, jolts, fadeOut] {
-        Random& rnd = Ctx().random;
+    core->onStart = [tr, state, strength, spread, jolts, fadeOut, draws] {
+        Random& rnd = draws ? *draws : Ctx().random;
         state->origin = tr->localPosition();
         state->points.assign(1, Vector3::zero());
         Vector3 dir = RandomDirection(rnd);

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Transform;
+class Random;
 
 namespace Tweens {
 
@@ -22,9 +23,11 @@ Tween LocalMove(Transform& target, Vector3 to, float duration);
 // `vibrato` jolts per second (at least one); each jolt heads roughly opposite to the last one,
 // turned by up to `randomness` degrees, and reaches `strength` scaled per axis (fading out
 // towards the end when fadeOut). `snapping` rounds the position to whole units. The directions
-// are drawn from the context's shared random generator when the shake starts. Ease: Linear.
+// are drawn from the context's shared random generator when the shake starts, or from `draws`
+// when given (a shake that is feedback only takes the effects' generator). Ease: Linear.
 Tween ShakePosition(Transform& target, float duration, Vector3 strength, int vibrato = 10,
-                    float randomness = 90, bool snapping = false, bool fadeOut = true);
+                    float randomness = 90, bool snapping = false, bool fadeOut = true,
+                    Random* draws = nullptr);
 Sequence NewSequence();
 
 }  // namespace Tweens

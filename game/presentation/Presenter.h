@@ -41,6 +41,7 @@ class PlayerAiManipulator;
 class PlayerData;
 class GateView;
 class GameSounds;
+class LevelFeedback;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
   public:
@@ -92,6 +93,7 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
     GameSounds& sounds() { return *_sounds; }
+    LevelFeedback& feedback() { return *_feedback; }
     // The current level's players, gates, neutral objects and territory over time.
     const LevelStats& levelStats() const { return _levelStats; }
     // The same of the level that ended last (kept when the next level is set up).
@@ -141,6 +143,7 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     bool _userAutoplay = false;
     engine::Vector3 _aimForce;  // the release the user's drag would give now
     std::unique_ptr<GameSounds> _sounds;
+    std::unique_ptr<LevelFeedback> _feedback;
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;
     LevelStats _endedLevelStats;

@@ -10,6 +10,7 @@
 #include "game/actors/PlayerView.h"
 #include "game/painting/BrushManipulator.h"
 #include "game/painting/PaintCamera.h"
+#include "game/presentation/LevelFeedback.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameData.h"
 #include "game/rules/GameRule.h"
@@ -67,12 +68,18 @@ void Presenter::ManualUpdate(float deltaTime) {
                 _levelStats.AddSample(PlayedTime(), ranking);
                 const int rank = UserRank(ranking);
                 _sounds->RankingSorted(_userRank, rank);
+                for (auto& row : ranking)
+                    if (IsUser(row)) {
+                        _feedback->ShareRanked(row.value, row.color);
+                        _feedback->UserRankChanged(row.playerGuid, _userRank, rank);
+                    }
                 _userRank = rank;
                 _vc->uiViews().ranking()->PlaySort(ranking);
             }
         }
     }
     _playerInfoPositioner->ManualUpdate();
+    _feedback->ManualUpdate(deltaTime);
     UpdateHint();
 }
 
@@ -86,6 +93,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         _timer -= fixedDeltaTime;
         uiViews.timer()->SetTime(GetTime());
         _sounds->TimerShows(GetTime());
+        _feedback->TimeShows(_timer > 0 ? GetTime() : 0);
         if (_timer <= 0) _rule->CompleteLevel();
         if (input->beginDrag()) {
             _userPlayerView->StartDrag();
@@ -130,6 +138,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
                                             static_cast<float>(player->maxValue));
             }
             OnGatePassed(*ball, *player, *gate);
+            _feedback->Burst(ball->transform().position(), player->color());
             _gateSpawner->DestroyGate(gate);
         }
         for (auto& neutralRef : ball->collidedColorlessViewsOnFrame()) {
@@ -138,12 +147,16 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             neutral->SetColor(player->color());
             _levelStats.CountNeutral(player->guid());
             _sounds->Recolored(byUser);
+            _feedback->Burst(neutral->transform().position(), player->color());
             _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
         }
     }
     for (auto& ball : _allPlayerViews)
         if (ball)
-            for (float impact : ball->ballImpactsOnFrame()) _sounds->BallsCollided(impact);
+            for (float impact : ball->ballImpactsOnFrame()) {
+                _sounds->BallsCollided(impact);
+                if (ball.get() == _userPlayerView.get()) _feedback->UserHit(impact, input->dragging());
+            }
     input->ClearInput();
     for (auto& ball : _allPlayerViews)
         if (ball) ball->ManualLateUpdate();

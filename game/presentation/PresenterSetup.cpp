@@ -16,6 +16,7 @@
 #include "game/painting/BrushManipulator.h"
 #include "game/painting/PaintCamera.h"
 #include "game/painting/PaintableGround.h"
+#include "game/presentation/LevelFeedback.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
@@ -110,6 +111,10 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator,
     if (gameViews.completeFx())
         _completeFxAnglesAtStart = gameViews.completeFx()->transform().localEulerAngles();
     _sounds = std::make_unique<GameSounds>();
+    _feedback = std::make_unique<LevelFeedback>(
+        LevelFeedback::Views{gameViews.fxRoot(), vc->guidance().burstFx(), vc->guidance().gatePopups(),
+                             vc->guidance().countdown(), vc->uiViews().ranking()},
+        routineDelegator);
 }
 
 Presenter::~Presenter() = default;
@@ -269,6 +274,10 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
 engine::StepRoutine Presenter::CoOnStartLevel() {
     Ctx().log.Info("[Presenter] Start Level");
     _started = true;
+    _sounds->LevelStarted();
+    CameraView* view = _vc->gameViews().camera();
+    _feedback->StartLevel(_userPlayerView.get(), _camera.get(), view ? view->main() : nullptr,
+                          !_userAutoplay);
     StartGuidance();
     co_await engine::WaitSeconds{kQuietStart};
     _gateSpawner->Start();
@@ -308,6 +317,7 @@ void Presenter::FitCameraToScreen() {
 void Presenter::DisposeLevel() {
     auto& scene = Ctx().scene();
     _setupLevel = false;
+    _feedback->EndLevel();
     StopGuidance();
     if (auto* marker = _vc->guidance().userMarker()) marker->SetTarget(nullptr);
     _userRank = 0;

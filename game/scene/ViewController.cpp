@@ -44,4 +44,6 @@ void ViewController::Guidance::DescribeFields(engine::FieldList<Guidance>& f) {
     f.Add("_aimGuide", &Guidance::_aimGuide);
     f.Add("_userMarker", &Guidance::_userMarker);
     f.Add("_gatePopups", &Guidance::_gatePopups);
+    f.Add("_burstFx", &Guidance::_burstFx);
+    f.Add("_countdown", &Guidance::_countdown);
 }

@@ -15,6 +15,7 @@
 #include "game/painting/PaintCamera.h"
 #include "game/views/AimGuideView.h"
 #include "game/views/CameraView.h"
+#include "game/views/CountdownView.h"
 #include "game/views/GatePopupView.h"
 #include "game/views/PlayerInfoView.h"
 #include "game/views/RankingViews.h"
@@ -71,12 +72,18 @@ class ViewController : public engine::Component {
     };
 
     // What teaches the game and answers the player: the first-level hint, the aim guide, the
-    // ring around the user's ball and the pop-ups of passed gates. Each may be missing.
+    // ring around the user's ball, the pop-ups of passed gates, the burst effect of gates and
+    // recolourings and the 3-2-1 of the last seconds. Each may be missing.
     struct Guidance {
         engine::Ref<TutorialHintView> _tutorialHint;
         engine::Ref<AimGuideView> _aimGuide;
         engine::Ref<UserMarkerView> _userMarker;
         engine::Ref<GatePopupView> _gatePopups;
+        engine::Ref<Tessel::Scripts::Views::FxView> _burstFx;  // a template
+        engine::Ref<CountdownView> _countdown;
+
+        Tessel::Scripts::Views::FxView* burstFx() const { return _burstFx.get(); }
+        CountdownView* countdown() const { return _countdown.get(); }
 
         TutorialHintView* tutorialHint() const { return _tutorialHint.get(); }
         AimGuideView* aimGuide() const { return _aimGuide.get(); }

@@ -13,7 +13,9 @@ using Operation = ArithmeticRule::Operation;
 namespace {
 // How long the phone vibrates (milliseconds) for the user's gate and for a win.
 constexpr int kGateVibrationMs = 30;
-constexpr int kWinVibrationMs = 200;
+// A fling's vibration grows with its strength from the shortest to the longest.
+constexpr int kFlingVibrationMs = 10;
+constexpr int kHardestFlingVibrationMs = 50;
 // A pull sounds higher and louder up to this length; a fling below this strength is silent.
 constexpr float kLoudestPull = 5.0f;
 constexpr float kSilentFling = 0.02f;
@@ -37,6 +39,20 @@ GameSounds::GameSounds() {
     _win = audio->Load("Audio/Win");
     _lose = audio->Load("Audio/Lose");
     _click = audio->Load("Audio/Click");
+    _playMusic = audio->LoadMusic("Audio/Music/Play");
+    _resultMusic = audio->LoadMusic("Audio/Music/Result");
+    _winJingle = audio->LoadMusic("Audio/Music/Win");
+    _loseJingle = audio->LoadMusic("Audio/Music/Lose");
+    audio->SetMusicLevel(kMusicLevel);
+}
+
+bool GameSounds::Quiet() {
+    return engine::Ctx().audio().muted();
+}
+
+void GameSounds::LevelStarted() {
+    _intense = false;
+    engine::Ctx().audio().PlayMusic(_playMusic);
 }
 
 void GameSounds::Play(int effect, float gain, float pitch) {
@@ -61,13 +77,16 @@ void GameSounds::Fling(float strength) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     if (strength < kSilentFling) return;
     Play(_fling, 0.25f + 0.75f * strength, 0.7f + 0.6f * strength);
+    if (!Quiet())
+        engine::Vibrate(
+            static_cast<int>(kFlingVibrationMs + (kHardestFlingVibrationMs - kFlingVibrationMs) * strength));
 }
 
 void GameSounds::GatePassed(Operation operation, bool byUser) {
     const OperationInfo* row = GameData::Current().operations().Find(operation);
     if (!row) return;
     Play(row->raises ? _gateUp : _gateDown, byUser ? 1.0f : kOpponentGain);
-    if (byUser) engine::Vibrate(kGateVibrationMs);
+    if (byUser && !Quiet()) engine::Vibrate(kGateVibrationMs);
 }
 
 void GameSounds::Recolored(bool byUser) {
@@ -81,20 +100,27 @@ void GameSounds::BallsCollided(float impactSpeed) {
 }
 
 void GameSounds::RankingSorted(int before, int now) {
-    if (before > 0 && now > 0 && now < before)
+    if (before > 0 && now > 0 && now < before) {
         Play(_rankUp, 1.0f, 1.0f + 0.1f * static_cast<float>(before - now - 1));
+        if (!Quiet()) engine::VibratePattern({20, 40, 20});  // two taps
+    }
 }
 
 void GameSounds::TimerShows(int seconds) {
     if (seconds == _lastTimerSecond) return;
     _lastTimerSecond = seconds;
+    if (!_intense && seconds >= 1 && seconds <= kIntenseSeconds) {
+        _intense = true;
+        engine::Ctx().audio().SetMusicIntensity(1);
+    }
     if (seconds >= 1 && seconds <= kTickingSeconds)
         Play(_timerTick, 1.0f, 1.0f + 0.08f * static_cast<float>(kTickingSeconds - seconds));
 }
 
 void GameSounds::Result(bool win) {
     Play(win ? _win : _lose, 1.0f);
-    if (win) engine::Vibrate(kWinVibrationMs);
+    engine::Ctx().audio().PlayMusic(win ? _winJingle : _loseJingle, _resultMusic);
+    if (win && !Quiet()) engine::VibratePattern({80, 60, 80, 60, 200});  // two taps and a long one
 }
 
 void GameSounds::Click() {

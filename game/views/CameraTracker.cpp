@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
 #include "engine/tween/Tweens.h"
 
@@ -46,7 +47,9 @@ void CameraTracker::FocusImmediately() {
 
 void CameraTracker::Shake(float strength) {
     if (!_camera || !_camera->shakeRoot()) return;
-    Tweens::ShakePosition(*_camera->shakeRoot(), 0.25f, forward() * strength, 10, 90, false, true);
+    // Feedback only: the shake's draws never shift the game's.
+    Tweens::ShakePosition(*_camera->shakeRoot(), 0.25f, forward() * strength, 10, 90, false, true,
+                          &engine::Ctx().effectsRandom);
 }
 
 Vector3 CameraTracker::forward() const {

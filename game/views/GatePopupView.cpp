@@ -15,12 +15,33 @@ void GatePopupView::DescribeFields(FieldList<GatePopupView>& f) {
     f.Add("_popupTemplate", &GatePopupView::_popupTemplate)
         .Add("_seconds", &GatePopupView::_seconds)
         .Add("_rise", &GatePopupView::_rise)
-        .Add("_lift", &GatePopupView::_lift);
+        .Add("_lift", &GatePopupView::_lift)
+        .Add("_poolSize", &GatePopupView::_poolSize);
 }
 
 std::string GatePopupView::OperationText(ArithmeticRule::Operation op, int value) {
     const OperationInfo* row = GameData::Current().operations().Find(op);
     return (row ? row->popup : std::string()) + std::to_string(value);
+}
+
+GatePopupView::Popup* GatePopupView::Make() {
+    CanvasGroup* tmpl = _popupTemplate.get();
+    if (!tmpl) {
+        Ctx().log.Error("[GatePopupView] _popupTemplate is not set; no gate pop-ups");
+        return nullptr;
+    }
+    CanvasGroup* group = Ctx().scene().Instantiate(*tmpl, &transform());
+    if (!group) return nullptr;
+    Popup p;
+    p.group = group;
+    // The template's labels: the last one is drawn on top (the text), the first is its shadow.
+    auto labels = group->sceneObject().GetComponentsInChildren<TextLabel>(true);
+    if (!labels.empty()) p.text = labels.back();
+    if (labels.size() > 1) p.shadow = labels.front();
+    if (p.text) p.baseSize = p.text->fontSize;
+    group->sceneObject().SetActive(false);
+    _popups.push_back(p);
+    return &_popups.back();
 }
 
 void GatePopupView::Pop(const std::string& text, Color color, Vector2 screenPoint) {
@@ -30,24 +51,12 @@ void GatePopupView::Pop(const std::string& text, Color color, Vector2 screenPoin
             slot = &p;
             break;
         }
-    if (!slot) {
-        CanvasGroup* tmpl = _popupTemplate.get();
-        if (!tmpl) {
-            Ctx().log.Error("[GatePopupView] _popupTemplate is not set; no gate pop-ups");
-            return;
-        }
-        CanvasGroup* group = Ctx().scene().Instantiate(*tmpl, &transform());
-        if (!group) return;
-        Popup p;
-        p.group = group;
-        // The template's labels: the last one is drawn on top (the text), the first is its shadow.
-        auto labels = group->sceneObject().GetComponentsInChildren<TextLabel>(true);
-        if (!labels.empty()) p.text = labels.back();
-        if (labels.size() > 1) p.shadow = labels.front();
-        if (p.text) p.baseSize = p.text->fontSize;
-        _popups.push_back(p);
-        slot = &_popups.back();
-    }
+    // A full pool takes over the oldest pop-up.
+    if (!slot && static_cast<int>(_popups.size()) >= _poolSize)
+        for (auto& p : _popups)
+            if (p.group && (!slot || p.age > slot->age)) slot = &p;
+    if (!slot) slot = Make();
+    if (!slot) return;
     slot->live = true;
     slot->age = 0;
     slot->point = screenPoint;
@@ -80,6 +89,13 @@ void GatePopupView::Place(Popup& p) {
     const Canvas* canvas = sceneObject().GetComponentInParent<Canvas>();
     const float scale = canvas ? canvas->scaleFactor : 1;
     g->transform().SetPosition(Vector3(p.point.x, p.point.y + (_lift + rise) * scale, 0));
+}
+
+void GatePopupView::Awake() {
+    // The whole pool at once: showing pop-ups never makes objects during play.
+    if (_popupTemplate)
+        while (static_cast<int>(_popups.size()) < _poolSize && Make()) {
+        }
 }
 
 void GatePopupView::Update() {

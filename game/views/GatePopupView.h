@@ -1,7 +1,7 @@
 #pragma once
 // Pop-ups of passed gates: the operation a ball just took ("×2", "−5") springs up over the ball
 // in its player's colour, rises and fades. Each pop-up is a copy of the pop-up template (a
-// canvas group over a shadow label and a label), made on demand and reused.
+// canvas group over a shadow label and a label), made when the view wakes and reused.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ class GatePopupView : public engine::Component {
     float _seconds = 0.9f;  // life of one pop-up
     float _rise = 90;       // layout units it climbs
     float _lift = 110;      // start height above the ball's screen point (over its label)
+    int _poolSize = 10;     // pop-ups made at once; more at a time take over the oldest
 
     // The text of a gate's operation for the pop-up: its sign (a true minus for subtraction)
     // and the operand.
@@ -32,6 +33,7 @@ class GatePopupView : public engine::Component {
     std::vector<std::string> liveTexts() const;
     void Clear();
 
+    void Awake() override;
     void Update() override;
 
   private:
@@ -45,6 +47,7 @@ class GatePopupView : public engine::Component {
         bool live = false;
     };
     void Place(Popup& p);
+    Popup* Make();
 
     std::vector<Popup> _popups;
 };

@@ -75,6 +75,25 @@ void RankingViews::PlaySort(const std::vector<PlayerResultModel>& ranking) {
     _sortAnimation = GenerateSortAnimateSequence(ranking);
 }
 
+void RankingViews::Pulse(const engine::Guid& guid, bool calm) {
+    NamePlateView* plate = FindPlate(guid);
+    engine::UiRect* rect = plate ? plate->rectTransform() : nullptr;
+    if (!rect) return;
+    if (_pulse) _pulse.Kill(true);  // the last pulse's plate back at rest
+    _pulsed = rect;
+    const float peak = calm ? 1.0f : 1.08f;  // within the gap between plates
+    engine::CanvasGroup* group = plate->sceneObject().GetComponent<engine::CanvasGroup>();
+    _pulse = engine::Tweens::Float(0, 1, 0.35f, [this, peak, group](float t) {
+                 // Up fast, down slower: a swell that settles.
+                 const float k = t < 0.3f ? t / 0.3f : 1.0f - (t - 0.3f) / 0.7f;
+                 if (auto* r = _pulsed.get()) {
+                     const float s = 1.0f + (peak - 1.0f) * k;
+                     r->SetLocalScale(engine::Vector3(s, s, 1));
+                 }
+                 if (group && peak == 1.0f) group->alpha = 1.0f - 0.35f * k;
+             }).SetLink(&rect->sceneObject());
+}
+
 namespace {
 
 struct PlateMove {

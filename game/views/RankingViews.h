@@ -13,7 +13,9 @@
 #include "engine/core/Guid.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/UiRect.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "game/rules/PlayerData.h"
 #include "game/rules/PlayerResultModel.h"
 #include "game/views/NamePlateView.h"
@@ -25,6 +27,9 @@ class RankingViews : public engine::Component {
     void Initialize(const std::vector<std::shared_ptr<PlayerData>>& ranking);
     // Starts the reorder animation to the given order (first = rank 1), from where the plates are.
     void PlaySort(const std::vector<PlayerResultModel>& ranking);
+    // One player's plate swells and settles again: his rank changed. Calm, it only flashes
+    // brighter and back, without moving.
+    void Pulse(const engine::Guid& guid, bool calm = false);
     // Stops any reorder and destroys every plate.
     void Dispose();
     void OnDestroy() override;
@@ -49,6 +54,8 @@ class RankingViews : public engine::Component {
     float _height = 0;
     bool _sideStep = false;
     engine::Sequence _sortAnimation;
+    engine::Tween _pulse;
+    engine::Ref<engine::UiRect> _pulsed;
 
   public:
     static constexpr float kSideStepSeconds = 0.2f;  // each slide out of and back into the staircase

@@ -167,6 +167,7 @@ TEST(ClipTest, EveryShippedEffectLoads) {
     audio.SetOutput(std::make_unique<RecordingOutput>(), ctx.log);
     int n = 0;
     for (auto& entry : std::filesystem::directory_iterator(ctx.resources().assetRoot() + "/Audio")) {
+        if (!entry.is_regular_file()) continue;  // Audio/Music holds music, not effects
         std::string path = "Audio/" + entry.path().stem().string();
         DataError e;
         EXPECT_GE(audio.Load(path, &e), 0) << e.ToString();

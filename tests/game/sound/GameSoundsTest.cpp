@@ -55,7 +55,10 @@ TEST_F(GameSoundsTest, GatesRiseForPlusAndTimesAndFallForMinusAndDivide) {
         rec->Clear();
         sounds->GatePassed(k.op, k.user);
         ASSERT_EQ(Started(), Names{k.effect});
-        EXPECT_FLOAT_EQ(Last().gain, k.gain);
+        // Each start may be a little quieter than the event's gain, by at most the effect's spread.
+        const float spread = audio->mixer().clip(audio->Load(k.effect))->gainSpread;
+        EXPECT_LE(Last().gain, k.gain * 1.0001f);
+        EXPECT_GE(Last().gain, k.gain * (1 - spread) * 0.9999f);
         Wait();
     }
     rec->Clear();

@@ -248,7 +248,8 @@ TEST(Guidance, PassedGatePopsItsOperationInThePlayersColourAndPunchesTheValue) {
     ASSERT_EQ(popups->liveTexts().size(), 1u);
     EXPECT_EQ(popups->liveTexts()[0], expected);
     ASSERT_GT(popups->transform().childCount(), 0u);
-    auto* popup = popups->transform().GetChild(0);
+    auto* popup =
+        popups->transform().GetChild(popups->transform().childCount() - 1);  // the newest is drawn last
     ASSERT_NE(popup, nullptr);
     auto labels = popup->sceneObject().GetComponentsInChildren<TextLabel>();
     ASSERT_EQ(labels.size(), 2u);
