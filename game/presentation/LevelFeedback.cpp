@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/actors/PlayerView.h"
+#include "game/rules/GameData.h"
 #include "game/util/FxPlayer.h"
 #include "game/util/HitStopPlayer.h"
 #include "game/views/CameraTracker.h"
@@ -68,7 +69,9 @@ void LevelFeedback::ShareRanked(int share, engine::Color color) {
     if (before < 0 || share <= before || !_views.popups || !_view || !_userBall) return;
     const engine::Vector3 s = _view->WorldToScreenPoint(_userBall->transform().position());
     if (s.z <= 0) return;  // behind the camera
-    _views.popups->Pop("+" + std::to_string(share - before) + " %", color, engine::Vector2(s.x, s.y));
+    _views.popups->Pop(
+        GameData::Current().strings().Format("share.gained", {{"n", std::to_string(share - before)}}), color,
+        engine::Vector2(s.x, s.y));
 }
 
 void LevelFeedback::TimeShows(int seconds) {

@@ -11,7 +11,7 @@ using engine::AudioSystem;
 using Operation = ArithmeticRule::Operation;
 
 namespace {
-// How long the phone vibrates (milliseconds) for the user's gate and for a win.
+// How long the phone vibrates (milliseconds) for the user's gate.
 constexpr int kGateVibrationMs = 30;
 // A fling's vibration grows with its strength from the shortest to the longest.
 constexpr int kFlingVibrationMs = 10;

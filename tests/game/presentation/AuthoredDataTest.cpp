@@ -213,7 +213,9 @@ TEST(AuthoredData, AnOperationRowDrivesTheGatesTheirLookThePopupsAndTheCounts) {
             }
             EXPECT_EQ(gate->materials()[0]->GetColor(GateView::ColorProperty()), Color(0.2f, 0.4f, 0.6f, 1));
         }
-        for (const auto& t : popupView->liveTexts()) popups.push_back(t);
+        // The gates' pop-ups; a "+n %" of the user's share shares the view.
+        for (const auto& t : popupView->liveTexts())
+            if (t.find(" %") == std::string::npos) popups.push_back(t);
         return !Playing(run);
     });
     EXPECT_GT(gatesSeen, 0);
