@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include "app/BenchmarkReport.h"
 #include "app/LevelChoice.h"
@@ -85,12 +88,20 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         s.exitCode = 2;
         return false;
     }
+    if (s.replay && !s.replay->cutOff().empty())
+        std::fprintf(stderr, "paint-arena: the replay %s is cut off at %s; it plays its %d whole frames\n",
+                     options_.replayFile.c_str(), s.replay->cutOff().c_str(), s.replay->frameCount());
     if (!options_.screenshotDir.empty()) {
+        // A folder the pictures cannot go into fails the run before it is played.
         std::error_code failed;
         std::filesystem::create_directories(options_.screenshotDir, failed);
-        if (failed)
-            ctx.log.Error("The screenshot folder " + options_.screenshotDir +
-                          " cannot be made: " + failed.message());
+        std::string why = failed ? failed.message() : "";
+        if (!failed && ::access(options_.screenshotDir.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+        if (!why.empty()) {
+            ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be written: " + why);
+            s.exitCode = 2;
+            return false;
+        }
     }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
@@ -132,7 +143,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
                  (s.autoplay ? ", autoplay" : ""));
 
     s.bench.Start();
-    if (s.headless) StopSignals::Install();
+    StopSignals::Install(!s.headless);
     s.started = true;
     s.exitCode = 0;
     return true;
@@ -150,6 +161,7 @@ bool GameApp::Frame() {
     engine::RenderSystem& render = ctx.render();
     const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
+    std::string replayError;
     const bool replaying = s.replaying;
     if (int signal = StopSignals::Received()) {
         s.exitCode = StopSignals::ExitCode(signal);
@@ -176,8 +188,14 @@ bool GameApp::Frame() {
             s.lastWallClock = now;
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
         }
-        if (s.replay && !replaying)
-            s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup);
+        if (s.replay && !replaying &&
+            !s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup,
+                                replayError)) {
+            // The recording cannot go on: the run stops here rather than play on unrecorded.
+            std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+            s.exitCode = 1;
+            return false;
+        }
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark) {
@@ -213,8 +231,18 @@ int GameApp::Finish() {
     engine::EngineContext& ctx = *s.ctx;
     std::string replayError;
     if (options_.benchmark) s.bench.Print(ctx.time.time);
-    if (s.replay && !s.replay->Finish(replayError))
+    auto failed = [&s] {
+        if (s.exitCode == 0) s.exitCode = 1;
+    };
+    if (s.replay && !s.replay->Finish(replayError)) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        failed();
+    }
+    if (s.shots->failures() > 0) {
+        std::fprintf(stderr, "paint-arena: %d screenshots could not be written to %s\n", s.shots->failures(),
+                     options_.screenshotDir.c_str());
+        failed();
+    }
     s.ctx->Shutdown();
     return s.exitCode;
 }

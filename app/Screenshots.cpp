@@ -31,8 +31,10 @@ void Screenshots::EndFrame(engine::RenderSystem& render, engine::Log& log, doubl
             std::snprintf(name, sizeof name, "/play-%03d.png", index_++);
             nextShotAt_ = time + kPlayShotPeriod;
         }
-        if (!render.SaveScreenshot(dir_ + name))
-            log.Error(std::string("Could not write the screenshot ") + name);
+        if (!render.SaveScreenshot(dir_ + name)) {
+            log.Error(std::string("Could not write the screenshot ") + dir_ + name);
+            ++failures_;
+        }
     }
     if (resultShown_ && resultShownAt_ < 0) resultShownAt_ = time;
     if (!resultShown_) {

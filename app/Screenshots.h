@@ -26,6 +26,8 @@ class Screenshots {
     bool BeginFrame(const IGameStatus& game, double time);
     // After the frame: writes the picture when one was due; errors go to the log.
     void EndFrame(engine::RenderSystem& render, engine::Log& log, double time);
+    // Pictures that could not be written (the run then ends with a failure code).
+    int failures() const { return failures_; }
 
   private:
     std::string dir_;
@@ -35,4 +37,5 @@ class Screenshots {
     bool resultShot_ = false;
     double nextShotAt_ = 2;
     int index_ = 0;
+    int failures_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/InputBudget.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -84,14 +86,12 @@ SettingsStore SettingsStore::Default() {
 std::optional<std::string> SettingsStore::Read(std::string* error) const {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return std::nullopt;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot be opened";
+    std::string text, why;
+    if (!ReadFileBounded(path_, budget::kSettingsBytes, text, why)) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return text;
 }
 
 bool SettingsStore::Write(const std::string& text, std::string* error) const {

@@ -40,7 +40,7 @@ std::string Write(const Replay& r) {
     ReplayWriter w;
     std::string error;
     EXPECT_TRUE(w.Open(path.string(), r.header, error)) << error;
-    for (auto& f : r.frames) w.WriteFrame(f);
+    for (auto& f : r.frames) EXPECT_TRUE(w.WriteFrame(f, error)) << error;
     EXPECT_TRUE(w.Close(error)) << error;
     std::ifstream in(path);
     std::stringstream text;
