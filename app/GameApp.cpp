@@ -1,13 +1,14 @@
 #include "app/GameApp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 #include "app/BenchmarkReport.h"
 #include "app/LevelChoice.h"

@@ -24,7 +24,7 @@ std::string UsageText() {
            "  --level K          play only record K of the level list (1 = the first)\n"
            "  --record FILE      write a replay of the game as it is played\n"
            "  --replay FILE      play a replay back (in a window, or headless with --headless)\n"
-           "  --replay-partial   with --replay: a replay cut off by a crash plays up to its last whole frame\n"
+           "  --replay-partial   with --replay: a replay cut off by a crash plays its whole frames\n"
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
            "  --report DIR       where --simulate writes its report (default report)\n"

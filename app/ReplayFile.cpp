@@ -119,7 +119,8 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
     size_t i = 3;
     while (i < f.size()) {
         if (frame.events.size() >= budget::kReplayFrameEvents)
-            return why = "more than " + std::to_string(budget::kReplayFrameEvents) + " events in one frame", false;
+            return why = "more than " + std::to_string(budget::kReplayFrameEvents) + " events in one frame",
+                   false;
         if (f[i].size() != 1) return why = "unknown event '" + CutForMessage(f[i]) + "'", false;
         auto kind = static_cast<ReplayEvent::Kind>(f[i][0]);
         ReplayEvent e;
@@ -139,8 +140,11 @@ bool ParseFrame(const std::vector<std::string>& f, ReplayFrame& frame, std::stri
             i += 1;
         } else if (kind == ReplayEvent::Kind::Window) {
             long long w = 0, h = 0;
-            if (i + 2 >= f.size() || !ParseWhole(f[i + 1], 1, kMaxSide, w) || !ParseWhole(f[i + 2], 1, kMaxSide, h))
-                return why = "event 'w' needs a window width and height from 1 to " + std::to_string(kMaxSide), false;
+            if (i + 2 >= f.size() || !ParseWhole(f[i + 1], 1, kMaxSide, w) ||
+                !ParseWhole(f[i + 2], 1, kMaxSide, h))
+                return why =
+                           "event 'w' needs a window width and height from 1 to " + std::to_string(kMaxSide),
+                       false;
             e.x = static_cast<double>(w);
             e.y = static_cast<double>(h);
             i += 3;
@@ -232,8 +236,9 @@ bool ReadReplay(const std::string& path, Replay& out, std::string& error, bool p
     std::string text, why;
     if (!engine::ReadFileBounded(path, budget::kReplayBytes, text, why, looksLikeReplay)) {
         const std::string unopened = "cannot be opened: ";
-        error = why.rfind(unopened, 0) == 0 ? "cannot read the replay " + path + ": " + why.substr(unopened.size())
-                                            : "the replay " + path + " " + why;
+        error = why.rfind(unopened, 0) == 0
+                    ? "cannot read the replay " + path + ": " + why.substr(unopened.size())
+                    : "the replay " + path + " " + why;
         return false;
     }
     return ParseReplay(text, path, out, error, partial);
@@ -297,7 +302,8 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             long long w = 0, hh = 0;
             if (x == std::string::npos || !ParseWhole(f[1].substr(0, x), 64, kMaxSide, w) ||
                 !ParseWhole(f[1].substr(x + 1), 64, kMaxSide, hh))
-                return bad("bad size " + quoted(f[1]) + " (WxH, each from 64 to " + std::to_string(kMaxSide) + ")");
+                return bad("bad size " + quoted(f[1]) + " (WxH, each from 64 to " + std::to_string(kMaxSide) +
+                           ")");
             h.width = static_cast<int>(w);
             h.height = static_cast<int>(hh);
         } else if (key == "autoplay" && f.size() == 2) {
@@ -312,8 +318,8 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         } else if (key == "content" && f.size() == 3) {
             if (!HexToHash(f[1], h.content.total)) return bad("bad content hash " + quoted(f[1]));
             if (!ParseWhole(f[2], 0, static_cast<long long>(budget::kReplayAssets), n))
-                return bad("bad asset count " + quoted(f[2]) + " (0 to " + std::to_string(budget::kReplayAssets) +
-                           ")");
+                return bad("bad asset count " + quoted(f[2]) + " (0 to " +
+                           std::to_string(budget::kReplayAssets) + ")");
             assetsExpected = static_cast<size_t>(n);
             sawContent = true;
         } else if (key == "asset" && f.size() >= 3) {
@@ -356,10 +362,10 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
     while (r.Next(line)) {
         const int frameNo = static_cast<int>(out.frames.size()) + 1;
         if (r.unterminated()) {
-            return cutOff("byte offset " + std::to_string(r.lineStart()) + " in frame " + std::to_string(frameNo),
-                          "truncated at byte offset " + std::to_string(r.size()) + " in frame " +
-                              std::to_string(frameNo) + " (after " + std::to_string(frameNo - 1) +
-                              " whole frames)");
+            return cutOff(
+                "byte offset " + std::to_string(r.lineStart()) + " in frame " + std::to_string(frameNo),
+                "truncated at byte offset " + std::to_string(r.size()) + " in frame " +
+                    std::to_string(frameNo) + " (after " + std::to_string(frameNo - 1) + " whole frames)");
         }
         if (tooLong()) return false;
         auto f = Fields(line);
@@ -381,8 +387,9 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             return true;
         }
         if (f[0] != "f") {
-            error = r.At("expected a frame line (\"f …\") or the end line, found \"" + CutForMessage(line, 40) + "\"",
-                         frameNo);
+            error = r.At(
+                "expected a frame line (\"f …\") or the end line, found \"" + CutForMessage(line, 40) + "\"",
+                frameNo);
             return false;
         }
         if (out.frames.size() >= budget::kReplayFrames) {
@@ -397,14 +404,16 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         }
         events += frame.events.size();
         if (events > budget::kReplayEvents) {
-            error = r.At("more than " + std::to_string(budget::kReplayEvents) + " events in the file", frameNo);
+            error =
+                r.At("more than " + std::to_string(budget::kReplayEvents) + " events in the file", frameNo);
             return false;
         }
         out.frames.push_back(std::move(frame));
     }
-    return cutOff("byte offset " + std::to_string(text.size()) + " after frame " + std::to_string(out.frames.size()),
-                  "truncated at byte offset " + std::to_string(text.size()) + " after frame " +
-                      std::to_string(out.frames.size()) + " (the end line is missing)");
+    return cutOff(
+        "byte offset " + std::to_string(text.size()) + " after frame " + std::to_string(out.frames.size()),
+        "truncated at byte offset " + std::to_string(text.size()) + " after frame " +
+            std::to_string(out.frames.size()) + " (the end line is missing)");
 }
 
 bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name,
