@@ -207,7 +207,7 @@ bool GameApp::Frame() {
                              cpuEnd >= 0 ? cpuEnd - cpuStart : -1, status.isPlayingLevel());
         }
 
-        s.shots->EndFrame(render, ctx.log, ctx.time.time);
+        s.shots->EndFrame(render, ctx.time.time);
 
         if (status.levelsEnded() != s.lastLevels) {
             s.lastLevels = status.levelsEnded();
