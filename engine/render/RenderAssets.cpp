@@ -104,7 +104,7 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
         return nullptr;
     }
     auto fail = [&](const std::string& where, const std::string& what, int line = 0, int column = 0) {
-        error = "material file '" + path + ".json'" +
+        error = "material file '" + CutForMessage(path, budget::kEchoPathBytes) + ".json'" +
                 (line > 0 ? " line " + std::to_string(line) + " column " + std::to_string(column) : "") +
                 (where.empty() ? "" : " at " + where) + ": " + what;
         return std::shared_ptr<void>();

@@ -106,7 +106,7 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     std::string error;
     std::string base = Ctx().resources().FilePath("shaders/" + file, "", &error);
     if (base.empty()) {
-        Ctx().log.Error("[Shader] '" + name + "': " + error);
+        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + error);
         return nullptr;
     }
     auto& cache = Cache();
@@ -114,11 +114,12 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     std::string vs, fs, why;
     if (!ReadFile(base + ".vert", vs, why) || !ReadFile(base + ".frag", fs, why)) {
         if (!why.empty()) {
-            Ctx().log.Error("[Shader] '" + name + "': " + why);
+            Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + why);
             return nullptr;
         }
-        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base +
-                        ".frag");
+        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "' not found: expected " +
+                        CutForMessage(base, budget::kEchoPathBytes) + ".vert and " +
+                        CutForMessage(base, budget::kEchoPathBytes) + ".frag");
         return nullptr;
     }
     auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
@@ -194,7 +195,7 @@ void Shader::ParseDirectives(const std::string& source) {
         }
         if (!ok && EngineContext::HasCurrent())
             Ctx().log.Error("[Shader] '" + name_ + "' line " + std::to_string(lineNo) + ": bad directive '" +
-                            line.substr(pos) + "'");
+                            CutForMessage(line.substr(pos)) + "'");
     }
 }
 
