@@ -135,6 +135,11 @@ TEST(ExitCodes, EveryWriteThatFailsShowsInTheExitCodeWithAMessage) {
          1,
          {"cannot write the screenshot " + assets.path("shots") + "/play-000.png: File too large",
           "paint-arena: 3 screenshots could not be written to " + assets.path("shots")}},
+        {"a balancing report larger than the file size limit",
+         "trap \"\" XFSZ; ulimit -f 4; $GAME --simulate 2 --jobs 2 --seed 1 --report " +
+             assets.path("report"),
+         1,
+         {"paint-arena: cannot write " + assets.path("report") + "/report.json"}},
         {"the help onto a full device",
          "$GAME --help > /dev/full",
          1,
