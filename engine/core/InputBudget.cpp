@@ -36,8 +36,11 @@ struct Fd {
 bool ReadFileBounded(const std::string& path, size_t budget, std::string& out, std::string& why,
                      const std::function<bool(std::string_view head)>& plausible) {
     out.clear();
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting, so that a FIFO with no writer reads as empty instead of hanging
+    // here; the reads themselves wait as usual.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (f.fd < 0) return why = std::string("cannot be opened: ") + std::strerror(errno), false;
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) return why = std::string("cannot be read: ") + std::strerror(errno), false;
     if (S_ISDIR(st.st_mode)) return why = "is a folder, not a file", false;

@@ -1,6 +1,7 @@
 // The bounded file reader and the cut of repeated values: what reads, what is refused and with
 // which reason, and where a cut falls in UTF-8 text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@ TEST(InputBudget, AFileIsReadWholeOnlyWithinItsBudget) {
     fs::create_directories(dir);
     std::ofstream(dir / "ten", std::ios::binary) << "0123456789";
     std::ofstream(dir / "empty", std::ios::binary);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string path;
@@ -30,6 +32,8 @@ TEST(InputBudget, AFileIsReadWholeOnlyWithinItsBudget) {
         {"an empty file", (dir / "empty").string(), 0, true, ""},
         {"a folder", dir.string(), 100, false, "is a folder, not a file"},
         {"no file", (dir / "none").string(), 100, false, "cannot be opened: No such file or directory"},
+        // Nobody writes to it: it reads as empty instead of waiting for ever.
+        {"a FIFO without a writer", (dir / "fifo").string(), 100, true, ""},
         {"a device that never ends", "/dev/zero", 1u << 20, false,
          "holds more than the 1 MiB a file of its kind may be"},
     };
