@@ -35,6 +35,8 @@ constexpr size_t kReplayAssets = 10000;    // asset lines of the header
 constexpr size_t kEchoBytes = 80;
 // Bytes of a file or resource path that a message repeats.
 constexpr size_t kEchoPathBytes = 256;
+// Bytes of one log line.
+constexpr size_t kLogLineBytes = 4096;
 }  // namespace budget
 
 // "4 MiB", "512 KiB", "100 bytes".

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,16 @@ struct GameRun {
     int exitCode = -1;
     std::string output;  // stdout and stderr
     bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+    // The longest line: each message cuts what it repeats, well below the log's own guard.
+    size_t LongestLine() const {
+        size_t longest = 0;
+        for (size_t start = 0; start < output.size();) {
+            size_t end = std::min(output.find('\n', start), output.size());
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        return longest;
+    }
     // What a failure shows of the output: enough to read, never megabytes.
     std::string Shown() const { return output.size() > 4000 ? output.substr(0, 4000) + "…" : output; }
 };
@@ -213,6 +224,7 @@ TEST_F(InputBudgetTest, OversizedFilesAreRefusedWithTheirPathBeforeTheyAreRead) 
             ++started;
         EXPECT_EQ(started, c.levelsStarted) << r.Shown();
         EXPECT_LT(r.output.size(), 8000u) << r.Shown();
+        EXPECT_LT(r.LongestLine(), 1000u) << r.Shown();
         EXPECT_FALSE(r.Has("runtime error")) << r.Shown();  // the sanitizers' reports
     }
 }
@@ -247,7 +259,7 @@ TEST_F(InputBudgetTest, AValueAMessageRepeatsIsCutToAReadableLength) {
         EXPECT_EQ(r.exitCode, 0) << r.Shown();
         EXPECT_TRUE(r.Has(c.message)) << r.Shown();
         EXPECT_TRUE(r.Has(" bytes in all)")) << r.Shown();
-        EXPECT_LT(r.output.size(), 8000u) << r.Shown();
+        EXPECT_LT(r.LongestLine(), 1000u) << r.Shown();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/InputBudget.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -71,4 +72,16 @@ TEST(InputBudget, ACutValueEndsOnACharacterAndSaysHowLongItWas) {
     EXPECT_EQ(CutForMessage(names, 5), "ab名… (8 bytes in all)");
     EXPECT_EQ(DescribeBytes(4u << 20), "4 MiB");
     EXPECT_EQ(DescribeBytes(1536), "1536 bytes");
+}
+
+TEST(InputBudget, TheLogCutsALineThatNoMessageCut) {
+    Log log;
+    log.SetMuted(true);
+    log.SetRecordLimit(10);
+    log.Info(std::string(budget::kLogLineBytes, 'a'));
+    log.Info(std::string(10000000, 'b'));
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].size(), budget::kLogLineBytes);
+    EXPECT_EQ(texts[1], std::string(budget::kLogLineBytes, 'b') + "… (10000000 bytes in all)");
 }
