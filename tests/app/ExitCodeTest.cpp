@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -62,6 +63,9 @@ pid_t Spawn(const ScratchAssets& assets, const std::vector<std::string>& args, c
     std::vector<std::string> env = {"PA_ASSET_DIR=" + assets.assets.string(),
                                     "PA_SECRET_FILE=", "XDG_CONFIG_HOME=" + assets.path("config"),
                                     "PATH=/usr/bin:/bin"};
+    // The sanitizers' settings (leak suppressions among them) reach the game as they reach this test.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
