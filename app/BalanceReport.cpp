@@ -310,6 +310,7 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+    out.close();  // what is still buffered is written here, and may fail here
     if (!out) {
         error = "cannot write " + path.string();
         return false;

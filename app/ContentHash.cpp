@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/InputBudget.h"
+
 namespace {
 
 constexpr uint64_t kFnvOffset = 1469598103934665603ull;
@@ -81,6 +83,13 @@ bool HashContent(const std::string& root, ContentHash& out, std::string& error) 
     return true;
 }
 
+namespace {
+// A recorded path as a message repeats it (a replay's header may name anything).
+std::string Shown(const std::string& path) {
+    return engine::CutForMessage(path, engine::budget::kEchoPathBytes);
+}
+}  // namespace
+
 std::string DescribeContentDifference(const std::vector<ContentFile>& recorded,
                                       const std::vector<ContentFile>& now, size_t limit) {
     std::map<std::string, uint64_t> before, after;
@@ -90,12 +99,12 @@ std::string DescribeContentDifference(const std::vector<ContentFile>& recorded,
     for (auto& [path, hash] : before) {
         auto it = after.find(path);
         if (it == after.end())
-            changes.push_back(path + " removed");
+            changes.push_back(Shown(path) + " removed");
         else if (it->second != hash)
-            changes.push_back(path + " changed");
+            changes.push_back(Shown(path) + " changed");
     }
     for (auto& [path, hash] : after)
-        if (!before.count(path)) changes.push_back(path + " added");
+        if (!before.count(path)) changes.push_back(Shown(path) + " added");
     std::string text;
     for (size_t i = 0; i < changes.size() && i < limit; ++i) text += (i ? ", " : "") + changes[i];
     if (changes.size() > limit) text += " and " + std::to_string(changes.size() - limit) + " more";

@@ -1,8 +1,12 @@
 #include "app/GameApp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -104,12 +108,20 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
             return false;
         }
     }
+    if (s.replay && !s.replay->cutOff().empty())
+        std::fprintf(stderr, "paint-arena: the replay %s is cut off at %s; it plays its %d whole frames\n",
+                     options_.replayFile.c_str(), s.replay->cutOff().c_str(), s.replay->frameCount());
     if (!options_.screenshotDir.empty()) {
+        // A folder the pictures cannot go into fails the run before it is played.
         std::error_code failed;
         std::filesystem::create_directories(options_.screenshotDir, failed);
-        if (failed)
-            ctx.log.Error("The screenshot folder " + options_.screenshotDir +
-                          " cannot be made: " + failed.message());
+        std::string why = failed ? failed.message() : "";
+        if (!failed && ::access(options_.screenshotDir.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+        if (!why.empty()) {
+            ctx.log.Error("The screenshot folder " + options_.screenshotDir + " cannot be written: " + why);
+            s.exitCode = 2;
+            return false;
+        }
     }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
 
@@ -151,7 +163,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
                  (s.autoplay ? ", autoplay" : ""));
 
     s.bench.Start();
-    if (s.headless) StopSignals::Install();
+    StopSignals::Install(!s.headless);
     s.started = true;
     s.exitCode = 0;
     return true;
@@ -169,6 +181,7 @@ bool GameApp::Frame() {
     engine::RenderSystem& render = ctx.render();
     const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
+    std::string replayError;
     const bool replaying = s.replaying;
     if (int signal = StopSignals::Received()) {
         s.exitCode = StopSignals::ExitCode(signal);
@@ -195,8 +208,14 @@ bool GameApp::Frame() {
             s.lastWallClock = now;
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
         }
-        if (s.replay && !replaying)
-            s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup);
+        if (s.replay && !replaying &&
+            !s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup,
+                                replayError)) {
+            // The recording cannot go on: the run stops here rather than play on unrecorded.
+            std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+            s.exitCode = 1;
+            return false;
+        }
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark) {
@@ -207,7 +226,7 @@ bool GameApp::Frame() {
                              cpuEnd >= 0 ? cpuEnd - cpuStart : -1, status.isPlayingLevel());
         }
 
-        s.shots->EndFrame(render, ctx.log, ctx.time.time);
+        s.shots->EndFrame(render, ctx.time.time);
 
         if (status.levelsEnded() != s.lastLevels) {
             s.lastLevels = status.levelsEnded();
@@ -232,15 +251,25 @@ int GameApp::Finish() {
     engine::EngineContext& ctx = *s.ctx;
     std::string replayError;
     if (options_.benchmark) s.bench.Print(ctx.time.time);
-    if (s.replay && !s.replay->Finish(replayError))
+    auto failed = [&s] {
+        if (s.exitCode == 0) s.exitCode = 1;
+    };
+    if (s.replay && !s.replay->Finish(replayError)) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
+        failed();
+    }
+    if (s.shots->failures() > 0) {
+        std::fprintf(stderr, "paint-arena: %d screenshots could not be written to %s\n", s.shots->failures(),
+                     options_.screenshotDir.c_str());
+        failed();
+    }
     // A settings change that could not be stored was logged when it was made; the run's end says
     // so again and fails.
     if (s.game) {
         const std::string notStored = static_cast<const IGameStatus&>(*s.game).settingsNotStored();
         if (!notStored.empty()) {
             std::fprintf(stderr, "paint-arena: %s\n", notStored.c_str());
-            if (s.exitCode == 0) s.exitCode = 1;
+            failed();
         }
     }
     if (s.audioOut) {
@@ -248,7 +277,7 @@ int GameApp::Finish() {
         ctx.audio().output().SetSink(nullptr);
         if (std::string error; !s.audioOut->Close(error)) {
             std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
-            if (s.exitCode == 0) s.exitCode = 1;
+            failed();
         }
     }
     s.ctx->Shutdown();

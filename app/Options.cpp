@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "app/ParseNumber.h"
+#include "engine/core/InputBudget.h"
 
 std::string UsageText() {
     return "Usage: paint-arena [options]\n"
@@ -23,6 +24,7 @@ std::string UsageText() {
            "  --level K          play only record K of the level list (1 = the first)\n"
            "  --record FILE      write a replay of the game as it is played\n"
            "  --replay FILE      play a replay back (in a window, or headless with --headless)\n"
+           "  --replay-partial   with --replay: a replay cut off by a crash plays its whole frames\n"
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
            "  --report DIR       where --simulate writes its report (default report)\n"
@@ -93,6 +95,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                                                     : o.audioOut;
             if (!value(target)) return false;
             if (target.empty()) return error = a + " needs a file or folder name", false;
+        } else if (a == "--replay-partial") {
+            o.replayPartial = true;
         } else if (a == "--simulate") {
             if (!value(v)) return false;
             if (!ParseWhole(v, 1, 10000000, n))
@@ -108,7 +112,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--mute") {
             o.mute = true;
         } else {
-            error = "unknown option " + a;
+            error = "unknown option " + engine::CutForMessage(a);
             return false;
         }
     }
@@ -116,6 +120,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return error = "--record and --replay cannot be combined", false;
     if (o.simulate > 0 && !o.audioOut.empty())
         return error = "--simulate cannot be combined with --audio-out", false;
+    if (o.replayPartial && o.replayFile.empty())
+        return error = "--replay-partial goes with --replay FILE", false;
     if (o.simulate > 0 && (!o.recordFile.empty() || !o.replayFile.empty()))
         return error = "--simulate cannot be combined with --record or --replay", false;
     return true;

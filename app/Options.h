@@ -22,6 +22,8 @@ struct Options {
     // Designer tools (app/ReplaySession.h, app/Simulation.h).
     std::string recordFile;
     std::string replayFile;
+    // With --replay: a replay cut off by a crash plays up to its last whole frame.
+    bool replayPartial = false;
     int level = 0;     // 1-based record of the level list to play alone; 0 for the whole list
     int simulate = 0;  // levels of a balancing run
     int jobs = 0;      // processes side by side (0: one per core)

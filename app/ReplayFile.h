@@ -51,20 +51,32 @@ struct ReplayHeader {
 struct Replay {
     ReplayHeader header;
     std::vector<ReplayFrame> frames;
+    // A cut-off file read with `partial`: where it stops ("byte offset 4567 in frame 120"); empty
+    // for a whole file.
+    std::string cutOff;
 };
 
+// The header's lines, up to and with "frames", and one frame's line, as the writer writes them.
+std::string ReplayHeaderText(const ReplayHeader& header);
+std::string ReplayFrameText(const ReplayFrame& frame);
+
 // Writes a replay as the game is played: the header at Open, a line per frame, the end line
-// at Close. A file left without its end line (the game was killed) is reported as truncated.
+// at Close. Each line goes to the file at once, so a file left without its end line (the game
+// was killed) holds every frame before the one in progress: it is reported as truncated, and
+// plays up to there when asked to (ReadReplay's `partial`).
 class ReplayWriter {
   public:
     ~ReplayWriter();
     bool Open(const std::string& path, const ReplayHeader& header, std::string& error);
-    void WriteFrame(const ReplayFrame& frame);
+    // False with a message when the line could not be written (a full disk, say).
+    bool WriteFrame(const ReplayFrame& frame, std::string& error);
     bool Close(std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     int frames() const { return frames_; }
 
   private:
+    // Writes and flushes `text`; on a fault the file is closed and `error` says why.
+    bool Put(const std::string& text, std::string& error);
     std::FILE* file_ = nullptr;
     std::string path_;
     int frames_ = 0;
@@ -72,9 +84,13 @@ class ReplayWriter {
 
 // Reads a whole replay. On a bad file returns false with a message naming the file and the
 // place (line, frame and byte offset) and what is wrong. Only the format is checked here;
-// CheckReplayContent compares it with this build.
-bool ReadReplay(const std::string& path, Replay& out, std::string& error);
-bool ParseReplay(const std::string& text, const std::string& name, Replay& out, std::string& error);
+// CheckReplayContent compares it with this build. The file's size and every count in it are
+// bounded (engine/core/InputBudget.h) before anything is held. With `partial`, a file cut off
+// after its header (no end line, or a last line without its newline) reads as its whole frames,
+// and `out.cutOff` says where it stops.
+bool ReadReplay(const std::string& path, Replay& out, std::string& error, bool partial = false);
+bool ParseReplay(const std::string& text, const std::string& name, Replay& out, std::string& error,
+                 bool partial = false);
 // Refuses a replay recorded with other content, naming the files that differ.
 bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name,
                         std::string& error);

@@ -1,5 +1,6 @@
 #include "app/ReplaySession.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/EngineContext.h"
@@ -125,7 +126,7 @@ std::unique_ptr<ReplaySession> ReplaySession::OpenPlayback(Options& options, std
     auto s = std::unique_ptr<ReplaySession>(new ReplaySession());
     s->playing_ = true;
     s->path_ = options.replayFile;
-    if (!ReadReplay(options.replayFile, s->replay_, error)) return nullptr;
+    if (!ReadReplay(options.replayFile, s->replay_, error, options.replayPartial)) return nullptr;
     ContentHash now;
     if (!HashAssets(now, error)) return nullptr;
     if (!CheckReplayContent(s->replay_, now, options.replayFile, error)) return nullptr;
@@ -148,7 +149,7 @@ std::unique_ptr<ReplaySession> ReplaySession::OpenRecording(const Options& optio
     // Fail before the game starts rather than after it has been played.
     std::FILE* probe = std::fopen(options.recordFile.c_str(), "a");
     if (!probe) {
-        error = "cannot write the replay " + options.recordFile;
+        error = "cannot write the replay " + options.recordFile + ": " + std::strerror(errno);
         return nullptr;
     }
     std::fclose(probe);
@@ -181,14 +182,15 @@ bool ReplaySession::NextFrame(float& deltaTime, double& realtime) {
     return true;
 }
 
-void ReplaySession::EndFrame(float deltaTime, double realtime) {
-    if (playing_ || !writer_.isOpen() || !system_) return;
+bool ReplaySession::EndFrame(float deltaTime, double realtime, std::string& error) {
+    if (playing_ || !system_) return true;
     ReplayFrame f;
     f.deltaTime = deltaTime;
     f.realtime = realtime;
     f.events = system_->TakeEvents();
-    writer_.WriteFrame(f);
+    if (!writer_.WriteFrame(f, error)) return false;
     ++frame_;
+    return true;
 }
 
 bool ReplaySession::Finish(std::string& error) {

@@ -29,8 +29,11 @@ class ReplaySession {
     bool Start(engine::EngineContext& ctx, uint64_t seed, bool autoplay, std::string& error);
     // Playback: the next frame's time step and wall clock; false after the last frame.
     bool NextFrame(float& deltaTime, double& realtime);
-    // Recording: writes the frame that has just run.
-    void EndFrame(float deltaTime, double realtime);
+    // Recording: writes the frame that has just run; false with a message when it could not be
+    // written.
+    bool EndFrame(float deltaTime, double realtime, std::string& error);
+    // Playback of a cut-off file (--replay-partial): where it stops, else empty.
+    const std::string& cutOff() const { return replay_.cutOff; }
     // Writes the end of a recording.
     bool Finish(std::string& error);
     int framesDone() const { return frame_; }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "game/scene/IGameStatus.h"
 
@@ -21,7 +20,7 @@ bool Screenshots::BeginFrame(const IGameStatus& game, double time) {
     return due_;
 }
 
-void Screenshots::EndFrame(engine::RenderSystem& render, engine::Log& log, double time) {
+void Screenshots::EndFrame(engine::RenderSystem& render, double time) {
     if (due_) {
         char name[64];
         if (resultShown_) {
@@ -31,8 +30,8 @@ void Screenshots::EndFrame(engine::RenderSystem& render, engine::Log& log, doubl
             std::snprintf(name, sizeof name, "/play-%03d.png", index_++);
             nextShotAt_ = time + kPlayShotPeriod;
         }
-        if (!render.SaveScreenshot(dir_ + name))
-            log.Error(std::string("Could not write the screenshot ") + name);
+        // The renderer has logged the fault with the file's path.
+        if (!render.SaveScreenshot(dir_ + name)) ++failures_;
     }
     if (resultShown_ && resultShownAt_ < 0) resultShownAt_ = time;
     if (!resultShown_) {

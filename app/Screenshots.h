@@ -6,12 +6,11 @@
 //   Screenshots shots{dir};
 //   bool draw = shots.BeginFrame(game, ctx.time.time);   // before the frame
 //   loop.RunFrame(...);
-//   shots.EndFrame(ctx.render(), ctx.log, ctx.time.time); // after it
+//   shots.EndFrame(ctx.render(), ctx.time.time);          // after it
 #include <string>
 
 namespace engine {
 class RenderSystem;
-class Log;
 }  // namespace engine
 class IGameStatus;
 
@@ -25,7 +24,9 @@ class Screenshots {
     // then draws its screen).
     bool BeginFrame(const IGameStatus& game, double time);
     // After the frame: writes the picture when one was due; errors go to the log.
-    void EndFrame(engine::RenderSystem& render, engine::Log& log, double time);
+    void EndFrame(engine::RenderSystem& render, double time);
+    // Pictures that could not be written (the run then ends with a failure code).
+    int failures() const { return failures_; }
 
   private:
     std::string dir_;
@@ -35,4 +36,5 @@ class Screenshots {
     bool resultShot_ = false;
     double nextShotAt_ = 2;
     int index_ = 0;
+    int failures_ = 0;
 };

@@ -31,9 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-volatile sig_atomic_t g_stop = 0;
-void OnStopSignal(int) {
-    g_stop = 1;
+volatile sig_atomic_t g_stop = 0;  // the signal that asked the run to stop
+void OnStopSignal(int signal) {
+    g_stop = signal;
 }
 
 struct Worker {
@@ -181,9 +181,10 @@ int RunSimulation(const Options& options) {
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     struct sigaction oldInt {
-    }, oldTerm{}, oldPipe{};
+    }, oldTerm{}, oldHup{}, oldPipe{};
     sigaction(SIGINT, &sa, &oldInt);
     sigaction(SIGTERM, &sa, &oldTerm);
+    sigaction(SIGHUP, &sa, &oldHup);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &oldPipe);
@@ -304,6 +305,7 @@ int RunSimulation(const Options& options) {
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
     sigaction(SIGPIPE, &oldPipe, nullptr);
     progress(true);
     if (tty) std::fprintf(stderr, "\n");
@@ -333,7 +335,7 @@ int RunSimulation(const Options& options) {
         static_cast<unsigned long long>(LevelSeed(seed, 1)));
     if (interrupted) {
         std::printf("simulate: interrupted; the report holds the levels that were done\n");
-        return 130;
+        return 128 + g_stop;  // the shell's code for the signal: 130 for SIGINT, 143 for SIGTERM
     }
     return failed > 0 ? 1 : 0;
 }

@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
+#include "engine/core/InputBudget.h"
+
 namespace engine {
 
 void Log::Write(LogLevel level, const std::string& text) {
     if (level < level_) return;
-    LogLine line{level, text};
+    // Messages cut what they repeat from files; this is the last guard for one that does not.
+    LogLine line{level,
+                 text.size() > budget::kLogLineBytes ? CutForMessage(text, budget::kLogLineBytes) : text};
     if (!muted_) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "ERROR: " : "", text.c_str());
+        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "ERROR: " : "", line.text.c_str());
     }
     if (sink_) sink_(line);
     if (recordLimit_ == 0) return;

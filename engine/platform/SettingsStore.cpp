@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/InputBudget.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else

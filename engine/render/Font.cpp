@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/render/Gl.h"
 #include "engine/scene/Resources.h"
 
@@ -42,22 +43,19 @@ void RegisterFontLoader() {
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "font file '" + path + "' cannot be opened";
+    std::string bytes, why;
+    if (!ReadFileBounded(path, budget::kFontBytes, bytes, why)) {
+        if (error) *error = "font file '" + CutForMessage(path, budget::kEchoPathBytes) + "' " + why;
         return nullptr;
     }
     std::shared_ptr<Font> f(new Font());
     f->path_ = path;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    f->data_.resize(size > 0 ? size_t(size) : 0);
-    if (size > 0) in.read(reinterpret_cast<char*>(f->data_.data()), size);
+    f->data_.assign(bytes.begin(), bytes.end());
     f->info_ = std::make_unique<Info>();
     int offset = f->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->info_->font, f->data_.data(), offset)) {
-        if (error) *error = "font file '" + path + "' is not a TrueType font";
+        if (error)
+            *error = "font file '" + CutForMessage(path, budget::kEchoPathBytes) + "' is not a TrueType font";
         return nullptr;
     }
     f->emScale_ = stbtt_ScaleForMappingEmToPixels(&f->info_->font, 1.0f);

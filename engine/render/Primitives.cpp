@@ -1,6 +1,7 @@
 #include "engine/render/Primitives.h"
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +22,7 @@ std::shared_ptr<Material> Primitives::DefaultMaterial() {
 SceneObject* Primitives::Create(const std::string& kind, Transform* parent) {
     auto mesh = Mesh::Primitive(kind);
     if (!mesh) {
-        Ctx().log.Error("[Primitives] unknown primitive '" + kind + "'");
+        Ctx().log.Error("[Primitives] unknown primitive '" + CutForMessage(kind) + "'");
         return nullptr;
     }
     std::string name = kind;

@@ -13,11 +13,13 @@
 #include "engine/render/RenderAssets.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/InputBudget.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -37,7 +39,9 @@ std::string StripBuiltin(const std::string& path) {
 
 std::shared_ptr<void> LoadMesh(Resources&, const std::string& path, std::string& error) {
     auto mesh = Mesh::Primitive(StripBuiltin(path));
-    if (!mesh) error = "unknown mesh '" + path + "' (built-in meshes: sphere, cube, plane, quad, cylinder)";
+    if (!mesh)
+        error = "unknown mesh '" + CutForMessage(path) +
+                "' (built-in meshes: sphere, cube, plane, quad, cylinder)";
     return mesh;
 }
 
@@ -45,7 +49,7 @@ std::shared_ptr<void> LoadTexture(Resources& res, const std::string& path, std::
     if (path.rfind("builtin:", 0) == 0) {
         std::string name = StripBuiltin(path);
         if (name != "white" && name != "clear" && name != "black" && name != "gray") {
-            error = "unknown built-in texture '" + path + "' (white, clear, black, gray)";
+            error = "unknown built-in texture '" + CutForMessage(path) + "' (white, clear, black, gray)";
             return nullptr;
         }
         return Texture::Named(name);
@@ -61,7 +65,8 @@ std::shared_ptr<void> LoadRenderTexture(Resources&, const std::string& path, std
     int w = 0, h = 0;
     char rest[64] = {};
     if (std::sscanf(spec.c_str(), "%dx%d%63s", &w, &h, rest) < 2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
-        error = "render texture '" + path + "' is not of the form builtin:<w>x<h>[:half][:depth]";
+        error =
+            "render texture '" + CutForMessage(path) + "' is not of the form builtin:<w>x<h>[:half][:depth]";
         return nullptr;
     }
     std::string opts = rest;
@@ -91,22 +96,22 @@ bool ReadVec4(const nlohmann::json& v, Vector4& out, float defaultW) {
 std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std::string& error) {
     std::string file = res.FilePath(path, "json", &error);
     if (file.empty()) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "material file '" + path + ".json' not found";
+    std::string text, why;
+    if (!ReadFileBounded(file, budget::kDataFileBytes, text, why)) {
+        std::error_code ec;
+        error = "material file '" + CutForMessage(path, budget::kEchoPathBytes) + ".json' " +
+                (std::filesystem::exists(file, ec) ? why : std::string("not found"));
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     auto fail = [&](const std::string& where, const std::string& what, int line = 0, int column = 0) {
-        error = "material file '" + path + ".json'" +
+        error = "material file '" + CutForMessage(path, budget::kEchoPathBytes) + ".json'" +
                 (line > 0 ? " line " + std::to_string(line) + " column " + std::to_string(column) : "") +
                 (where.empty() ? "" : " at " + where) + ": " + what;
         return std::shared_ptr<void>();
     };
     nlohmann::json j;
     JsonProblem problem;
-    if (!ParseJson(text.str(), j, problem))
+    if (!ParseJson(text, j, problem))
         return fail(problem.pointer, problem.message, problem.line, problem.column);
     if (!j.is_object()) return fail("", "expected an object");
     static const char* kKeys[] = {
@@ -115,12 +120,13 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     for (auto& [key, v] : j.items()) {
         bool known = false;
         for (auto* k : kKeys) known = known || key == k;
-        if (!known) return fail("/" + JsonPointerEscape(key), "unknown key '" + key + "'");
+        if (!known) return fail("/" + JsonPointerEscape(key), "unknown key '" + CutForMessage(key) + "'");
     }
     if (!j.contains("shader") || !j["shader"].is_string())
         return fail("/shader", "a shader name is required");
     auto shader = Shader::Find(j["shader"].get<std::string>());
-    if (!shader) return fail("/shader", "unknown shader '" + j["shader"].get<std::string>() + "'");
+    if (!shader)
+        return fail("/shader", "unknown shader '" + CutForMessage(j["shader"].get<std::string>()) + "'");
     auto mat = std::make_shared<Material>(shader);
     mat->SetName(path);
     for (auto& [key, v] : j.items()) {

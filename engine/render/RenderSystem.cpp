@@ -1,7 +1,13 @@
 #include "engine/render/RenderSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/Gl.h"
@@ -46,6 +52,33 @@ void RenderSystem::EndFrame() {
     Ctx().device().Present();
 }
 
+namespace {
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`: a picture is there
+// whole or not at all. False with the reason.
+bool WritePicture(const std::string& path, const std::string& bytes, std::string& why) {
+    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return why = std::strerror(errno), false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const int writeErrno = errno;
+    const bool written = done == bytes.size();
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        why = std::strerror(written ? errno : writeErrno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RenderSystem::SaveScreenshot(const std::string& pngPath, const Rect* region) {
     GlDevice* dev = Ctx().hasGraphicsDevice() ? &Ctx().device() : nullptr;
     if (!dev || !gl::HasContext()) {
@@ -73,11 +106,19 @@ bool RenderSystem::SaveScreenshot(const std::string& pngPath, const Rect* region
     RenderTexture::Bind(RenderTexture::active());
     // The image is opaque whatever alpha the scene left.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // Encoded in memory and written here: the library's own file writer does not check its writes.
+    std::string png;
     stbi_flip_vertically_on_write(1);
-    int ok = stbi_write_png(pngPath.c_str(), w, h, 4, pixels.data(), w * 4);
+    int ok = stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<char*>(data), size);
+        },
+        &png, w, h, 4, pixels.data(), w * 4);
     stbi_flip_vertically_on_write(0);
+    std::string why = ok ? "" : "the picture could not be encoded";
+    if (ok && !WritePicture(pngPath, png, why)) ok = 0;
     if (!ok) {
-        Ctx().log.Error("[RenderSystem] cannot write the screenshot " + pngPath);
+        Ctx().log.Error("[RenderSystem] cannot write the screenshot " + pngPath + ": " + why);
         return false;
     }
     return true;

@@ -1,10 +1,12 @@
 #include "engine/render/Shader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Resources.h"
@@ -28,13 +30,12 @@ std::map<std::string, std::shared_ptr<Shader>>& Cache() {
     return *c;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// False with the reason when the file is there but cannot be used (too large, unreadable).
+bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+    if (ReadFileBounded(path, budget::kShaderBytes, out, why)) return true;
+    std::error_code ec;
+    why = std::filesystem::exists(path, ec) ? CutForMessage(path, budget::kEchoPathBytes) + " " + why : "";
+    return false;
 }
 
 bool ParseFactor(const std::string& s, BlendFactor& f) {
@@ -105,15 +106,20 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     std::string error;
     std::string base = Ctx().resources().FilePath("shaders/" + file, "", &error);
     if (base.empty()) {
-        Ctx().log.Error("[Shader] '" + name + "': " + error);
+        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + error);
         return nullptr;
     }
     auto& cache = Cache();
     if (auto it = cache.find(base); it != cache.end()) return it->second;
-    std::string vs, fs;
-    if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs)) {
-        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base +
-                        ".frag");
+    std::string vs, fs, why;
+    if (!ReadFile(base + ".vert", vs, why) || !ReadFile(base + ".frag", fs, why)) {
+        if (!why.empty()) {
+            Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + why);
+            return nullptr;
+        }
+        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "' not found: expected " +
+                        CutForMessage(base, budget::kEchoPathBytes) + ".vert and " +
+                        CutForMessage(base, budget::kEchoPathBytes) + ".frag");
         return nullptr;
     }
     auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
@@ -189,7 +195,7 @@ void Shader::ParseDirectives(const std::string& source) {
         }
         if (!ok && EngineContext::HasCurrent())
             Ctx().log.Error("[Shader] '" + name_ + "' line " + std::to_string(lineNo) + ": bad directive '" +
-                            line.substr(pos) + "'");
+                            CutForMessage(line.substr(pos)) + "'");
     }
 }
 

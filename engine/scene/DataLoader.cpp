@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <typeindex>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Resources.h"
@@ -28,9 +30,9 @@ namespace engine {
 using json = nlohmann::json;
 
 std::string DataError::ToString() const {
-    std::string s = "data file '" + file + "'";
+    std::string s = "data file '" + CutForMessage(file, budget::kEchoPathBytes) + "'";
     if (line > 0) s += " line " + std::to_string(line) + " column " + std::to_string(column);
-    if (!pointer.empty()) s += " at " + pointer;
+    if (!pointer.empty()) s += " at " + CutForMessage(pointer, budget::kEchoPathBytes);
     return s + ": " + message;
 }
 
@@ -269,7 +271,7 @@ class Builder {
 SceneObject* Builder::LoadTemplateRoot(const std::string& path, const std::string& pointer) {
     std::string why;
     SceneObject* t = res_.LoadTemplate(path, &why);
-    if (!t) Fail(pointer, "missing template '" + path + "': " + why);
+    if (!t) Fail(pointer, "missing template '" + CutForMessage(path, budget::kEchoPathBytes) + "': " + why);
     return t;
 }
 
@@ -282,7 +284,7 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& p
     static const std::set<std::string> keys{"name", "tag",        "layer",    "active",  "transform",
                                             "rect", "components", "children", "template"};
     for (auto& [k, v] : j.items())
-        if (!keys.count(k)) Fail(Child(ptr, k), "unknown key '" + k + "' of a scene object");
+        if (!keys.count(k)) Fail(Child(ptr, k), "unknown key '" + CutForMessage(k) + "' of a scene object");
     if (j.contains("transform") && j.contains("rect"))
         Fail(ptr, "a scene object has either \"transform\" or \"rect\", not both");
 
@@ -304,7 +306,8 @@ SceneObject* Builder::BuildObject(const json& j, Transform* parent, const Ptr& p
         o = scenePtr_->Instantiate(*t, parent, false);
         if (isRect && !o->uiRect()) {
             scenePtr_->DestroyImmediate(o);
-            Fail(Child(ptr, "rect"), "template '" + tv.get<std::string>() + "' is not a UI element");
+            Fail(Child(ptr, "rect"),
+                 "template '" + CutForMessage(tv.get<std::string>()) + "' is not a UI element");
         }
         if (j.contains("name")) o->SetName(str("name", ""));
     } else {
@@ -361,7 +364,8 @@ void Builder::ReadPlacement(SceneObject& o, const json& j, const Ptr& ptr, bool 
                                              "sizeDelta", "rotation",  "scale", "z"};
     for (auto& [k, v] : j.items())
         if (!(isRect ? rkeys : tkeys).count(k))
-            Fail(Child(ptr, k), "unknown key '" + k + "' of a " + (isRect ? "rect" : "transform"));
+            Fail(Child(ptr, k),
+                 "unknown key '" + CutForMessage(k) + "' of a " + (isRect ? "rect" : "transform"));
     Transform& t = o.transform();
     if (j.contains("rotation")) t.SetLocalRotation(ReadRotation(j["rotation"], Child(ptr, "rotation")));
     if (j.contains("scale")) t.SetLocalScale(ReadVector3(j["scale"], Child(ptr, "scale")));
@@ -389,7 +393,7 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool 
         Fail(ptr, "a component needs a \"type\" string naming a registered component type");
     std::string typeName = j["type"].get<std::string>();
     const ComponentType* ct = ComponentRegistry::Instance().Find(typeName);
-    if (!ct) Fail(Child(ptr, "type"), "unknown component type '" + typeName + "'");
+    if (!ct) Fail(Child(ptr, "type"), "unknown component type '" + CutForMessage(typeName) + "'");
     Component* c = nullptr;
     if (overrideExisting)
         for (auto& existing : o.components())
@@ -409,7 +413,9 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool 
             continue;
         }
         const FieldInfo* f = ct->FindField(k);
-        if (!f) Fail(fptr, "unknown field '" + k + "' of component type '" + typeName + "'");
+        if (!f)
+            Fail(fptr, "unknown field '" + CutForMessage(k) + "' of component type '" +
+                           CutForMessage(typeName) + "'");
         ReadValue(f->type, f->address(owner), v, fptr);
     }
 }
@@ -507,7 +513,8 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
                     }
                     known += (known.empty() ? "" : ", ") + n;
                 }
-            Fail(ptr, "unknown enum name '" + name + "'" + (known.empty() ? "" : " (one of: " + known + ")"));
+            Fail(ptr, "unknown enum name '" + CutForMessage(name) + "'" +
+                          (known.empty() ? "" : " (one of: " + known + ")"));
         }
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
@@ -522,7 +529,9 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
             if (!v.is_string()) WrongType(t, v, ptr, "a resource path or a built-in name");
             std::string why;
             auto asset = res_.LoadAsset(t.assetType, v.get<std::string>(), &why);
-            if (!asset) Fail(ptr, "missing " + t.assetType + " '" + v.get<std::string>() + "': " + why);
+            if (!asset)
+                Fail(ptr,
+                     "missing " + t.assetType + " '" + CutForMessage(v.get<std::string>()) + "': " + why);
             t.setAsset(addr, asset);
             return;
         }
@@ -532,7 +541,7 @@ void Builder::ReadValue(const FieldType& t, void* addr, const json& v, const Ptr
                 const FieldInfo* f = nullptr;
                 for (auto& candidate : t.fields)
                     if (candidate.name == k) f = &candidate;
-                if (!f) Fail(Child(ptr, k), "unknown field '" + k + "' of a record");
+                if (!f) Fail(Child(ptr, k), "unknown field '" + CutForMessage(k) + "' of a record");
                 ReadValue(f->type, f->address(addr), fv, Child(ptr, k));
             }
             return;
@@ -562,18 +571,18 @@ void Builder::ResolveRefs() {
         std::string what;
         if (r.value.contains("ref")) {
             std::string path = r.value["ref"].get<std::string>();
-            what = path.empty() ? "the root object" : "object '" + path + "'";
+            what = path.empty() ? "the root object" : "object '" + CutForMessage(path) + "'";
             if (path.empty()) {
                 target = root_;
             } else if (Transform* t = root_->transform().Find(path)) {
                 target = &t->sceneObject();
             } else {
-                Fail(r.pointer + "/ref", "missing reference: no object at path '" + path +
-                                             "' below the root '" + root_->name() + "'");
+                Fail(r.pointer + "/ref", "missing reference: no object at path '" + CutForMessage(path) +
+                                             "' below the root '" + CutForMessage(root_->name()) + "'");
             }
         } else {
             std::string path = r.value["template"].get<std::string>();
-            what = "template '" + path + "'";
+            what = "template '" + CutForMessage(path) + "'";
             target = LoadTemplateRoot(path, r.pointer + "/template");
         }
         const FieldType& t = *r.type;
@@ -601,11 +610,14 @@ std::string ReadFile(Resources& res, const std::string& path) {
     std::string why;
     std::string file = res.FilePath(path, "json", &why);
     if (file.empty()) Fail("", "bad resource path: " + why);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail("", "missing file '" + file + "'");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    if (!ReadFileBounded(file, budget::kDataFileBytes, text, why)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec))
+            Fail("", "missing file '" + CutForMessage(file, budget::kEchoPathBytes) + "'");
+        Fail("", "the file " + why);
+    }
+    return text;
 }
 
 DataError ToError(const Failure& f, const std::string& fileName) {
@@ -695,7 +707,7 @@ SceneObject* DataLoader::LoadTemplateFile(Resources& res, const std::string& pat
     auto key = std::make_pair(static_cast<const Resources*>(&res), path);
     auto& loading = LoadingTemplates();
     if (loading.count(key)) {
-        error = "template '" + path + "' refers to itself (circular template references)";
+        error = "template '" + CutForMessage(path) + "' refers to itself (circular template references)";
         return nullptr;
     }
     loading.insert(key);
@@ -748,6 +760,9 @@ bool DataLoader::LoadEachRecordText(Resources& res, const std::string& text, con
             throw Failure{problem.pointer, problem.message, problem.line, problem.column};
         if (!doc.is_array())
             Fail("", "wrong type: expected a list of records (a JSON array), found " + JsonKind(doc));
+        if (doc.size() > budget::kLevelRecords)
+            Fail("", "holds " + std::to_string(doc.size()) + " records, more than the " +
+                         std::to_string(budget::kLevelRecords) + " a list may hold");
     } catch (const Failure& f) {
         Report(ToError(f, fileName), fileError);
         return false;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/InputBudget.h"
+
 namespace engine {
 
 using json = nlohmann::json;
@@ -52,7 +54,8 @@ std::string CleanMessage(const std::string& what, bool quoteText) {
         size_t quote = m.find(" '");
         if (quote != std::string::npos) m = m.substr(0, quote);
     }
-    return m;
+    // The text last read may be a whole (long) string.
+    return CutForMessage(m, 2 * budget::kEchoBytes);
 }
 
 // Builds the document like the library's own DOM builder, and keeps what is needed to name
@@ -83,7 +86,7 @@ class Builder : public nlohmann::json_sax<json> {
             top.keyed = true;
             dup.pointer = Pointer();
             dup.key = k;
-            dup.message = options_.quoteText ? "duplicate key '" + k + "'" : "duplicate key";
+            dup.message = options_.quoteText ? "duplicate key '" + CutForMessage(k) + "'" : "duplicate key";
             if (!options_.overflows) {
                 problem_ = dup;
                 return false;
@@ -148,6 +151,7 @@ class Builder : public nlohmann::json_sax<json> {
 
     // Where the next value goes.
     json* Place(json&& v) {
+        ++values_;
         if (stack_.empty()) {
             root_ = std::move(v);
             return &root_;
@@ -163,10 +167,18 @@ class Builder : public nlohmann::json_sax<json> {
         return placed;
     }
     bool Value(json v) {
+        if (TooMany()) return false;
         Place(std::move(v));
         return true;
     }
+    bool TooMany() {
+        if (values_ < options_.maxValues) return false;
+        problem_.pointer = Pointer();
+        problem_.message = "more than " + std::to_string(options_.maxValues) + " values in one file";
+        return true;
+    }
     bool Open(json::value_t kind) {
+        if (TooMany()) return false;
         if (stack_.size() >= options_.maxDepth) {
             problem_.pointer = Pointer();
             problem_.message = "nested deeper than " + std::to_string(options_.maxDepth) + " levels";
@@ -186,6 +198,7 @@ class Builder : public nlohmann::json_sax<json> {
     JsonProblem& problem_;
     const JsonReadOptions& options_;
     std::vector<Level> stack_;
+    size_t values_ = 0;
     std::deque<json> discarded_;  // values of keys given twice (stable addresses while read)
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InputBudget.h"
+
 namespace engine {
 
 struct JsonProblem {
@@ -22,6 +24,8 @@ struct JsonProblem {
 struct JsonReadOptions {
     // Arrays and objects nested deeper than this are refused.
     size_t maxDepth = 200;
+    // A text with more values than this is refused before they are made.
+    size_t maxValues = budget::kJsonValues;
     // Whether messages may quote the text that was read (never for files holding secrets).
     bool quoteText = true;
     // Given, a number too large for a double and a key given twice do not fail the text: the

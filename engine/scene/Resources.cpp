@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
@@ -60,13 +61,16 @@ std::string Resources::FilePath(const std::string& resourcePath, const std::stri
     };
     if (resourcePath.empty()) return fail("empty resource path");
     if (resourcePath[0] == '/' || resourcePath[0] == '\\')
-        return fail("resource path '" + resourcePath + "' is absolute");
+        return fail("resource path '" + CutForMessage(resourcePath, budget::kEchoPathBytes) +
+                    "' is absolute");
     size_t start = 0;
     while (start <= resourcePath.size()) {
         size_t slash = resourcePath.find_first_of("/\\", start);
         std::string part =
             resourcePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..") return fail("resource path '" + resourcePath + "' leaves the asset folder");
+        if (part == "..")
+            return fail("resource path '" + CutForMessage(resourcePath, budget::kEchoPathBytes) +
+                        "' leaves the asset folder");
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -87,7 +91,8 @@ SceneObject* Resources::LoadTemplate(const std::string& path, std::string* error
         why = "no template loader is installed";
     else
         root = templateLoader_(*this, path, why);
-    if (!root && why.empty()) why = "template '" + path + "' not found";
+    if (!root && why.empty())
+        why = "template '" + CutForMessage(path, budget::kEchoPathBytes) + "' not found";
     if (!root && error) *error = why;
     if (!root) templateErrors_[path] = why;
     templates_[path] = root;
@@ -115,10 +120,10 @@ std::shared_ptr<void> Resources::LoadAsset(const std::string& kind, const std::s
     } catch (const std::exception& e) {
         // A loader's fault stays with its asset (whatever file asked for it).
         asset = nullptr;
-        why = kind + " '" + path + "' cannot be read: " + e.what();
+        why = kind + " '" + CutForMessage(path, budget::kEchoPathBytes) + "' cannot be read: " + e.what();
     }
     if (!asset) {
-        if (why.empty()) why = kind + " '" + path + "' not found";
+        if (why.empty()) why = kind + " '" + CutForMessage(path, budget::kEchoPathBytes) + "' not found";
         if (error) *error = why;
         assetErrors_[key] = why;
         return nullptr;

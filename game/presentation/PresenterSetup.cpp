@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/InputBudget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
@@ -155,7 +156,11 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     LevelView* levelTemplate = Ctx().resources().Load<LevelView>(levelModel->templatePath(), &why);
     if (!levelTemplate) {
         Ctx().log.Error("[Presenter] Levelがロードできません");
-        if (!why.empty()) Ctx().log.Error("[Presenter] " + levelModel->templatePath() + ": " + why);
+        if (!why.empty())
+            Ctx().log.Error(
+                "[Presenter] " +
+                engine::CutForMessage(levelModel->templatePath(), engine::budget::kEchoPathBytes) + ": " +
+                why);
         if (onError) onError();
         co_await engine::NextFrame{};
         co_return;

@@ -1,5 +1,7 @@
 #include "game/rules/LevelModel.h"
 
+#include "engine/core/InputBudget.h"
+
 void LevelModel::DescribeFields(engine::FieldList<LevelModel>& fields) {
     fields.Add("テンプレート名", &LevelModel::テンプレート名);
     fields.Add("プレイヤー数", &LevelModel::プレイヤー数);
@@ -11,6 +13,11 @@ std::vector<LevelModel::RangeProblem> LevelModel::CheckRanges() {
     std::vector<RangeProblem> out;
     if (テンプレート名.empty())
         out.push_back({"テンプレート名", "no layout is named (the name is empty)", false});
+    else if (テンプレート名.size() > MaxNameBytes)
+        out.push_back({"テンプレート名",
+                       "a layout name longer than " + std::to_string(MaxNameBytes) + " bytes: '" +
+                           engine::CutForMessage(テンプレート名) + "'",
+                       false});
     if (プレイヤー数 < 1) {
         out.push_back({"プレイヤー数", "0 players: a level needs at least the user (1 to 6)", false});
     } else if (プレイヤー数 > MaxPlayers) {

@@ -31,6 +31,8 @@ class LevelModel : public Tessel::Scripts::Models::ILevelModel {
     // make them; the other faults make the record unplayable.
     static constexpr uint32_t MaxPlayers = 6;
     static constexpr int32_t MaxSeconds = 3600;
+    // A layout's name (its path below LevelViews/) is at most this long.
+    static constexpr size_t MaxNameBytes = 255;
     struct RangeProblem {
         std::string field;    // the level data key
         std::string message;  // what is wrong, and what is used instead when the record is kept

@@ -40,7 +40,7 @@ std::string Write(const Replay& r) {
     ReplayWriter w;
     std::string error;
     EXPECT_TRUE(w.Open(path.string(), r.header, error)) << error;
-    for (auto& f : r.frames) w.WriteFrame(f);
+    for (auto& f : r.frames) EXPECT_TRUE(w.WriteFrame(f, error)) << error;
     EXPECT_TRUE(w.Close(error)) << error;
     std::ifstream in(path);
     std::stringstream text;
@@ -134,4 +134,90 @@ TEST(ReplayFile, OtherContentIsRefusedNamingTheFilesThatDiffer) {
                              "LevelViews/Arena01.json changed", "levels.json removed", "new.json added"})
         EXPECT_NE(error.find(part), std::string::npos) << error;
     EXPECT_TRUE(CheckReplayContent(r, r.header.content, "r.txt", error));
+}
+
+TEST(ReplayFile, ACutOffFileReadsAsItsWholeFramesOnlyWhenAskedAndOnlyWhenCut) {
+    const std::string good = Write(Sample());
+    const size_t framesAt = good.find("frames\n") + 7;
+    const size_t secondFrame = good.find("\nf ", framesAt) + 1;
+    const size_t thirdFrame = good.find("\nf ", secondFrame) + 1;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool reads;          // with partial
+        size_t frames;       // then read
+        std::string cutOff;  // then said
+    } cases[] = {
+        {"cut inside a frame line", good.substr(0, secondFrame + 10), true, 1,
+         "byte offset " + std::to_string(secondFrame) + " in frame 2"},
+        {"cut after a whole frame", good.substr(0, thirdFrame), true, 2,
+         "byte offset " + std::to_string(thirdFrame) + " after frame 2"},
+        {"cut right after the header", good.substr(0, framesAt), true, 0,
+         "byte offset " + std::to_string(framesAt) + " after frame 0"},
+        {"a whole file", good, true, 3, ""},
+        {"cut in the header", good.substr(0, framesAt - 20), false, 0, ""},
+        // Damage is not a cut: a bad whole line is refused however the file is read.
+        {"a bad frame before the cut",
+         good.substr(0, secondFrame) + "f abc 0.5\n" + good.substr(thirdFrame, 5), false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay out;
+        std::string error;
+        EXPECT_EQ(ParseReplay(c.text, "r.txt", out, error, true), c.reads) << error;
+        if (!c.reads) continue;
+        EXPECT_EQ(out.frames.size(), c.frames);
+        EXPECT_EQ(out.cutOff, c.cutOff);
+        const Replay whole = Sample();
+        for (size_t i = 0; i < out.frames.size(); ++i) EXPECT_EQ(out.frames[i], whole.frames[i]);
+        // Read whole, the same cut file is refused and the message names the flag.
+        if (!c.cutOff.empty()) {
+            EXPECT_FALSE(ParseReplay(c.text, "r.txt", out, error));
+            EXPECT_NE(error.find("(--replay-partial plays the whole frames)"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(ReplayFile, EveryCountAndSizeHasItsLimit) {
+    const std::string good = Write(Sample());
+    const size_t framesAt = good.find("frames\n") + 7;
+    auto withHeaderLine = [&](const std::string& key, const std::string& line) {
+        size_t at = good.find("\n" + key + " ") + 1;
+        return good.substr(0, at) + line + good.substr(good.find('\n', at));
+    };
+    auto withFrame = [&](const std::string& line) { return good.substr(0, framesAt) + line + "\nend 1\n"; };
+    std::string events65 = "f 0.1 0.5", events64 = "f 0.1 0.5";
+    for (int i = 0; i < 65; ++i) events65 += " p";
+    for (int i = 0; i < 64; ++i) events64 += " p";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // "" when it reads
+    } cases[] = {
+        {"the largest screen --size takes", withHeaderLine("size", "size 8192x8192"), ""},
+        {"a screen larger than --size takes", withHeaderLine("size", "size 16384x16384"),
+         "bad size '16384x16384' (WxH, each from 64 to 8192)"},
+        {"a screen smaller than --size takes", withHeaderLine("size", "size 63x960"), "bad size '63x960'"},
+        {"64 events in a frame", withFrame(events64), ""},
+        {"65 events in a frame", withFrame(events65),
+         "(frame 1, byte offset " + std::to_string(framesAt) + "): more than 64 events in one frame"},
+        {"a window larger than a screen may be", withFrame("f 0.1 0.5 w 8193 600"),
+         "event 'w' needs a window width and height from 1 to 8192"},
+        {"a line longer than any the writer makes", withFrame("f 0.1 0.5" + std::string(5000, ' ')),
+         "a line of 5009 bytes; a replay's lines are at most 4096"},
+        {"a header line as long", withHeaderLine("game", "game " + std::string(5000, 'x')),
+         "a line of 5005 bytes"},
+        {"more assets than a replay may list", withHeaderLine("content", "content 0000000000000000 10001"),
+         "bad asset count '10001' (0 to 10000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay out;
+        std::string error;
+        EXPECT_EQ(ParseReplay(c.text, "r.txt", out, error), c.message.empty()) << error;
+        if (!c.message.empty()) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+        EXPECT_LT(error.size(), 400u) << "a message repeats at most a readable part of the file";
+    }
 }
