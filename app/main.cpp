@@ -3,6 +3,8 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/Simulation.h"
+#include "app/SimulationCompare.h"
+#include "app/SimulationShard.h"
 #include "app/SimulationWorker.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.simulateWorker) return RunSimulationWorker(options);
+    if (!options.mergeDirs.empty()) return RunMerge(options);
+    if (!options.compareA.empty()) return RunCompare(options);
     if (options.simulate > 0) return RunSimulation(options);
     return GameApp(options).Run();
 }

@@ -44,7 +44,7 @@ std::string Read(const std::filesystem::path& p) {
 TEST(BalanceReport, SummaryShowsSpreadsSpawnWinsAndTheLevelsWorthALook) {
     ReportRun run;
     run.seed = 5;
-    run.levels = 5;
+    run.levels = 6;
     run.records = {LevelModel("Arena01", 2, false, 30), LevelModel("Arena02", 2, true, 45)};
     // Record 1: the opponent starting at marker 2 wins all three runs, with 20, 30 and 40 %.
     // Record 2: one level where nobody passes 10 %, one the user wins; and one that failed.
