@@ -273,6 +273,8 @@ std::string IntervalChart(const Scope& s, const std::string& unit) {
     const int label = 230, width = 300, rowH = 22, height = static_cast<int>(rows.size()) * rowH + 30;
     const double mid = label + width / 2.0, scale = (width / 2.0 - 8) / extent;
     std::ostringstream h;
+    h << "<figure><figcaption>B − A in " << Html(unit)
+      << ": the dot is the difference, the bar its 95 % interval</figcaption>";
     h << "<svg width=\"" << label + width + 10 << "\" height=\"" << height
       << "\" role=\"img\" aria-label=\"B − A in " << Html(unit) << " with 95 % intervals\">";
     h << "<line x1=\"" << mid << "\" y1=\"0\" x2=\"" << mid << "\" y2=\"" << height - 20
@@ -309,7 +311,8 @@ std::string BarChart(const Scope& s, const std::string& unit) {
     if (rows.empty()) return {};
     const int label = 230, width = 300, rowH = 26, height = static_cast<int>(rows.size()) * rowH + 24;
     std::ostringstream h;
-    h << "<svg width=\"" << label + width + 60 << "\" height=\"" << height
+    h << "<figure><figcaption>A and B side by side, in " << Html(unit) << "</figcaption>";
+    h << "<svg width=\"" << label + width + 110 << "\" height=\"" << height
       << "\" role=\"img\" aria-label=\"A and B in " << Html(unit) << "\">";
     int y = 4;
     for (size_t i : rows) {
@@ -414,6 +417,8 @@ CompareTexts BuildCompareReport(const CompareSide& a, const CompareSide& b, int 
          "collapse;"
          "margin:1em 0}td,th{border:1px solid #bbb;padding:.3em .6em;text-align:right}th{background:#eee}"
          "td.l,th.l{text-align:left}.up{color:#176;font-weight:bold}.down{color:#a22;font-weight:bold}"
+         "figure{display:inline-block;margin:.5em 1em .5em "
+         "0;vertical-align:top}figcaption{font-size:.9em;color:#444}"
          ".same{color:#777}.warn{color:#a40}code{background:#f4f4f4;padding:0 "
          ".2em}.a{color:#48c}.b{color:#e83}"
          "</style></head><body>\n";
