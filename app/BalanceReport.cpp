@@ -156,6 +156,10 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
     for (const json& l : levels) ok += !l.contains("error");
     h << "<h1>Balancing run</h1>\n<p>Seed " << run.seed << ": " << ok << " of " << run.levels
       << " levels played, every ball by the computer.";
+    if (run.shards > 1)
+        h << " <b>This is shard " << run.shard << " of " << run.shards << ": it holds levels " << run.shard
+          << ", " << run.shard + run.shards << ", " << run.shard + 2 * run.shards
+          << " … only; --merge joins all shards into the whole report.</b>";
     if (run.interrupted)
         h << " <b class=\"warn\">The run was interrupted; this report holds the levels done.</b>";
     h << "</p>\n<p>Any level plays again alone with <code>paint-arena --headless --levels 1 --level RECORD "

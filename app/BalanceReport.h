@@ -18,6 +18,7 @@ struct ReportRun {
     uint64_t seed = 0;
     int levels = 0;  // asked for
     bool interrupted = false;
+    int shard = 0, shards = 0;        // a shard's partial report: shard K of M (0 for a whole run)
     std::vector<LevelModel> records;  // the level list
 };
 

@@ -390,6 +390,8 @@ int RunSimulation(const Options& options) {
     run.seed = seed;
     run.levels = levels;
     run.interrupted = interrupted;
+    run.shard = shard;
+    run.shards = shards;
     run.records = content.records;
     if (!WriteShardResults(dir, results, error) || !WriteBalanceReport(dir, run, outcome.done, error)) {
         std::fprintf(stderr, "paint-arena: %s\n", error.c_str());

@@ -290,6 +290,8 @@ bool ReadShardResults(const std::string& dirName, ShardResults& out, std::string
                        " has another record or seed than the run gives it");
         if (r.contains("chart")) {
             const std::string name = ChartName(r);
+            if (name != "level-" + std::to_string(level) + ".png")
+                return bad("level " + std::to_string(level) + " names the chart " + name);
             std::string png, e;
             if (!charts.contains(name) || !charts[name].is_string())
                 return bad("the chart " + name + " has no checksum");
