@@ -73,12 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     ShardResults read;
-    if (!ReadShardResults(dir.string(), read, error) && error.find(dir.string()) == std::string::npos) std::abort();
+    if (!ReadShardResults(dir.string(), read, error) && error.find(dir.string()) == std::string::npos)
+        std::abort();
 
     // An accepted line of a level without a chart, written as the shard that holds it, reads back.
     if (valid && !line.contains("chart")) {
         const int level = line["level"].get<int>();
-        if (line["record"].get<int>() != LevelRecord(level, 3) || line["seed"].get<uint64_t>() != LevelSeed(7, level))
+        if (line["record"].get<int>() != LevelRecord(level, 3) ||
+            line["seed"].get<uint64_t>() != LevelSeed(7, level))
             return 0;
         ShardResults shard;
         shard.version = "fuzz";
