@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,9 +179,14 @@ bool PlayLevels(const Options& options, const PlayPlan& plan, PlayOutcome& out, 
     namespace fs = std::filesystem;
     const int total = static_cast<int>(plan.todo.size());
     out = {};
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may use (taskset, a Slurm or container CPU set), not the machine's.
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = std::max(1, CPU_COUNT(&usable));
     const int jobs = std::max(1, std::min(total, options.jobs > 0 ? options.jobs : cores));
-    const int threadsPerWorker = std::max(1, cores / jobs);
+    // More than 4 raster threads a worker gain nothing and slow big levels down.
+    const int threadsPerWorker = std::clamp(cores / jobs, 1, 4);
     out.jobs = jobs;
     const std::set<int> charted = ChartedLevels(plan.levels);
     ReportRun check;  // what a result line is checked against
