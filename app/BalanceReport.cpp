@@ -483,16 +483,19 @@ bool BuildBalanceReport(const ReportRun& run, const std::vector<json>& levels, R
             d["chart"] = "charts/" + fs::path(l["chart"].get<std::string>()).filename().string();
         details.push_back(std::move(d));
     }
-    json doc = {{"seed", run.seed},
-                {"levels_asked", run.levels},
-                {"levels_done", details.size()},
-                {"interrupted", run.interrupted},
-                {"rows", rows},
-                {"levels", details},
-                {"failures", failures}};
     out.csv = CsvText(rows);
-    out.json = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
     out.html = HtmlText(run, levels, rows);
+    // Moved, not copied: a merged run of many levels holds them once.
+    const size_t done = details.size();
+    json doc = json::object();
+    doc["seed"] = run.seed;
+    doc["levels_asked"] = run.levels;
+    doc["levels_done"] = done;
+    doc["interrupted"] = run.interrupted;
+    doc["rows"] = std::move(rows);
+    doc["levels"] = std::move(details);
+    doc["failures"] = std::move(failures);
+    out.json = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
     return true;
 }
 
