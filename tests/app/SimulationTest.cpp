@@ -438,3 +438,39 @@ TEST(Simulation, ShardAndCompareArgumentsAreChecked) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
 }
+
+TEST(Simulation, WorkerTakesJsonJobLinesAndRefusesOthers) {
+    ScratchAssets assets("worker-jobs", kShortLevels);
+    // A chart path with spaces, a quote and a semicolon reaches the worker whole.
+    const fs::path dir = assets.dir / "a b; c";
+    fs::create_directories(dir);
+    const std::string chart = (dir / "it's level 1.png").string();
+    nlohmann::json job = {{"level", 1}, {"record", 2}, {"seed", 77}, {"chart", chart}};
+    std::ofstream(assets.dir / "good.jobs") << job.dump() << "\n";
+    auto r = RunGame("--simulate-worker < " + assets.path("good.jobs"), assets.env());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json out;
+    for (const auto& line : r.lines())
+        if (!line.empty() && line[0] == '{') out = nlohmann::json::parse(line);
+    ASSERT_TRUE(out.is_object()) << r.output;
+    EXPECT_EQ(out["level"], 1);
+    EXPECT_EQ(out["record"], 2);
+    EXPECT_EQ(out["chart"], chart);
+    EXPECT_EQ(Read(chart).substr(1, 3), "PNG");
+    EXPECT_FALSE(fs::exists(assets.dir / "a"));
+
+    const char* bad[] = {
+        "1 1 5 -",  // the old whitespace-split form
+        R"({"level": 1, "record": 1})",
+        R"({"level": 1, "record": 1, "seed": -1})",
+        R"({"level": 1, "record": "1", "seed": 5})",
+        R"({"level": 1, "record": 1, "seed": 5, "chart": 3})",
+        R"([1, 1, 5])",
+    };
+    for (const char* line : bad) {
+        std::ofstream(assets.dir / "bad.jobs", std::ios::trunc) << line << "\n";
+        r = RunGame("--simulate-worker < " + assets.path("bad.jobs"), assets.env());
+        EXPECT_EQ(r.exitCode, 2) << line << "\n" << r.output;
+        EXPECT_NE(r.output.find("bad job line"), std::string::npos) << line << "\n" << r.output;
+    }
+}
