@@ -1,7 +1,13 @@
 #include "app/BalanceReport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -157,6 +163,10 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
     for (const json& l : levels) ok += !l.contains("error");
     h << "<h1>Balancing run</h1>\n<p>Seed " << run.seed << ": " << ok << " of " << run.levels
       << " levels played, every ball by the computer.";
+    if (run.shards > 1)
+        h << " <b>This is shard " << run.shard << " of " << run.shards << ": it holds levels " << run.shard
+          << ", " << run.shard + run.shards << ", " << run.shard + 2 * run.shards
+          << " … only; --merge joins all shards into the whole report.</b>";
     if (run.interrupted)
         h << " <b class=\"warn\">The run was interrupted; this report holds the levels done.</b>";
     h << "</p>\n<p>Any level plays again alone with <code>paint-arena --headless --levels 1 --level RECORD "
@@ -307,22 +317,164 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
     return h.str();
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();  // what is still buffered is written here, and may fail here
-    if (!out) {
-        error = "cannot write " + path.string();
-        return false;
+// Field checks for ValidateWorkerResult: each returns an empty text or what is wrong.
+std::string WholeIn(const json& o, const char* key, long long lo, long long hi) {
+    auto it = o.find(key);
+    if (it == o.end()) return std::string("has no \"") + key + "\"";
+    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi ||
+        (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(hi)))
+        return std::string("\"") + key + "\" is not a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+    return {};
+}
+
+std::string NumberIn(const json& o, const char* key, double lo, double hi) {
+    auto it = o.find(key);
+    if (it == o.end()) return std::string("has no \"") + key + "\"";
+    if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi))
+        return std::string("\"") + key + "\" is not a number from " + Fixed(lo, 0) + " to " + Fixed(hi, 0);
+    return {};
+}
+
+std::string Kind(const json& o, const char* key, json::value_t kind, const char* name) {
+    auto it = o.find(key);
+    if (it == o.end()) return std::string("has no \"") + key + "\"";
+    if (it->type() != kind &&
+        !(kind == json::value_t::number_integer && it->type() == json::value_t::number_unsigned))
+        return std::string("\"") + key + "\" is not " + name;
+    return {};
+}
+
+std::string CheckPlayer(const json& p) {
+    if (!p.is_object()) return "is not an object";
+    for (std::string e :
+         {Kind(p, "name", json::value_t::string, "a text"),
+          Kind(p, "user", json::value_t::boolean, "true or false"), WholeIn(p, "slot", 0, 64),
+          WholeIn(p, "spawn", -1, 4096), WholeIn(p, "place", 1, 64), WholeIn(p, "share", 0, 100),
+          WholeIn(p, "value", 0, 1000000), WholeIn(p, "neutrals", 0, 1000000000),
+          Kind(p, "gates", json::value_t::object, "an object"),
+          Kind(p, "color", json::value_t::array, "a list")})
+        if (!e.empty()) return e;
+    for (const OperationInfo& op : GameData::Current().operations().rows())
+        if (std::string e = WholeIn(p["gates"], op.reportKey.c_str(), 0, 1000000000); !e.empty())
+            return "gates " + e;
+    const json& c = p["color"];
+    if (c.size() != 3) return "\"color\" does not have 3 parts";
+    for (const json& v : c)
+        if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))
+            return "\"color\" has a part that is not a number from 0 to 1";
+    return {};
+}
+
+std::string CheckResult(const json& l, const ReportRun& run) {
+    if (!l.is_object()) return "is not a JSON object";
+    const long long records = static_cast<long long>(run.records.size());
+    for (std::string e : {WholeIn(l, "level", 1, std::max(1, run.levels)), WholeIn(l, "record", 1, records),
+                          WholeIn(l, "seed", 0, 9007199254740991LL)})
+        if (!e.empty()) return e;
+    if (l.contains("error")) return Kind(l, "error", json::value_t::string, "a text");
+    for (std::string e :
+         {Kind(l, "players", json::value_t::array, "a list"),
+          Kind(l, "timeline", json::value_t::object, "an object"),
+          Kind(l, "results", json::value_t::array, "a list"), NumberIn(l, "simulated", 0, 1e9)})
+        if (!e.empty()) return e;
+    // Read by other tools, not by the report: checked when they are there.
+    if (l.contains("duration"))
+        if (std::string e = NumberIn(l, "duration", 0, 1e9); !e.empty()) return e;
+    if (l.contains("finished"))
+        if (std::string e = Kind(l, "finished", json::value_t::boolean, "true or false"); !e.empty())
+            return e;
+    if (l.contains("frames"))
+        if (std::string e = WholeIn(l, "frames", 0, 1000000000000LL); !e.empty()) return e;
+    const json& players = l["players"];
+    if (players.empty() || players.size() > 64) return "\"players\" does not hold 1 to 64 players";
+    for (size_t i = 0; i < players.size(); ++i)
+        if (std::string e = CheckPlayer(players[i]); !e.empty())
+            return "player " + std::to_string(i + 1) + " " + e;
+    for (const json& r : l["results"])
+        if (!r.is_string()) return "\"results\" holds something that is not a text";
+    const json& t = l["timeline"];
+    for (std::string e :
+         {Kind(t, "time", json::value_t::array, "a list"), Kind(t, "shares", json::value_t::array, "a list")})
+        if (!e.empty()) return "timeline " + e;
+    if (t["time"].size() != t["shares"].size()) return "timeline has as many times as share lists";
+    for (const json& v : t["time"])
+        if (!v.is_number()) return "timeline \"time\" holds something that is not a number";
+    for (const json& s : t["shares"]) {
+        if (!s.is_array() || s.size() != players.size())
+            return "timeline \"shares\" holds a list that does not have one share per player";
+        for (const json& v : s)
+            if (!v.is_number_integer()) return "timeline \"shares\" holds a share that is not a whole number";
     }
-    return true;
+    if (l.contains("chart")) {
+        const json& c = l["chart"];
+        if (!c.is_string() || c.get<std::string>().empty()) return "\"chart\" is not a file name";
+    }
+    return {};
 }
 
 }  // namespace
 
-bool WriteBalanceReport(const std::string& dir, const ReportRun& run, const std::vector<json>& levels,
+bool ValidateWorkerResult(const json& level, const ReportRun& run, std::string& error) {
+    std::string what = CheckResult(level, run);
+    if (what.empty()) return true;
+    std::string name = "a result";
+    if (level.is_object() && level.contains("level") && level["level"].is_number_integer())
+        name = "the result of level " + std::to_string(level["level"].get<long long>());
+    error = name + " " + what;
+    return false;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (int attempt = 0;; ++attempt) {
+        std::string tmp = (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                  "-" + std::to_string(attempt)))
+                              .string();
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST && attempt < 100) continue;
+        if (fd < 0) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        size_t at = 0;
+        while (at < text.size()) {
+            ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        const int writeErrno = at == text.size() ? 0 : (errno ? errno : EIO);
+        const bool synced = writeErrno == 0 && ::fsync(fd) == 0;
+        const int syncErrno = errno;
+        const bool closed = ::close(fd) == 0;
+        if (writeErrno || !synced || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
+            const int e = writeErrno ? writeErrno : !synced ? syncErrno : errno;
+            ::unlink(tmp.c_str());
+            error = "cannot write " + path + ": " + std::strerror(e);
+            return false;
+        }
+        if (int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
+            ::fsync(d);
+            ::close(d);
+        }
+        return true;
+    }
+}
+
+bool BuildBalanceReport(const ReportRun& run, const std::vector<json>& levels, ReportTexts& out,
                         std::string& error) {
     namespace fs = std::filesystem;
+    std::set<long long> seen;
+    for (const json& l : levels) {
+        if (!ValidateWorkerResult(l, run, error)) return false;
+        if (!seen.insert(l["level"].get<long long>()).second) {
+            error = "level " + std::to_string(l["level"].get<long long>()) + " has two results";
+            return false;
+        }
+    }
     json rows = Rows(run, levels);
     json details = json::array(), failures = json::array();
     for (const json& l : levels) {
@@ -339,14 +491,28 @@ bool WriteBalanceReport(const std::string& dir, const ReportRun& run, const std:
             d["chart"] = "charts/" + fs::path(l["chart"].get<std::string>()).filename().string();
         details.push_back(std::move(d));
     }
-    json doc = {{"seed", run.seed},
-                {"levels_asked", run.levels},
-                {"levels_done", details.size()},
-                {"interrupted", run.interrupted},
-                {"rows", rows},
-                {"levels", details},
-                {"failures", failures}};
-    return WriteFile(fs::path(dir) / "report.csv", CsvText(rows), error) &&
-           WriteFile(fs::path(dir) / "report.json", doc.dump(1) + "\n", error) &&
-           WriteFile(fs::path(dir) / "index.html", HtmlText(run, levels, rows), error);
+    out.csv = CsvText(rows);
+    out.html = HtmlText(run, levels, rows);
+    // Moved, not copied: a merged run of many levels holds them once.
+    const size_t done = details.size();
+    json doc = json::object();
+    doc["seed"] = run.seed;
+    doc["levels_asked"] = run.levels;
+    doc["levels_done"] = done;
+    doc["interrupted"] = run.interrupted;
+    doc["rows"] = std::move(rows);
+    doc["levels"] = std::move(details);
+    doc["failures"] = std::move(failures);
+    out.json = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+    return true;
+}
+
+bool WriteBalanceReport(const std::string& dir, const ReportRun& run, const std::vector<json>& levels,
+                        std::string& error) {
+    namespace fs = std::filesystem;
+    ReportTexts texts;
+    if (!BuildBalanceReport(run, levels, texts, error)) return false;
+    return WriteFileAtomically((fs::path(dir) / "report.csv").string(), texts.csv, error) &&
+           WriteFileAtomically((fs::path(dir) / "report.json").string(), texts.json, error) &&
+           WriteFileAtomically((fs::path(dir) / "index.html").string(), texts.html, error);
 }

@@ -18,9 +18,27 @@ struct ReportRun {
     uint64_t seed = 0;
     int levels = 0;  // asked for
     bool interrupted = false;
+    int shard = 0, shards = 0;        // a shard's partial report: shard K of M (0 for a whole run)
     std::vector<LevelModel> records;  // the level list
 };
 
-// `levels`: one worker result per level, in level order (app/SimulationWorker.h).
+// Checks one worker result line (app/SimulationWorker.h) before anything reads it: the level
+// (1 … run.levels), its record (1 … records), the seed, and either an "error" text or every
+// field of the players, the timeline and the timings with its type and range. False with a
+// message naming the level and the field.
+bool ValidateWorkerResult(const nlohmann::json& level, const ReportRun& run, std::string& error);
+
+struct ReportTexts {
+    std::string csv, json, html;
+};
+// The report's three files as text. `levels`: one worker result per level, in level order.
+// False with a message (and nothing built) when a result is bad or a level comes twice.
+bool BuildBalanceReport(const ReportRun& run, const std::vector<nlohmann::json>& levels, ReportTexts& out,
+                        std::string& error);
 bool WriteBalanceReport(const std::string& dir, const ReportRun& run,
                         const std::vector<nlohmann::json>& levels, std::string& error);
+
+// Writes a file whole or not at all: a fresh temporary beside it (created exclusively, never
+// through a link), flushed to disk, then renamed over `path` (a link at `path` is replaced, not
+// followed). False with a message naming the file.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);

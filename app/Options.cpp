@@ -27,7 +27,11 @@ std::string UsageText() {
            "  --replay-partial   with --replay: a replay cut off by a crash plays its whole frames\n"
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
-           "  --report DIR       where --simulate writes its report (default report)\n"
+           "  --report DIR       where --simulate or --merge writes its report (default report)\n"
+           "  --shard K/M        with --simulate and --seed: play only shard K of M of the run\n"
+           "  --merge DIR...     join the shards' reports into one, written to --report\n"
+           "  --compare A B      with --simulate: play the same levels on content folders A and B\n"
+           "                     and write a report that sets them side by side\n"
            "  --mute             no sound for this run\n"
            "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n";
 }
@@ -107,6 +111,25 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!ParseWhole(v, 1, 1024, n))
                 return error = "--jobs takes a number of processes from 1 to 1024", false;
             o.jobs = static_cast<int>(n);
+        } else if (a == "--shard") {
+            if (!value(v)) return false;
+            size_t slash = v.find('/');
+            long long k = 0, m = 0;
+            if (slash == std::string::npos || !ParseWhole(v.substr(slash + 1), 1, 100000, m) ||
+                !ParseWhole(v.substr(0, slash), 1, m, k))
+                return error = "--shard takes K/M with 1 <= K <= M <= 100000 (e.g. 3/8)", false;
+            o.shard = static_cast<int>(k);
+            o.shards = static_cast<int>(m);
+        } else if (a == "--merge") {
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                o.mergeDirs.emplace_back(argv[++i]);
+                if (o.mergeDirs.back().empty()) return error = "--merge takes folder names", false;
+            }
+            if (o.mergeDirs.empty()) return error = "--merge needs the shards' report folders", false;
+        } else if (a == "--compare") {
+            if (!value(o.compareA) || !value(o.compareB)) return false;
+            if (o.compareA.empty() || o.compareB.empty())
+                return error = "--compare needs two content folders", false;
         } else if (a == "--simulate-worker") {
             o.simulateWorker = true;
         } else if (a == "--mute") {
@@ -124,5 +147,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return error = "--replay-partial goes with --replay FILE", false;
     if (o.simulate > 0 && (!o.recordFile.empty() || !o.replayFile.empty()))
         return error = "--simulate cannot be combined with --record or --replay", false;
+    if (o.shards > 0 && o.simulate == 0) return error = "--shard goes with --simulate N", false;
+    if (o.shards > 0 && !o.seed)
+        return error = "--shard needs --seed: every shard must play the same run", false;
+    if (o.shards > 0 && !o.compareA.empty())
+        return error = "--shard cannot be combined with --compare", false;
+    if (!o.compareA.empty() && o.simulate == 0) return error = "--compare goes with --simulate N", false;
+    if (!o.mergeDirs.empty() && (o.simulate > 0 || !o.recordFile.empty() || !o.replayFile.empty()))
+        return error = "--merge cannot be combined with --simulate, --record or --replay", false;
     return true;
 }

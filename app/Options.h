@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Options {
     bool help = false;
@@ -28,7 +29,10 @@ struct Options {
     int simulate = 0;  // levels of a balancing run
     int jobs = 0;      // processes side by side (0: one per core)
     std::string reportDir = "report";
-    bool simulateWorker = false;  // internal: a balancing run's worker process
+    int shard = 0, shards = 0;           // --shard K/M: play shard K of M (0/0: the whole run)
+    std::vector<std::string> mergeDirs;  // --merge DIR…: join shards' reports into --report
+    std::string compareA, compareB;      // --compare DIR_A DIR_B: two content folders side by side
+    bool simulateWorker = false;         // internal: a balancing run's worker process
 };
 
 // Parses argv; on a bad argument returns false with a message in `error`.

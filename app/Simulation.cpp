@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,7 +22,9 @@
 
 #include "app/BalanceReport.h"
 #include "app/LevelChoice.h"
+#include "app/SimulationShard.h"
 #include "engine/core/EngineContext.h"
+#include "engine/scene/Resources.h"
 #include "game/rules/LevelModel.h"
 
 extern char** environ;
@@ -31,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-volatile sig_atomic_t g_stop = 0;  // the signal that asked the run to stop
+volatile sig_atomic_t g_stop = 0;  // the signal that asks the run to stop
 void OnStopSignal(int signal) {
     g_stop = signal;
 }
@@ -46,7 +49,8 @@ struct Worker {
     bool alive = false;
 };
 
-bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPerWorker, std::string& error) {
+bool Spawn(Worker& w, const Options& o, const std::string& logDir, const std::string& assetDir,
+           int threadsPerWorker, std::string& error) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -58,7 +62,7 @@ bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPe
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     // A worker started again after a crash goes on in the same log.
     const std::string log = logDir + "/worker-" + std::to_string(w.index + 1) + ".log";
-    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Their own process group: Ctrl+C in the terminal reaches this process only, which then
@@ -77,14 +81,17 @@ bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPe
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // Each worker's software renderer gets its share of the cores, unless told otherwise.
+    // Each worker's software renderer gets its share of the cores, unless told otherwise; the
+    // asset folder is the plan's.
     std::vector<std::string> env;
     bool threadsSet = false;
     for (char** e = environ; *e; ++e) {
+        if (!assetDir.empty() && std::strncmp(*e, "PA_ASSET_DIR=", 13) == 0) continue;
         env.emplace_back(*e);
         threadsSet |= env.back().rfind("LP_NUM_THREADS=", 0) == 0;
     }
     if (!threadsSet) env.push_back("LP_NUM_THREADS=" + std::to_string(threadsPerWorker));
+    if (!assetDir.empty()) env.push_back("PA_ASSET_DIR=" + assetDir);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -141,42 +148,52 @@ uint64_t LevelSeed(uint64_t runSeed, int level) {
     return z & ((1ull << 53) - 1);
 }
 
-int RunSimulation(const Options& options) {
-    const uint64_t seed = options.seed ? *options.seed : (std::random_device{}() & ((1ull << 53) - 1));
-    const int levels = options.simulate;
+int LevelRecord(int level, int records) {
+    return (level - 1) % std::max(1, records) + 1;
+}
 
-    std::vector<LevelModel> records;
-    {
-        engine::EngineContext ctx(seed);
-        ctx.MakeCurrent();
-        std::string error;
-        if (!ReadLevelRecords(records, error) || records.empty()) {
-            std::fprintf(stderr, "paint-arena: %s\n",
-                         error.empty() ? "the level list is empty" : error.c_str());
-            return 1;
-        }
-    }
-
-    namespace fs = std::filesystem;
-    const std::string dir = options.reportDir;
-    std::error_code ec;
-    fs::remove_all(fs::path(dir) / "logs", ec);
-    fs::create_directories(fs::path(dir) / "charts", ec);
-    fs::create_directories(fs::path(dir) / "logs", ec);
-    if (ec || !fs::is_directory(dir)) {
-        std::fprintf(stderr, "paint-arena: cannot make the report folder %s\n", dir.c_str());
-        return 1;
-    }
-
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int jobs = std::min(levels, options.jobs > 0 ? options.jobs : cores);
-    const int threadsPerWorker = std::max(1, cores / jobs);
-    // A few levels spread over the run get their territory chart as a picture.
-    std::vector<int> charted;
+std::set<int> ChartedLevels(int levels) {
+    std::set<int> charted;
     const int chartCount = std::min(levels, 6);
     for (int k = 0; k < chartCount; ++k)
-        charted.push_back(1 + static_cast<int>(static_cast<long long>(k) * levels / chartCount));
+        charted.insert(1 + static_cast<int>(static_cast<long long>(k) * levels / chartCount));
+    return charted;
+}
 
+bool ReadSimulationContent(const std::string& assetDir, uint64_t seed, SimulationContent& out,
+                           std::string& error) {
+    out.assetDir = assetDir.empty() ? engine::Resources::DefaultAssetRoot() : assetDir;
+    if (!HashContent(out.assetDir, out.hash, error)) return false;
+    engine::EngineContext ctx(seed);
+    ctx.MakeCurrent();
+    ctx.resources().SetAssetRoot(out.assetDir);
+    if (!ReadLevelRecords(out.records, error) || out.records.empty()) {
+        if (error.empty()) error = "the level list is empty";
+        error = out.assetDir + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool PlayLevels(const Options& options, const PlayPlan& plan, PlayOutcome& out, std::string& error) {
+    namespace fs = std::filesystem;
+    const int total = static_cast<int>(plan.todo.size());
+    out = {};
+    // The cores this process may use (taskset, a Slurm or container CPU set), not the machine's.
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = std::max(1, CPU_COUNT(&usable));
+    const int jobs = std::max(1, std::min(total, options.jobs > 0 ? options.jobs : cores));
+    // More than 4 raster threads a worker gain nothing and slow big levels down.
+    const int threadsPerWorker = std::clamp(cores / jobs, 1, 4);
+    out.jobs = jobs;
+    const std::set<int> charted = ChartedLevels(plan.levels);
+    ReportRun check;  // what a result line is checked against
+    check.levels = plan.levels;
+    check.records.resize(static_cast<size_t>(plan.records));
+
+    g_stop = 0;
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -189,31 +206,41 @@ int RunSimulation(const Options& options) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &oldPipe);
 
-    std::fprintf(stderr, "simulate: %d levels, seed %llu, %d processes, report in %s\n", levels,
-                 static_cast<unsigned long long>(seed), jobs, dir.c_str());
     std::vector<Worker> workers(static_cast<size_t>(jobs));
-    std::string error;
-    const std::string logDir = (fs::path(dir) / "logs").string();
+    const std::string logDir = (fs::path(plan.dir) / "logs").string();
+    int started = 0;
     for (int i = 0; i < jobs; ++i) {
         workers[static_cast<size_t>(i)].index = i;
-        if (!Spawn(workers[static_cast<size_t>(i)], options, logDir, threadsPerWorker, error)) {
-            std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
-            g_stop = 1;
+        if (!Spawn(workers[static_cast<size_t>(i)], options, logDir, plan.assetDir, threadsPerWorker, error))
             break;
-        }
+        ++started;
+    }
+    if (started == 0) {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGPIPE, &oldPipe, nullptr);
+        return false;
     }
 
-    std::vector<json> done;
-    int next = 1;
+    std::vector<json>& done = out.done;
+    size_t next = 0;  // into plan.todo
+    auto failure = [&](int level, const std::string& what) {
+        return json{{"level", level},
+                    {"record", LevelRecord(level, plan.records)},
+                    {"seed", LevelSeed(plan.seed, level)},
+                    {"error", what}};
+    };
     auto sendNext = [&](Worker& w) {
-        if (next > levels || g_stop) return;
-        const int level = next++;
-        const int record = (level - 1) % static_cast<int>(records.size()) + 1;
-        std::string chart = "-";
-        if (std::find(charted.begin(), charted.end(), level) != charted.end())
-            chart = (fs::path(dir) / "charts" / ("level-" + std::to_string(level) + ".png")).string();
-        std::string line = std::to_string(level) + " " + std::to_string(record) + " " +
-                           std::to_string(LevelSeed(seed, level)) + " " + chart + "\n";
+        if (next >= plan.todo.size() || g_stop) return;
+        const int level = plan.todo[next++];
+        // A JSON object per line: a path holds any character a file name may.
+        json job = {{"level", level},
+                    {"record", LevelRecord(level, plan.records)},
+                    {"seed", LevelSeed(plan.seed, level)}};
+        if (charted.count(level))
+            job["chart"] =
+                (fs::path(plan.dir) / "charts" / ("level-" + std::to_string(level) + ".png")).string();
+        std::string line = job.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
         if (write(w.jobs, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
             --next;  // it goes to another worker
             Stop(w);
@@ -227,8 +254,6 @@ int RunSimulation(const Options& options) {
     const auto start = Clock::now();
     auto lastReport = start - std::chrono::seconds(10);
     const bool tty = isatty(2);
-    double simulated = 0;
-    int failed = 0;
     auto progress = [&](bool force) {
         auto now = Clock::now();
         if (!force && !tty && now - lastReport < std::chrono::seconds(5)) return;
@@ -236,13 +261,27 @@ int RunSimulation(const Options& options) {
         double wall = std::chrono::duration<double>(now - start).count();
         int n = static_cast<int>(done.size());
         double rate = wall > 0 ? n / wall : 0;
-        std::string left = rate > 0 ? Duration((levels - n) / rate) : "?";
-        std::fprintf(stderr, "%ssimulate: %d/%d levels, %.2f levels/s, %.0fx real time, about %s left%s",
-                     tty ? "\r" : "", n, levels, rate, wall > 0 ? simulated / wall : 0.0, left.c_str(),
-                     tty ? "   " : "\n");
+        std::string left = rate > 0 ? Duration((total - n) / rate) : "?";
+        std::fprintf(stderr, "%s%s: %d/%d levels, %.2f levels/s, %.0fx real time, about %s left%s",
+                     tty ? "\r" : "", plan.label.c_str(), n, total, rate,
+                     wall > 0 ? out.simulated / wall : 0.0, left.c_str(), tty ? "   " : "\n");
+    };
+    auto take = [&](Worker& w, json result) {
+        std::string bad;
+        if (result.is_discarded())
+            result = failure(w.level, "the worker wrote an unreadable result");
+        else if (!ValidateWorkerResult(result, check, bad) || result["level"].get<int>() != w.level)
+            result =
+                failure(w.level, "the worker wrote a bad result: " + (bad.empty() ? "another level" : bad));
+        if (result.contains("chart"))  // kept relative to the report folder
+            result["chart"] = "charts/" + fs::path(result["chart"].get<std::string>()).filename().string();
+        if (result.contains("error")) ++out.failed;
+        out.simulated += result.value("simulated", 0.0);
+        done.push_back(std::move(result));
+        w.level = 0;
     };
 
-    while (!g_stop && static_cast<int>(done.size()) < levels) {
+    while (!g_stop && static_cast<int>(done.size()) < total) {
         std::vector<pollfd> fds;
         std::vector<Worker*> owners;
         for (auto& w : workers)
@@ -251,7 +290,7 @@ int RunSimulation(const Options& options) {
                 owners.push_back(&w);
             }
         if (fds.empty()) {
-            std::fprintf(stderr, "\npaint-arena: every worker has stopped (see %s/logs)\n", dir.c_str());
+            std::fprintf(stderr, "\npaint-arena: every worker has stopped (see %s/logs)\n", plan.dir.c_str());
             break;
         }
         int n = poll(fds.data(), fds.size(), 1000);
@@ -265,18 +304,16 @@ int RunSimulation(const Options& options) {
                 // The worker ended: its level in flight is reported as failed.
                 const bool midLevel = w.level != 0;
                 if (midLevel) {
-                    done.push_back({{"level", w.level},
-                                    {"record", (w.level - 1) % static_cast<int>(records.size()) + 1},
-                                    {"seed", LevelSeed(seed, w.level)},
-                                    {"error", "the worker process ended during the level (see logs/worker-" +
-                                                  std::to_string(w.index + 1) + ".log)"}});
-                    ++failed;
+                    done.push_back(
+                        failure(w.level, "the worker process ended during the level (see logs/worker-" +
+                                             std::to_string(w.index + 1) + ".log)"));
+                    ++out.failed;
                 }
                 w.level = 0;
                 Stop(w);
                 // A worker lost in the middle of a level is replaced, so the run keeps its pace.
-                if (midLevel && !g_stop && next <= levels &&
-                    Spawn(w, options, logDir, threadsPerWorker, error))
+                if (midLevel && !g_stop && next < plan.todo.size() &&
+                    Spawn(w, options, logDir, plan.assetDir, threadsPerWorker, error))
                     sendNext(w);
                 continue;
             }
@@ -285,20 +322,16 @@ int RunSimulation(const Options& options) {
             while ((nl = w.buffer.find('\n')) != std::string::npos) {
                 std::string line = w.buffer.substr(0, nl);
                 w.buffer.erase(0, nl + 1);
-                json result = json::parse(line, nullptr, false);
-                if (result.is_discarded() || !result.is_object()) {
-                    result = {{"level", w.level}, {"error", "the worker wrote an unreadable result"}};
-                }
-                if (result.contains("error")) ++failed;
-                simulated += result.value("simulated", 0.0);
-                done.push_back(std::move(result));
-                w.level = 0;
+                if (w.level == 0) continue;  // nothing asked: not a result
+                take(w, json::parse(line, nullptr, false));
                 progress(false);
                 sendNext(w);
             }
         }
     }
-    const bool interrupted = g_stop != 0 && static_cast<int>(done.size()) < levels;
+    out.stopSignal = static_cast<int>(g_stop);
+    const bool interrupted = out.stopSignal != 0 && static_cast<int>(done.size()) < total;
+    if (!interrupted) out.stopSignal = 0;
     for (auto& w : workers) {
         if (w.pid > 0 && (interrupted || w.level)) kill(w.pid, SIGKILL);
         Stop(w);
@@ -309,33 +342,87 @@ int RunSimulation(const Options& options) {
     sigaction(SIGPIPE, &oldPipe, nullptr);
     progress(true);
     if (tty) std::fprintf(stderr, "\n");
-
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    out.wall = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(done.begin(), done.end(),
               [](const json& a, const json& b) { return a.value("level", 0) < b.value("level", 0); });
+    return true;
+}
+
+int RunSimulation(const Options& options) {
+    const uint64_t seed = options.seed ? *options.seed : (std::random_device{}() & ((1ull << 53) - 1));
+    const int levels = options.simulate;
+    const int shard = options.shards > 0 ? options.shard : 1, shards = std::max(1, options.shards);
+
+    SimulationContent content;
+    std::string error;
+    if (!ReadSimulationContent("", seed, content, error)) {
+        std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string dir = options.reportDir;
+    if (!PrepareReportFolder(dir, error)) {
+        std::fprintf(stderr, "paint-arena: --report: %s\n", error.c_str());
+        return 1;
+    }
+
+    PlayPlan plan;
+    plan.seed = seed;
+    plan.levels = levels;
+    plan.todo = ShardLevels(levels, shard, shards);
+    plan.dir = dir;
+    plan.records = static_cast<int>(content.records.size());
+    if (shards > 1)
+        std::fprintf(stderr, "simulate: shard %d/%d: %zu of %d levels, seed %llu, report in %s\n", shard,
+                     shards, plan.todo.size(), levels, static_cast<unsigned long long>(seed), dir.c_str());
+    else
+        std::fprintf(stderr, "simulate: %d levels, seed %llu, report in %s\n", levels,
+                     static_cast<unsigned long long>(seed), dir.c_str());
+    PlayOutcome outcome;
+    if (!PlayLevels(options, plan, outcome, error)) {
+        std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
+        return 1;
+    }
+    const bool interrupted = outcome.stopSignal != 0;
+
+    ShardResults results;
+    results.version = PA_VERSION;
+    results.seed = seed;
+    results.levels = levels;
+    results.shard = shard;
+    results.shards = shards;
+    results.interrupted = interrupted;
+    results.content = content.hash;
+    results.records = content.records;
+    results.results = outcome.done;
     ReportRun run;
     run.seed = seed;
     run.levels = levels;
     run.interrupted = interrupted;
-    run.records = records;
-    if (!WriteBalanceReport(dir, run, done, error)) {
+    run.shard = shard;
+    run.shards = shards;
+    run.records = content.records;
+    if (!WriteShardResults(dir, results, error) || !WriteBalanceReport(dir, run, outcome.done, error)) {
         std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
         return 1;
     }
+    const double wall = outcome.wall;
+    const size_t n = outcome.done.size();
     std::printf(
-        "simulate: %zu of %d levels in %.1f s (%d failed): %.1f levels per minute, %.1f simulated seconds "
-        "per "
-        "wall second, %d processes\n",
-        done.size(), levels, wall, failed, wall > 0 ? done.size() * 60.0 / wall : 0.0,
-        wall > 0 ? simulated / wall : 0.0, jobs);
+        "simulate: %zu of %zu levels in %.1f s (%d failed): %.1f levels per minute, %.1f simulated seconds "
+        "per wall second, %d processes\n",
+        n, plan.todo.size(), wall, outcome.failed, wall > 0 ? n * 60.0 / wall : 0.0,
+        wall > 0 ? outcome.simulated / wall : 0.0, outcome.jobs);
     std::printf("simulate: report in %s (report.csv, report.json, index.html)\n", dir.c_str());
+    if (shards > 1)
+        std::printf("simulate: shard %d/%d; join all %d with paint-arena --merge DIR... --report OUT\n",
+                    shard, shards, shards);
     std::printf(
         "simulate: play level L of this run again alone: paint-arena --headless --levels 1 --level RECORD "
         "--seed SEED, with RECORD and SEED from its row (level 1: --level 1 --seed %llu)\n",
         static_cast<unsigned long long>(LevelSeed(seed, 1)));
     if (interrupted) {
         std::printf("simulate: interrupted; the report holds the levels that were done\n");
-        return 128 + g_stop;  // the shell's code for the signal: 130 for SIGINT, 143 for SIGTERM
+        return 128 + outcome.stopSignal;
     }
-    return failed > 0 ? 1 : 0;
+    return outcome.failed > 0 ? 1 : 0;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "app/GameApp.h"
@@ -132,16 +131,22 @@ json PlayLevel(const Options& base, int level, int record, uint64_t seed, const 
 int RunSimulationWorker(const Options& options) {
     std::string line;
     while (std::getline(std::cin, line)) {
-        std::istringstream in(line);
-        int level = 0, record = 0;
-        unsigned long long seed = 0;
-        std::string chart;
-        if (!(in >> level >> record >> seed >> chart)) {
-            std::fprintf(stderr, "paint-arena worker: bad job line '%s'\n", line.c_str());
+        json job = json::parse(line, nullptr, false);
+        auto whole = [&](const char* key, long long lo, long long hi) {
+            auto it = job.is_object() ? job.find(key) : job.end();
+            return it != job.end() && it->is_number_integer() && it->get<long long>() >= lo &&
+                   it->get<long long>() <= hi;
+        };
+        if (!whole("level", 1, 1LL << 31) || !whole("record", 1, 1LL << 31) ||
+            !whole("seed", 0, (1LL << 53) - 1) ||
+            (job.contains("chart") &&
+             (!job["chart"].is_string() || job["chart"].get<std::string>().empty()))) {
+            std::fprintf(stderr, "paint-arena worker: bad job line '%.200s'\n", line.c_str());
             return 2;
         }
-        json out = PlayLevel(options, level, record, seed, chart == "-" ? std::string() : chart);
-        std::cout << out.dump() << '\n' << std::flush;
+        json out = PlayLevel(options, job["level"].get<int>(), job["record"].get<int>(),
+                             job["seed"].get<uint64_t>(), job.value("chart", std::string()));
+        std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
     }
     return 0;
 }

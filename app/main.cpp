@@ -8,6 +8,8 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/Simulation.h"
+#include "app/SimulationCompare.h"
+#include "app/SimulationShard.h"
 #include "app/SimulationWorker.h"
 #include "engine/core/InputBudget.h"
 
@@ -29,6 +31,8 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (options.simulateWorker) return RunSimulationWorker(options);
+    if (!options.mergeDirs.empty()) return RunMerge(options);
+    if (!options.compareA.empty()) return RunCompare(options);
     if (options.simulate > 0) return RunSimulation(options);
     return GameApp(options).Run();
 }

@@ -143,7 +143,7 @@ TEST(ExitCodes, EveryWriteThatFailsShowsInTheExitCodeWithAMessage) {
          "trap \"\" XFSZ; ulimit -f 4; $GAME --simulate 2 --jobs 2 --seed 1 --report " +
              assets.path("report"),
          1,
-         {"paint-arena: cannot write " + assets.path("report") + "/report.json"}},
+         {"paint-arena: cannot write " + assets.path("report") + "/", ": File too large"}},
         {"the help onto a full device",
          "$GAME --help > /dev/full",
          1,
