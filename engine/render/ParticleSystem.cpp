@@ -95,7 +95,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Ctx().time.deltaTime);
+    Simulate(context().time.deltaTime);
 }
 
 void ParticleSystem::ForEachSystem(bool withChildren, void (ParticleSystem::*fn)()) {
@@ -152,7 +152,7 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::EmitOne(const EmitFrame& f) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
-    Random& r = Ctx().random;
+    Random& r = context().random;
     Vector3 pos, dir;
     switch (shape.kind) {
         case ShapeModule::Kind::Sphere: {
