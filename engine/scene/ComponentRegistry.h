@@ -45,7 +45,11 @@ class ComponentRegistry {
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = typeid(T);
-        t->create = [] { return std::unique_ptr<Component>(new T()); };
+        t->create = [] {
+            auto c = std::unique_ptr<Component>(new T());
+            Component::NoteEmptyHooks<T>(*c);
+            return c;
+        };
         t->toOwner = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
         FieldList<T> fl(t->fields);
         T::DescribeFields(fl);

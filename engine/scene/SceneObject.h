@@ -47,6 +47,7 @@ class SceneObject final : public Object {
         EngineContext::CurrentScope scope(context());
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* p = c.get();
+        T::template NoteEmptyHooks<T>(*p);
         AddComponentPtr(std::move(c));
         return p;
     }
