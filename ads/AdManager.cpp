@@ -38,11 +38,11 @@ void AdManager::Awake() {
     }
     if (!_config->attributionApiKey().empty())
         attribution().GetInstance(_config->attributionApiKey()).Connect();
-    _pauseToken = engine::Ctx().appEvents().SubscribePause(Bind(&AdManager::OnAppPause));
+    _pauseToken = context().appEvents().SubscribePause(Bind(&AdManager::OnAppPause));
 }
 
 void AdManager::OnDestroy() {
-    if (_pauseToken) engine::Ctx().appEvents().Unsubscribe(_pauseToken);
+    if (_pauseToken) context().appEvents().Unsubscribe(_pauseToken);
     _pauseToken = 0;
 }
 

@@ -25,6 +25,8 @@ target_include_directories(pa_web_headers SYSTEM INTERFACE "${PA_WEB_HEADERS}" "
 
 # Exceptions: the data loader reports malformed JSON through nlohmann-json's exceptions.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# EM_ASM's JavaScript names its arguments $0, $1, ...; -Wpedantic takes them for C++ identifiers.
+add_compile_options(-Wno-dollar-in-identifier-extension)
 add_link_options(-fexceptions)
 # glGetError is a synchronous round trip to the browser's GPU process: check only in debug.
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:PA_GL_NO_ERROR_CHECKS>)

@@ -25,7 +25,7 @@ void FpsView::Hide() {
 }
 
 void FpsView::Update() {
-    const float dt = engine::Ctx().time.unscaledDeltaTime;
+    const float dt = context().time.unscaledDeltaTime;
     const float t = std::clamp(interpolation, 0.0f, 1.0f);
     _frameTime = _frameTime + (dt - _frameTime) * t;
     _frameTimePowered = _frameTimePowered + (std::pow(dt, spikePower) - _frameTimePowered) * t;

@@ -30,8 +30,8 @@ bool HiddenCommand::SetPassword(const std::string& code) {
 void HiddenCommand::Awake() {
     word.assign(password.size(), ' ');
     if (!IsValidCode(password))
-        engine::Ctx().log.Error("[HiddenCommand] " + sceneObject().name() +
-                                ": password must be one or more digits 1 to 9; the code can never match");
+        context().log.Error("[HiddenCommand] " + sceneObject().name() +
+                            ": password must be one or more digits 1 to 9; the code can never match");
 }
 
 engine::Camera* HiddenCommand::eventCamera() const {
@@ -41,7 +41,7 @@ engine::Camera* HiddenCommand::eventCamera() const {
 void HiddenCommand::Raycast(const engine::PointerEventData& eventData,
                             std::vector<engine::UiRaycastResult>&) {
     if (!down && eventData.eligibleForClick && !word.empty()) {
-        const auto& screen = engine::Ctx().screen;
+        const auto& screen = context().screen;
         const int col =
             static_cast<int>(std::floor(eventData.position.x * 3.0f / static_cast<float>(screen.width)));
         const int row =

@@ -46,11 +46,11 @@ int Animator::StringToHash(const std::string& name) {
 }
 
 void Animator::OnEnable() {
-    Ctx().animators().Add(this);
+    context().animators().Add(this);
 }
 
 void Animator::OnDisable() {
-    Ctx().animators().Remove(this);
+    context().animators().Remove(this);
 }
 
 const AnimationClip* Animator::FindClip(const std::string& name) const {
@@ -73,8 +73,8 @@ void Animator::Rebind() {
             if (!s.clip.empty()) {
                 ref.clip = FindClip(s.clip);
                 if (!ref.clip)
-                    Ctx().log.Error("Animator on '" + sceneObject().name() + "': state '" + s.name +
-                                    "' names a clip '" + s.clip + "' that the animator does not have");
+                    context().log.Error("Animator on '" + sceneObject().name() + "': state '" + s.name +
+                                        "' names a clip '" + s.clip + "' that the animator does not have");
             }
             run.states.push_back(ref);
         }
@@ -107,14 +107,14 @@ bool Animator::FindState(const std::string& name, int hash, int& layer, int& sta
 void Animator::Enqueue(const std::string& name, int hash, int layer, Request r) {
     EnsureBound();
     if (layer >= static_cast<int>(runs_.size())) {
-        Ctx().log.Error("Animator on '" + sceneObject().name() + "': no layer " + std::to_string(layer));
+        context().log.Error("Animator on '" + sceneObject().name() + "': no layer " + std::to_string(layer));
         return;
     }
     int state = -1;
     if (!FindState(name, hash, layer, state)) {
         std::string what = name.empty() ? "with hash " + std::to_string(hash) : "'" + name + "'";
-        Ctx().log.Error("Animator on '" + sceneObject().name() + "': no state " + what +
-                        (layer < 0 ? std::string() : " in layer " + std::to_string(layer)));
+        context().log.Error("Animator on '" + sceneObject().name() + "': no state " + what +
+                            (layer < 0 ? std::string() : " in layer " + std::to_string(layer)));
         return;
     }
     r.state = state;

@@ -24,7 +24,10 @@
 namespace engine {
 
 namespace {
-EngineContext* g_current = nullptr;
+// The context that code without one of its own works in: set by whoever runs a context (the
+// frame loop, a test), per thread, so that a context on another thread is not this one's.
+// Objects and references keep their own context and do not ask for this one.
+thread_local EngineContext* g_current = nullptr;
 constexpr uint64_t kGuidSeedSalt = 0x6A09E667F3BCC909ull;
 constexpr uint64_t kEffectsSeedSalt = 0xBB67AE8584CAA73Bull;
 }  // namespace
@@ -37,8 +40,9 @@ EngineContext::EngineContext(uint64_t seed) {
     scheduler_ = std::make_unique<Scheduler>(time);
     tweens_ = std::make_unique<TweenManager>();
     resources_ = std::make_unique<Resources>();
-    templates_ = std::make_unique<Scene>(false);
-    scene_ = std::make_unique<Scene>(true);
+    templates_ = std::make_unique<Scene>(*this, false);
+    scene_ = std::make_unique<Scene>(*this, true);
+    resources_->SetTemplateStore(*templates_);
 
     // The systems that need no platform, in the order they are made (and torn down backwards).
     graphics_ = std::make_unique<GraphicsState>();
@@ -106,6 +110,13 @@ bool EngineContext::HasCurrent() {
 }
 void EngineContext::MakeCurrent() {
     g_current = this;
+}
+
+EngineContext::CurrentScope::CurrentScope(EngineContext& ctx) : previous_(g_current) {
+    g_current = &ctx;
+}
+EngineContext::CurrentScope::~CurrentScope() {
+    g_current = previous_;
 }
 
 void EngineContext::Seed(uint64_t seed) {

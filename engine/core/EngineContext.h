@@ -4,8 +4,10 @@
 // engine systems. The frame loop owns one and makes it current; a test makes a fresh one so
 // that nothing leaks from one test to the next.
 //
-// Code reaches the context one way: `Ctx()`, the current context (a component always runs with
-// its own context current). Systems are named members, made in one place:
+// Scene objects, components and references keep the context they were made in (Object::
+// context()) and work in it whichever context is current. Other code reaches the context
+// through `Ctx()`, the current context of its thread (the frame loop makes its own current, so
+// a component's hooks run with it). Systems are named members, made in one place:
 //   - the constructor makes the systems that need no platform, in this order: graphics state,
 //     input (the pointer queue), app events, physics, ui (the event system), animators, debug
 //     draw, canvas (the UI pass), audio (silent);
@@ -63,9 +65,22 @@ class EngineContext {
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
+    // The current context of this thread: the one that code which has no context of its own
+    // (a new object, a system's frame work) works in. Each thread has its own.
     static EngineContext& Current();
     static bool HasCurrent();
     void MakeCurrent();
+    // Makes a context current for a scope, and the one before it current again after.
+    class CurrentScope {
+      public:
+        explicit CurrentScope(EngineContext& ctx);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+      private:
+        EngineContext* previous_;
+    };
 
     // Reseeds the game generator, the guid generator and the effects' generator together.
     void Seed(uint64_t seed);
@@ -83,6 +98,7 @@ class EngineContext {
     // Holds loaded templates; never updated, its components never run.
     Scene& templates() { return *templates_; }
     Scheduler& scheduler() { return *scheduler_; }
+    bool hasScheduler() const { return scheduler_ != nullptr; }
     TweenManager& tweens() { return *tweens_; }
     Resources& resources() { return *resources_; }
 

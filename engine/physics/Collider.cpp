@@ -20,11 +20,11 @@ RigidBody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-    Ctx().physics().RegisterCollider(this);
+    context().physics().RegisterCollider(this);
 }
 
 void Collider::OnDisable() {
-    Ctx().physics().UnregisterCollider(this);
+    context().physics().UnregisterCollider(this);
 }
 
 Bounds Collider::bounds() const {

@@ -16,15 +16,16 @@ void RigidBody::DescribeFields(FieldList<RigidBody>& f) {
 }
 
 RigidBody::~RigidBody() {
-    if (actor_ && EngineContext::HasCurrent() && Ctx().hasSystems()) Ctx().physics().UnregisterBody(this);
+    EngineContext* ctx = contextIfAlive();
+    if (actor_ && ctx && ctx->hasSystems()) ctx->physics().UnregisterBody(this);
 }
 
 void RigidBody::OnEnable() {
-    Ctx().physics().RegisterBody(this);
+    context().physics().RegisterBody(this);
 }
 
 void RigidBody::OnDisable() {
-    Ctx().physics().UnregisterBody(this);
+    context().physics().UnregisterBody(this);
 }
 
 void RigidBody::SetMass(float m) {
@@ -35,7 +36,7 @@ void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
     if (kinematic) pendingVelocity_ = pendingAngularVelocity_ = Vector3{};
     isKinematic_ = kinematic;
-    if (actor_) Ctx().physics().OnKinematicChanged(this);
+    if (actor_) context().physics().OnKinematicChanged(this);
 }
 
 // A kinematic body keeps velocities given to it for when it turns dynamic again.

@@ -25,7 +25,7 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
 }
 
 void Camera::OnEnable() {
-    GraphicsState::AddUnique(Ctx().graphics().cameras, this);
+    GraphicsState::AddUnique(context().graphics().cameras, this);
 }
 void Camera::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->cameras, this);
@@ -43,11 +43,11 @@ Camera* Camera::main() {
 
 int Camera::pixelWidth() const {
     if (targetTexture) return targetTexture->width();
-    return Ctx().screen.width;
+    return context().screen.width;
 }
 int Camera::pixelHeight() const {
     if (targetTexture) return targetTexture->height();
-    return Ctx().screen.height;
+    return context().screen.height;
 }
 float Camera::aspect() const {
     if (fixedAspect > 0) return fixedAspect;

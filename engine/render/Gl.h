@@ -21,7 +21,8 @@ unsigned BuildProgram(const std::string& vertexSource, const std::string& fragme
 
 namespace engine::gl {
 // Backends bump the generation whenever they make a new GL context current; GL objects cached
-// across engine contexts (shader programs, the blit quad) are rebuilt when it changes.
+// across engine contexts (shader programs, textures) and each device's blit quad are rebuilt
+// when it changes.
 int ContextGeneration();
 void OnContextCreated();
 bool HasContext();

@@ -68,6 +68,28 @@ GlDevice::GlDevice(std::string backendName, PresentFn present)
 
 GlDevice::~GlDevice() {
     Release();
+    if (quad_.vao && quadGeneration_ == gl::ContextGeneration()) {
+        glDeleteVertexArrays(1, &quad_.vao);
+        glDeleteBuffers(1, &quad_.vbo);
+    }
+}
+
+const GlDevice::BlitQuad& GlDevice::blitQuad() {
+    if (quadGeneration_ != gl::ContextGeneration()) {
+        quadGeneration_ = gl::ContextGeneration();
+        glGenVertexArrays(1, &quad_.vao);
+        glGenBuffers(1, &quad_.vbo);
+        glBindVertexArray(quad_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 5 * 4, nullptr, GL_DYNAMIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 5, nullptr);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 5,
+                              reinterpret_cast<void*>(sizeof(float) * 3));
+        glBindVertexArray(0);
+    }
+    return quad_;
 }
 
 unsigned GlDevice::screenFramebuffer() {

@@ -25,6 +25,13 @@ class GlDevice {
     // Hands the finished screen target to the backend.
     void Present();
 
+    // The vertex array and buffer of the full-target quad that blits draw, made on first use
+    // (again after the GL context is replaced) and released with the device.
+    struct BlitQuad {
+        unsigned vao = 0, vbo = 0;
+    };
+    const BlitQuad& blitQuad();
+
     const std::string& backendName() const { return backendName_; }
     // "OpenGL ES 3.2 Mesa ..." as the driver reports it.
     static std::string VersionString();
@@ -37,6 +44,8 @@ class GlDevice {
     PresentFn present_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
+    BlitQuad quad_;
+    int quadGeneration_ = -1;
 };
 
 }  // namespace engine

@@ -11,33 +11,10 @@
 namespace engine {
 
 namespace gldraw {
-namespace {
-struct QuadBuffers {
-    GLuint vao = 0, vbo = 0;
-    int generation = -1;
-};
-QuadBuffers& Quad() {
-    static QuadBuffers q;
-    if (q.generation != gl::ContextGeneration()) {
-        q.generation = gl::ContextGeneration();
-        glGenVertexArrays(1, &q.vao);
-        glGenBuffers(1, &q.vbo);
-        glBindVertexArray(q.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, q.vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 5 * 4, nullptr, GL_DYNAMIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 5, nullptr);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 5,
-                              reinterpret_cast<void*>(sizeof(float) * 3));
-        glBindVertexArray(0);
-    }
-    return q;
-}
-}  // namespace
-
 void DrawQuad(float u0, float v0, float u1, float v1) {
-    auto& q = Quad();
+    EngineContext& ctx = Ctx();
+    if (!ctx.hasGraphicsDevice()) return;
+    const GlDevice::BlitQuad& q = ctx.device().blitQuad();
     float x0 = u0 * 2 - 1, y0 = v0 * 2 - 1, x1 = u1 * 2 - 1, y1 = v1 * 2 - 1;
     const float verts[20] = {x0, y0, 0, u0, v0, x1, y0, 0, u1, v0, x0, y1, 0, u0, v1, x1, y1, 0, u1, v1};
     glBindVertexArray(q.vao);

@@ -96,7 +96,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Ctx().time.deltaTime);
+    Simulate(context().time.deltaTime);
 }
 
 void ParticleSystem::ForEachSystem(bool withChildren, void (ParticleSystem::*fn)()) {
@@ -153,7 +153,7 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::EmitOne(const EmitFrame& f) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
-    Random& r = main.feedbackOnly ? Ctx().effectsRandom : Ctx().random;
+    Random& r = main.feedbackOnly ? context().effectsRandom : context().random;
     Vector3 pos, dir;
     switch (shape.kind) {
         case ShapeModule::Kind::Sphere: {

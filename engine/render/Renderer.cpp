@@ -53,7 +53,7 @@ Vector3 Renderer::sortPosition() const {
 }
 
 void Renderer::OnEnable() {
-    GraphicsState::AddUnique(Ctx().graphics().renderers, static_cast<Renderer*>(this));
+    GraphicsState::AddUnique(context().graphics().renderers, static_cast<Renderer*>(this));
 }
 void Renderer::OnDisable() {
     if (auto* s = GraphicsState::Find()) GraphicsState::Remove(s->renderers, static_cast<Renderer*>(this));

@@ -8,9 +8,9 @@
 namespace engine {
 
 Component::~Component() {
-    if (EngineContext::HasCurrent()) {
-        Ctx().scheduler().StopAllFor(instanceId());
-        Ctx().scheduler().CancelInvokesFor(instanceId());
+    if (EngineContext* ctx = contextIfAlive(); ctx && ctx->hasScheduler()) {
+        ctx->scheduler().StopAllFor(instanceId());
+        ctx->scheduler().CancelInvokesFor(instanceId());
     }
 }
 
@@ -48,31 +48,31 @@ std::string Component::typeName() const {
 
 RoutineHandle Component::StartRoutine(StepRoutine routine) {
     if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy() || isDestroyed()) {
-        Ctx().log.Error("StartRoutine: '" + (owner_ ? owner_->name() : std::string("?")) +
-                        "' is inactive or destroyed; the step routine is not started");
+        context().log.Error("StartRoutine: '" + (owner_ ? owner_->name() : std::string("?")) +
+                            "' is inactive or destroyed; the step routine is not started");
         return {};
     }
-    return Ctx().scheduler().Start(std::move(routine), instanceId());
+    return context().scheduler().Start(std::move(routine), instanceId());
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    Ctx().scheduler().Stop(handle);
+    context().scheduler().Stop(handle);
 }
 void Component::StopAllRoutines() {
-    Ctx().scheduler().StopAllFor(instanceId());
+    context().scheduler().StopAllFor(instanceId());
 }
 
 void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
-    Ctx().scheduler().Invoke(instanceId(), name, seconds, std::move(fn));
+    context().scheduler().Invoke(instanceId(), name, seconds, std::move(fn));
 }
 void Component::CancelInvoke(const std::string& name) {
-    Ctx().scheduler().CancelInvoke(instanceId(), name);
+    context().scheduler().CancelInvoke(instanceId(), name);
 }
 void Component::CancelInvoke() {
-    Ctx().scheduler().CancelInvokesFor(instanceId());
+    context().scheduler().CancelInvokesFor(instanceId());
 }
 bool Component::IsInvoking(const std::string& name) const {
-    return Ctx().scheduler().IsInvoking(instanceId(), name);
+    return context().scheduler().IsInvoking(instanceId(), name);
 }
 
 }  // namespace engine

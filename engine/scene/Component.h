@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/loop/StepRoutine.h"
@@ -43,14 +44,13 @@ class Component : public Object {
     // The registered data type name ("GateView"), or the C++ type name when not registered.
     std::string typeName() const;
 
-    // Lifecycle hooks. The per-frame and per-step ones, where a component leaves them as they
-    // are here, note that they do nothing: the scene then calls them no more (so an override
-    // must not call these base ones).
+    // Lifecycle hooks. The scene does not call the per-frame and per-step ones of a type that
+    // leaves them as they are here (see NoteEmptyHooks); an override may call these base ones.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() { emptyHooks_ |= kEmptyUpdate; }
-    virtual void FixedUpdate() { emptyHooks_ |= kEmptyFixedUpdate; }
-    virtual void LateUpdate() { emptyHooks_ |= kEmptyLateUpdate; }
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -76,7 +76,27 @@ class Component : public Object {
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
+    // Notes which per-frame and per-step hooks of `c`, made as a T, are this class's own (do
+    // nothing), from T's declarations: a hook counts as overridden when T or a class between it
+    // and Component declares it, or when it cannot be told (it is private, or overloaded).
+    // Made through AddComponent<T> or the component registry, a component is noted at once; one
+    // added some other way has every hook called.
+    template <class T>
+    static void NoteEmptyHooks(Component& c) {
+        uint8_t empty = 0;
+        if constexpr (requires { requires IsBaseHook<decltype(&T::Update)>; }) empty |= kEmptyUpdate;
+        if constexpr (requires { requires IsBaseHook<decltype(&T::FixedUpdate)>; })
+            empty |= kEmptyFixedUpdate;
+        if constexpr (requires { requires IsBaseHook<decltype(&T::LateUpdate)>; }) empty |= kEmptyLateUpdate;
+        c.emptyHooks_ = empty;
+    }
+
   private:
+    // Naming T::Update gives a pointer to a member of the class that declares it; only
+    // Component's own is of type void (Component::*)().
+    template <class Hook>
+    static constexpr bool IsBaseHook = std::is_same_v<Hook, void (Component::*)()>;
+
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;

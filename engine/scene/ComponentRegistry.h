@@ -1,8 +1,12 @@
 #pragma once
 // Component types by data name: a factory and the field description of each registered type.
-// Type metadata only (no per-game state), so it is shared by every engine context. Each layer
-// fills it from one function that lists its components (RegisterEngineComponents(), ...,
-// RegisterGameComponents()); nothing registers itself from a static initialiser.
+// It is process-wide on purpose, not part of an engine context: it describes the program's C++
+// types (what a data name makes, which fields it has), which are the same for every context,
+// and it holds no state of a game. Each layer fills it from one function that lists its
+// components (RegisterEngineComponents(), ..., RegisterGameComponents()), called at start-up
+// before any context runs (again later is harmless, it adds nothing); after that it is only
+// read, so contexts on other threads may share it. Nothing registers itself from a static
+// initialiser.
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +45,11 @@ class ComponentRegistry {
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = typeid(T);
-        t->create = [] { return std::unique_ptr<Component>(new T()); };
+        t->create = [] {
+            auto c = std::unique_ptr<Component>(new T());
+            Component::NoteEmptyHooks<T>(*c);
+            return c;
+        };
         t->toOwner = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
         FieldList<T> fl(t->fields);
         T::DescribeFields(fl);

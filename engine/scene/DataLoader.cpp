@@ -211,12 +211,6 @@ bool FindUnset(const std::vector<FieldInfo>& fields, void* owner, std::string& w
     return false;
 }
 
-// Templates being loaded right now, to catch files that refer to each other in a circle.
-std::set<std::pair<const Resources*, std::string>>& LoadingTemplates() {
-    static std::set<std::pair<const Resources*, std::string>> loading;
-    return loading;
-}
-
 class Builder {
   public:
     Builder(Scene* scene, Resources& res, bool allowRefs)
@@ -401,7 +395,10 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool 
                 c = existing.get();
                 break;
             }
-    if (!c) c = o.AddComponentPtr(ct->create());
+    if (!c) {
+        EngineContext::CurrentScope scope(o.context());  // the component joins o's context
+        c = o.AddComponentPtr(ct->create());
+    }
     void* owner = ct->toOwner(c);
     if (HasRequired(ct->fields)) required_.push_back({c, ct, ptr.ToString()});
     for (auto& [k, v] : j.items()) {
@@ -422,8 +419,7 @@ void Builder::ReadComponent(SceneObject& o, const json& j, const Ptr& ptr, bool 
 
 void Builder::ReadRef(const FieldType& t, void* addr, const json& v, const Ptr& ptr) {
     if (v.is_null()) {
-        static_cast<RefBase*>(addr)->ptr = nullptr;
-        static_cast<RefBase*>(addr)->id = 0;
+        static_cast<RefBase*>(addr)->Clear();
         return;
     }
     bool ok = v.is_object() && v.size() == 1 &&
@@ -593,9 +589,7 @@ void Builder::ResolveRefs() {
             if (!t.acceptsTransform(tr))
                 Fail(r.pointer,
                      "missing reference: " + what + " has no transform of type " + RefTargetName(t));
-            auto* ref = static_cast<RefBase*>(r.address);
-            ref->ptr = tr;
-            ref->id = target->instanceId();
+            static_cast<RefBase*>(r.address)->Bind(tr, target);
         } else {
             Component* c = t.findComponent(*target);
             if (!c)
@@ -704,21 +698,20 @@ SceneObject* DataLoader::LoadIntoScene(const std::string& path, Transform* paren
 }
 
 SceneObject* DataLoader::LoadTemplateFile(Resources& res, const std::string& path, std::string& error) {
-    auto key = std::make_pair(static_cast<const Resources*>(&res), path);
-    auto& loading = LoadingTemplates();
-    if (loading.count(key)) {
+    auto& loading = res.templatesBeingLoaded();
+    if (loading.count(path)) {
         error = "template '" + CutForMessage(path) + "' refers to itself (circular template references)";
         return nullptr;
     }
-    loading.insert(key);
+    loading.insert(path);
     DataError e;
     std::string fileName = path + ".json";
     std::string text;
     SceneObject* root = nullptr;
     if (ReadFileOrReport(res, path, fileName, text, &e, Logging::Off))
-        root = BuildFromText(Ctx().templates(), res, text, fileName, LastSegment(path), nullptr, &e,
+        root = BuildFromText(res.templateStore(), res, text, fileName, LastSegment(path), nullptr, &e,
                              Logging::Off);
-    loading.erase(key);
+    loading.erase(path);
     if (!root) error = e.ToString();
     return root;
 }

@@ -6,10 +6,25 @@
 
 namespace engine {
 
-Object::Object() : instanceId_(Ctx().objects().Register(this)) {}
+Object::Object() : Object(Ctx()) {}
+
+Object::Object(EngineContext& context) : context_(&context), instanceId_(context.objects().Register(this)) {}
 
 Object::~Object() {
-    if (EngineContext::HasCurrent()) Ctx().objects().Unregister(instanceId_);
+    if (context_) context_->objects().Unregister(instanceId_);
+}
+
+EngineContext& Object::context() const {
+    ENGINE_ASSERT(context_, "the object's engine context has ended");
+    return *context_;
+}
+
+const ObjectTable& Object::objectTable() const {
+    return context().objects();
+}
+
+ObjectTable::~ObjectTable() {
+    for (auto& [id, o] : live_) o->context_ = nullptr;
 }
 
 int ObjectTable::Register(Object* o) {
@@ -19,17 +34,20 @@ int ObjectTable::Register(Object* o) {
     return id;
 }
 
-bool RefTargetAlive(int id) {
-    return EngineContext::HasCurrent() && Ctx().objects().IsAlive(id);
+void RefBase::Bind(void* target, const Object* owner) {
+    ptr = target;
+    id = owner ? owner->instanceId() : 0;
+    table = owner ? &owner->objectTable() : nullptr;
 }
-int RefIdOf(const SceneObject* o) {
-    return o->instanceId();
+
+const Object* RefOwnerOf(const SceneObject* o) {
+    return o;
 }
-int RefIdOf(const Transform* t) {
-    return t->sceneObject().instanceId();
+const Object* RefOwnerOf(const Transform* t) {
+    return t ? &t->sceneObject() : nullptr;
 }
-int RefIdOf(const Object* o) {
-    return o->instanceId();
+const Object* RefOwnerOf(const Object* o) {
+    return o;
 }
 
 }  // namespace engine

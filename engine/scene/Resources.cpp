@@ -132,9 +132,13 @@ std::shared_ptr<void> Resources::LoadAsset(const std::string& kind, const std::s
     return asset;
 }
 
+Scene& Resources::templateStore() const {
+    return templateStore_ ? *templateStore_ : Ctx().templates();
+}
+
 void Resources::ClearCache() {
     for (auto& [path, root] : templates_)
-        if (root && EngineContext::HasCurrent()) Ctx().templates().DestroyImmediate(root);
+        if (root && (templateStore_ || EngineContext::HasCurrent())) templateStore().DestroyImmediate(root);
     templates_.clear();
     assets_.clear();
     templateErrors_.clear();

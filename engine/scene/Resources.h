@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -15,6 +16,7 @@
 namespace engine {
 
 class SceneObject;
+class Scene;
 
 class Resources {
   public:
@@ -36,7 +38,9 @@ class Resources {
                          std::string* error = nullptr) const;
 
     // The loaders every new Resources starts with, installed by RegisterEngineComponents()
-    // (the data loader for templates, the renderer for its asset kinds, fonts).
+    // (the data loader for templates, the renderer for its asset kinds, fonts). They are kept
+    // process-wide, like the component registry: they are code (which function reads a kind),
+    // not state of a game, set once at start-up before any context runs and only read after.
     static void SetDefaultTemplateLoader(TemplateLoader loader);
     static void RegisterDefaultAssetLoader(const std::string& kind, AssetLoader loader);
 
@@ -62,10 +66,19 @@ class Resources {
         assets_[{kind, path}] = std::move(asset);
     }
 
+    // The scene that templates are loaded into: the owning context's template store (set by
+    // the context), else the current context's.
+    Scene& templateStore() const;
+    void SetTemplateStore(Scene& store) { templateStore_ = &store; }
+    // The templates being loaded right now, to catch files that refer to each other in a circle.
+    std::set<std::string>& templatesBeingLoaded() { return loading_; }
+
     void ClearCache();
 
   private:
     std::string assetRoot_;
+    Scene* templateStore_ = nullptr;
+    std::set<std::string> loading_;
     TemplateLoader templateLoader_;
     std::map<std::string, AssetLoader> assetLoaders_;
     std::map<std::string, SceneObject*> templates_;

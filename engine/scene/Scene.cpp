@@ -10,6 +10,8 @@
 
 namespace engine {
 
+Scene::Scene(bool live) : Scene(Ctx(), live) {}
+
 Scene::~Scene() {
     DestroyAll();
 }
@@ -80,7 +82,7 @@ void Scene::DisableComponent(Component* c) {
         c->OnDisable();
     }
     // Deactivating an object ends the step routines that run on its components.
-    Ctx().scheduler().StopAllFor(c->instanceId());
+    context_->scheduler().StopAllFor(c->instanceId());
 }
 
 void Scene::WakeTree(SceneObject& root) {
@@ -283,10 +285,7 @@ void CopyValue(const FieldType& type, const void* src, void* dst, const CloneMap
                 // Ref<Transform> and Ref<UiRect> store the same address (single inheritance).
                 auto* t = static_cast<Transform*>(s->ptr);
                 auto it = maps.objects.find(&t->sceneObject());
-                if (it != maps.objects.end()) {
-                    d->ptr = &it->second->transform();
-                    d->id = it->second->instanceId();
-                }
+                if (it != maps.objects.end()) d->Bind(&it->second->transform(), it->second);
             }
             return;
         }
@@ -345,10 +344,11 @@ SceneObject* CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
         const ComponentType* t = registry.TypeOf(*c);
         if (!t) {
             const Component& component = *c;
-            Ctx().log.Error("Instantiate: component type " + std::string(typeid(component).name()) + " of '" +
-                            src.name() + "' is not registered and is not copied");
+            scene.context().log.Error("Instantiate: component type " + std::string(typeid(component).name()) +
+                                      " of '" + src.name() + "' is not registered and is not copied");
             continue;
         }
+        EngineContext::CurrentScope scope(scene.context());  // the copy joins the scene's context
         auto copy = t->create();
         copy->SetEnabled(c->enabled());
         maps.components[c.get()] = o->AddComponentPtr(std::move(copy));

@@ -13,14 +13,19 @@
 
 namespace engine {
 
+class EngineContext;
+
 class Scene {
   public:
-    explicit Scene(bool live) : live_(live) {}
+    // A scene of `context`: its objects belong to that context. Without one, of the current.
+    Scene(EngineContext& context, bool live) : context_(&context), live_(live) {}
+    explicit Scene(bool live);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     bool isLive() const { return live_; }
+    EngineContext& context() const { return *context_; }
 
     // A new active object with no components, under `parent` (world origin when null).
     SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr, bool uiRect = false);
@@ -98,6 +103,7 @@ class Scene {
     template <class Fn>
     void ForEachRunnable(uint8_t emptyHook, Fn fn);
 
+    EngineContext* context_;
     bool live_;
     bool hooksSuspended_ = false;
     std::vector<SceneObject*> roots_;

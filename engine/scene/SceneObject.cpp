@@ -1,11 +1,13 @@
 #include "engine/scene/SceneObject.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool uiRect)
-    : scene_(&scene),
+    : Object(scene.context()),
+      scene_(&scene),
       name_(std::move(name)),
       transform_(uiRect ? std::unique_ptr<Transform>(new UiRect(*this))
                         : std::make_unique<Transform>(*this)) {}
@@ -21,6 +23,7 @@ bool SceneObject::isLive() const {
 
 Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Component* p = c.get();
+    ENGINE_ASSERT(&p->context() == &context(), "a component joins an object of another engine context");
     p->owner_ = this;
     components_.push_back(std::move(c));
     ++componentsVersion_;

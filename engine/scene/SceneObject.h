@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/UiRect.h"
@@ -40,10 +41,13 @@ class SceneObject final : public Object {
     // Destroy() was called on this object or an ancestor.
     bool isDestroyed() const { return destroyPending_; }
 
+    // A new component of type T in this object's context (whichever context is current).
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
+        EngineContext::CurrentScope scope(context());
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* p = c.get();
+        T::template NoteEmptyHooks<T>(*p);
         AddComponentPtr(std::move(c));
         return p;
     }

@@ -27,7 +27,7 @@ Tween& Tween::SetLink(SceneObject* obj) {
     if (!core_) return *this;
     core_->linkObject = obj;
     core_->linkId = obj ? obj->instanceId() : 0;
-    core_->linkTable = obj ? &Ctx().objects() : nullptr;
+    core_->linkTable = obj ? &obj->objectTable() : nullptr;
     return *this;
 }
 

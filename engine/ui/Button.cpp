@@ -38,7 +38,7 @@ void Button::Click() {
         for (auto& r : receivers)
             if (Component* c = r.get(); c && c->enabled()) dynamic_cast<IClickTarget*>(c)->OnButtonClick();
     }
-    if (!sound.empty()) Ctx().audio().Play(sound);
+    if (!sound.empty()) context().audio().Play(sound);
 }
 
 }  // namespace engine

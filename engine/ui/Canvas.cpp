@@ -31,8 +31,8 @@ void CanvasGroup::DescribeFields(FieldList<CanvasGroup>& f) {
 
 void Canvas::Awake() {
     // A scene with a canvas gets pointer dispatch and the canvas pass.
-    Ctx().ui();
-    Ctx().canvas();
+    context().ui();
+    context().canvas();
 }
 
 namespace {
@@ -50,7 +50,7 @@ void Canvas::Prepare(const Screen& screen) {
     UiRect* root = sceneObject().uiRect();
     if (!root) {
         if (!warnedNoRect_)
-            Ctx().log.Error("[Canvas] '" + name() + "' has no UI rectangle; it is not laid out or drawn");
+            context().log.Error("[Canvas] '" + name() + "' has no UI rectangle; it is not laid out or drawn");
         warnedNoRect_ = true;
         return;
     }

@@ -37,7 +37,7 @@ StepRoutine MotionChecker::CoPlay(std::string motionName, std::function<void()> 
 }
 
 StepRoutine MotionChecker::CoExecute() {
-    auto& log = engine::Ctx().log;
+    auto& log = context().log;
     log.Info("モーション再生");
     _playing = true;
 

@@ -19,7 +19,7 @@ void UvScroller::Start() {
 
 void UvScroller::Update() {
     if (!_material) return;
-    float dt = Ctx().time.deltaTime;
+    float dt = context().time.deltaTime;
     _offset.x += _speedX * dt;
     _offset.y += _speedY * dt;
     _material->SetMainTextureOffset(_offset);

@@ -1,9 +1,7 @@
 // The stand-in's banner and interstitial on the real GL device (headless), read back from
-// screenshots. The pictures are left in the test's working folder for a look.
+// screenshots written into a folder of the test's own.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-
-#include <filesystem>
 
 #include "TestEnv.h"
 #include "ads/AdManager.h"
@@ -14,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -69,12 +68,13 @@ TEST(StandInScreenshotTest, BannerAndInterstitialAreDrawn) {
     loop.RunSeconds(1.0f);
     auto* rs = &engine::Ctx().render();
     ASSERT_NE(rs, nullptr);
-    const std::string banner = std::filesystem::absolute("ads-stand-in-banner.png").string();
+    const support::TempFolder shots("ads-stand-in");
+    const std::string banner = shots.File("banner.png");
     ASSERT_TRUE(rs->SaveScreenshot(banner));
 
     ASSERT_TRUE(manager->TryShowInterstitial());
     loop.RunFrames(2);
-    const std::string inter = std::filesystem::absolute("ads-stand-in-interstitial.png").string();
+    const std::string inter = shots.File("interstitial.png");
     ASSERT_TRUE(rs->SaveScreenshot(inter));
 
     Png a, b;
@@ -95,7 +95,7 @@ TEST(StandInScreenshotTest, BannerAndInterstitialAreDrawn) {
     // The mediation debugger's list over everything.
     manager->ShowMediationDebugger();
     loop.RunFrames(2);
-    const std::string debugger = std::filesystem::absolute("ads-stand-in-debugger.png").string();
+    const std::string debugger = shots.File("debugger.png");
     ASSERT_TRUE(rs->SaveScreenshot(debugger));
     Png c;
     ASSERT_TRUE(c.Load(debugger));

@@ -28,7 +28,7 @@ engine::StepRoutine FadeView::CoFade(bool active, float duration) {
         float time = 0;
         float rate = (target - start) / duration;
         while (time <= duration) {
-            time += engine::Ctx().time.deltaTime;
+            time += context().time.deltaTime;
             SetAlpha(start + time * rate);
             co_await engine::NextFrame{};
         }

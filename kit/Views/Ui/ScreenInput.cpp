@@ -52,9 +52,9 @@ ScreenInput::Data ScreenInput::Translate(EventType eventType, const PointerEvent
     engine::RaycastHit hit{};
     bool didHit = false;
     if (engine::Camera* cam = _camera.get()) {
-        engine::Ray ray = cam->ScreenPointToRay(engine::Ctx().ui().pointerPosition());
-        didHit = engine::Ctx().physics().Raycast(ray.origin, ray.direction, _rayCastDistance, hit,
-                                                 kDefaultRaycastLayers);
+        engine::Ray ray = cam->ScreenPointToRay(context().ui().pointerPosition());
+        didHit = context().physics().Raycast(ray.origin, ray.direction, _rayCastDistance, hit,
+                                             kDefaultRaycastLayers);
         if (!didHit) hit = engine::RaycastHit{};
     }
     engine::Rect r = _rectTransform ? _rectTransform->rect() : engine::Rect{};

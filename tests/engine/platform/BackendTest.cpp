@@ -11,6 +11,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -76,7 +77,8 @@ TEST(DesktopBackendTest, WindowDrawsTakesPointersAndSavesAScreenshot) {
         EXPECT_NEAR(events[0].position.y, 89.75f, 0.5f);
         EXPECT_EQ(events[1].type, PointerInput::Type::Up);
 
-        std::string path = ::testing::TempDir() + "desktop_screenshot.png";
+        const support::TempFolder dir("desktop-screenshot");
+        std::string path = dir.File("screenshot.png");
         ASSERT_TRUE(Ctx().render().SaveScreenshot(path));
         int w = 0, h = 0, n = 0;
         unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -254,8 +255,8 @@ TEST_F(CameraTest, ScreenshotIsAPngOfTheScreenSize) {
     auto* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
     cam->backgroundColor = Color(0, 1, 0, 1);
     loop.RunFrame(1.0f / 60);
-    std::string path = ::testing::TempDir() + "render_screenshot.png";
-    std::remove(path.c_str());
+    const support::TempFolder dir("render-screenshot");
+    std::string path = dir.File("screenshot.png");
     ASSERT_TRUE(Ctx().render().SaveScreenshot(path));
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -186,4 +187,63 @@ TEST(SceneObjectTeardownTest, DestroyingAParentOfManyChildrenTakesTheWholeTreeAn
     ASSERT_EQ(keep->transform().childCount(), 1u);
     EXPECT_EQ(keep->transform().GetChild(0), &sibling->transform());
     EXPECT_EQ(scene.Find("Keep/Sibling"), sibling);
+}
+
+namespace {
+// Counts its per-frame and per-step hooks. Each override calls the base one first, as an
+// override may; the counts must match those of a component whose overrides do not.
+struct BaseCallingHooks : Component {
+    ENGINE_COMPONENT(BaseCallingHooks)
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0;
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+    void FixedUpdate() override {
+        Component::FixedUpdate();
+        ++fixedUpdates;
+    }
+    void LateUpdate() override {
+        Component::LateUpdate();
+        ++lateUpdates;
+    }
+};
+void BaseCallingHooks::DescribeFields(FieldList<BaseCallingHooks>&) {}
+// Takes its hooks from the class above.
+struct InheritedHooks : BaseCallingHooks {};
+// Overrides only Update, and privately.
+class PrivateUpdate : public Component {
+  public:
+    int updates = 0;
+
+  private:
+    void Update() override { ++updates; }
+};
+struct PlainHooks : Component {
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+}  // namespace
+
+TEST_F(SceneFixture, AnOverrideThatCallsItsBaseHookIsStillCalledEveryFrameAndStep) {
+    ComponentRegistry::Instance().Register<BaseCallingHooks>("BaseCallingHooks");
+    SceneObject* o = scene.CreateObject("o");
+    auto* plain = o->AddComponent<PlainHooks>();
+    auto* inherited = o->AddComponent<InheritedHooks>();
+    auto* privateUpdate = o->AddComponent<PrivateUpdate>();
+    auto* calling = scene.CreateObject("calling")->AddComponent<BaseCallingHooks>();
+    // A copy is made through the registry, the way data files make components.
+    auto* copied = scene.Instantiate(*calling);
+    ASSERT_NE(copied, nullptr);
+    loop.RunFrames(30);
+
+    ASSERT_GT(plain->fixedUpdates, 5);
+    for (BaseCallingHooks* c : {calling, static_cast<BaseCallingHooks*>(inherited), copied}) {
+        EXPECT_EQ(c->updates, plain->updates);
+        EXPECT_EQ(c->fixedUpdates, plain->fixedUpdates);
+        EXPECT_EQ(c->lateUpdates, plain->lateUpdates);
+    }
+    EXPECT_EQ(privateUpdate->updates, plain->updates);
 }

@@ -23,6 +23,7 @@
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TimerView.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -53,7 +54,8 @@ struct Size {
 
 // Share of the screenshot's pixels in the arena camera's clear colour.
 float ClearShare(const Camera& camera) {
-    const std::string path = ::testing::TempDir() + "screen_fit.png";
+    static const support::TempFolder dir("screen-fit");
+    const std::string path = dir.File("screen.png");
     if (!Ctx().render().SaveScreenshot(path)) return -1;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
