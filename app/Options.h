@@ -26,6 +26,7 @@ struct Options {
     int jobs = 0;      // processes side by side (0: one per core)
     std::string reportDir = "report";
     bool simulateWorker = false;  // internal: a balancing run's worker process
+    bool operator==(const Options&) const = default;
 };
 
 // Parses argv; on a bad argument returns false with a message in `error`.
