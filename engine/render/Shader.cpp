@@ -98,25 +98,32 @@ const std::string& Shader::PropertyName(int id) {
     return id > 0 && id < static_cast<int>(t.names.size()) ? t.names[static_cast<size_t>(id)] : none;
 }
 
-std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+std::shared_ptr<Shader> Shader::Find(const std::string& name, std::string* why) {
+    auto fail = [&](const std::string& what) {
+        const std::string said = "'" + name + "'" + what;
+        if (why)
+            *why = said;
+        else
+            Ctx().log.Error("[Shader] " + said);
+        return std::shared_ptr<Shader>();
+    };
     std::string file = name;
     for (auto& ch : file)
         if (ch == '/') ch = '_';
     std::string error;
     std::string base = Ctx().resources().FilePath("shaders/" + file, "", &error);
-    if (base.empty()) {
-        Ctx().log.Error("[Shader] '" + name + "': " + error);
-        return nullptr;
-    }
+    if (base.empty()) return fail(": " + error);
     auto& cache = Cache();
     if (auto it = cache.find(base); it != cache.end()) return it->second;
     std::string vs, fs;
-    if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs)) {
-        Ctx().log.Error("[Shader] '" + name + "' not found: expected " + base + ".vert and " + base +
-                        ".frag");
-        return nullptr;
-    }
+    if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs))
+        return fail(" not found: expected " + base + ".vert and " + base + ".frag");
     auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
+    shader->files_ = "shaders/" + file;
+    if (gl::HasContext()) {
+        std::string log;
+        if (!shader->Prepare(log)) return fail(" does not build: " + log);
+    }
     cache[base] = shader;
     return shader;
 }
@@ -203,25 +210,38 @@ unsigned Shader::program() {
 
 bool Shader::Bind() {
     if (generation_ != gl::ContextGeneration()) {
-        program_ = 0;
-        failed_ = false;
-        generation_ = gl::ContextGeneration();
-        if (!gl::HasContext())
-            failed_ = true;
-        else
-            Build();
+        std::string log;
+        if (!Prepare(log) && !log.empty() && EngineContext::HasCurrent())
+            Ctx().log.Error("[Shader] '" + name_ + "' does not build: " + log);
     }
     if (failed_ || !program_) return false;
     glUseProgram(program_);
     return true;
 }
 
-bool Shader::Build() {
-    std::string log;
+bool Shader::Prepare(std::string& log) {
+    program_ = 0;
+    failed_ = false;
+    generation_ = gl::ContextGeneration();
+    if (!gl::HasContext()) {
+        failed_ = true;
+        return false;
+    }
+    Build(log);
+    return !failed_ && program_;
+}
+
+bool Shader::Build(std::string& log) {
     GLuint p = gl::BuildProgram(vs_, fs_, log);
     if (!p) {
         failed_ = true;
-        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not build: " + log);
+        // The compiler's words, with the file they are about.
+        const std::string stem = files_.empty() ? name_ : files_;
+        for (auto [stage, file] : {std::pair<const char*, std::string>{"vertex shader: ", stem + ".vert: "},
+                                   {"fragment shader: ", stem + ".frag: "},
+                                   {"link: ", "linking " + stem + ".vert and .frag: "}})
+            if (log.rfind(stage, 0) == 0) log = file + log.substr(std::string(stage).size());
+        while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
         return false;
     }
     program_ = p;

@@ -91,6 +91,20 @@ std::string Deep(int depth) {
 
 TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
     const std::string good = Level("Arena02");
+    std::string arena01;
+    {
+        std::ifstream in(fs::path(PA_SOURCE_ASSETS) / "LevelViews/Arena01.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        arena01 = ss.str();
+    }
+    const std::string noGround = std::regex_replace(
+        arena01,
+        std::regex(R"(,\s*\{\s*"type": "PaintableGround",\s*"_renderer": \{\s*"ref": "Ground"\s*\}\s*\})"),
+        "");
+    const std::string oneSpawn =
+        std::regex_replace(arena01, std::regex(R"("_playerSpawnPositions": \[[^\]]*\])"),
+                           R"("_playerSpawnPositions": [{"ref": "PlayerSpawns/Player0"}])");
     const std::vector<Case> cases = {
         {"bad records are skipped, the good one plays",
          "levels.json",
@@ -168,6 +182,40 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
          0,
          {"[Presenter] LevelViews/Arena01: template 'LevelViews/Arena01' has no LevelView on its root"},
          1},
+        {"a layout without its ground",
+         "LevelViews/Arena01.json",
+         noGround,
+         1,
+         0,
+         {"[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': the layout has no active "
+          "PaintableGround: no ground to paint"},
+         1},
+        {"a layout with too few player positions",
+         "LevelViews/Arena01.json",
+         oneSpawn,
+         1,
+         0,
+         {"[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': "
+          "Levelのプレイヤー配置場所が足りません (1 of 2 player positions)"},
+         1},
+        {"an empty fragment shader of the balls and walls",
+         "shaders/App_Lit.frag",
+         "",
+         1,
+         1,
+         {"at /shader: shader 'App/Lit' does not build: shaders/App_Lit.frag: ",
+          "The scene could not be loaded; nothing to play"},
+         0},
+        {"an empty fragment shader of the ground",
+         "shaders/App_Ground.frag",
+         "",
+         1,
+         1,
+         {"material file 'Materials/Ground.json' at /shader: shader 'App/Ground' does not build: "
+          "shaders/App_Ground.frag: ",
+          "[GameCycle] No level of the list could be set up; nothing to play"},
+         0,
+         "[" + Level("Arena01") + "]"},
         {"a float field too large for a float",
          "LevelViews/Arena01.json",
          R"({"name": "Arena01", "transform": {"position": [0, 1e39, 0]}})",
