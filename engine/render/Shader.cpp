@@ -1,5 +1,7 @@
 #include "engine/render/Shader.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -126,6 +128,30 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name, std::string* why) 
     }
     cache[base] = shader;
     return shader;
+}
+
+bool Shader::FindAll(std::vector<std::string>& errors) {
+    // "Unlit_Color.vert" is the shader "Unlit/Color".
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const auto& e :
+         std::filesystem::directory_iterator(Ctx().resources().assetRoot() + "/shaders", failed)) {
+        std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".vert") continue;
+        if (auto at = stem.find('_'); at != std::string::npos) stem[at] = '/';
+        names.push_back(stem);
+    }
+    if (failed) {
+        errors.push_back("[Shader] the shader folder cannot be read: " + failed.message());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    const size_t before = errors.size();
+    for (const std::string& name : names) {
+        std::string why;
+        if (!Find(name, &why)) errors.push_back("[Shader] " + why);
+    }
+    return errors.size() == before;
 }
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)

@@ -63,6 +63,9 @@ class Shader {
     // with a GL device, do not build: the reason, naming the file, goes to `why` where given,
     // else to the log.
     static std::shared_ptr<Shader> Find(const std::string& name, std::string* why = nullptr);
+    // Finds, and so builds, every shader under assets/shaders/, also those that only code names
+    // (a blit, the paint overlay); false with one message per shader that does not build.
+    static bool FindAll(std::vector<std::string>& errors);
     // A process-wide id for a property name; the same name always gives the same id.
     static int PropertyToID(const std::string& name);
     static const std::string& PropertyName(int id);
