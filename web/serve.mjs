@@ -166,7 +166,8 @@ function serve(req, res, root, versionCache) {
         res.writeHead(304, headers).end();
         return;
     }
-    headers['Content-Type'] = TYPES[path.extname(found.file)] || 'application/octet-stream';
+    // The type goes by the name asked for (a link inside the site may point to another name).
+    headers['Content-Type'] = TYPES[path.extname(parts[parts.length - 1])] || 'application/octet-stream';
     if (coding) headers['Content-Encoding'] = coding;
     headers['Content-Length'] = body.st.size;
     res.writeHead(200, headers);
