@@ -103,8 +103,8 @@ std::string LayoutFault(const LevelView& layout, int playerCount) {
     int places = 0;
     for (const auto& marker : layout._playerSpawnPositions) places += marker ? 1 : 0;
     if (places < playerCount)
-        return "Levelのプレイヤー配置場所が足りません (" + std::to_string(places) + " of " +
-               std::to_string(playerCount) + " player positions)";
+        return "Levelのプレイヤー配置場所が足りません (player positions: " + std::to_string(places) +
+               ", players: " + std::to_string(playerCount) + ")";
     const engine::SceneObject& root = layout.sceneObject();
     bool ground = false;
     for (PaintableGround* g : root.GetComponentsInChildren<PaintableGround>(true))

@@ -196,7 +196,7 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
          1,
          0,
          {"[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': "
-          "Levelのプレイヤー配置場所が足りません (1 of 2 player positions)"},
+          "Levelのプレイヤー配置場所が足りません (player positions: 1, players: 2)"},
          1},
         // Every shader is built before the scene is loaded, also one that only code names.
         {"an empty fragment shader of the balls and walls",

@@ -133,7 +133,7 @@ TEST(Game, BadLevelDataIsLoggedAndTheNextLevelPlays) {
     EXPECT_TRUE(has("[Presenter] LevelModelが不正です"));
     EXPECT_TRUE(
         has("[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': "
-            "Levelのプレイヤー配置場所が足りません (6 of 40 player positions)"));
+            "Levelのプレイヤー配置場所が足りません (player positions: 6, players: 40)"));
     // The layout with too few player positions is skipped like the other bad levels: only the
     // last level, of two players, plays.
     auto lines = PresenterLines(run.Log());
