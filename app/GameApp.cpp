@@ -21,6 +21,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
@@ -124,6 +125,14 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         }
     }
     s.shots = std::make_unique<Screenshots>(options_.screenshotDir);
+
+    // Every shader is built before the scene: one that does not build stops the run here, in
+    // every mode, not only when something is first drawn with it.
+    if (std::vector<std::string> shaderErrors; !engine::Shader::FindAll(shaderErrors)) {
+        for (const std::string& e : shaderErrors) ctx.log.Error(e);
+        ctx.log.Error("The scene could not be loaded; nothing to play");
+        return false;
+    }
 
     // The scene is built with its hooks held back so that autoplay is set before the scene
     // entry wakes and builds the first level.

@@ -47,6 +47,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             out = argv[++i];
             return true;
         };
+        // A file or folder name; what follows must not be the next option ("--replay --version").
+        auto pathValue = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (!out.empty() && out[0] == '-')
+                return error = a + " needs a file or folder name, but the next argument is the option " +
+                               out + " (write ./" + out + " for a file of that name)",
+                       false;
+            return true;
+        };
         std::string v;
         long long n = 0;
         if (a == "--help" || a == "-h") {
@@ -55,7 +64,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.version = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!ParseWhole(v, 0, 9007199254740991LL, n)) return error = "--seed takes a whole number", false;
+            if (!ParseWhole(v, 0, 9007199254740991LL, n))
+                return error =
+                           "--seed takes a whole number from 0 to 9007199254740991 in digits alone (no sign, "
+                           "no spaces)",
+                       false;
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
@@ -78,8 +91,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--screenshot") {
-            if (!value(v)) return false;
-            o.screenshotDir = v;
+            if (!pathValue(o.screenshotDir)) return false;
         } else if (a == "--log") {
             if (!value(v)) return false;
             if (v != "info" && v != "error" && v != "none")
@@ -97,7 +109,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                                   : a == "--replay" ? o.replayFile
                                   : a == "--report" ? o.reportDir
                                                     : o.audioOut;
-            if (!value(target)) return false;
+            if (!pathValue(target)) return false;
             if (target.empty()) return error = a + " needs a file or folder name", false;
         } else if (a == "--replay-partial") {
             o.replayPartial = true;

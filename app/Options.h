@@ -33,6 +33,7 @@ struct Options {
     std::vector<std::string> mergeDirs;  // --merge DIR…: join shards' reports into --report
     std::string compareA, compareB;      // --compare DIR_A DIR_B: two content folders side by side
     bool simulateWorker = false;         // internal: a balancing run's worker process
+    bool operator==(const Options&) const = default;
 };
 
 // Parses argv; on a bad argument returns false with a message in `error`.

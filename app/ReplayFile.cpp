@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "app/ParseNumber.h"
@@ -260,6 +261,17 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         error = name + ": not a paint-arena replay (the first line must be \"" + kMagic + " N\")";
         return false;
     }
+    // A carriage return would hide inside the quoted lines of later messages; it is named here.
+    if (size_t cr = text.find('\r'); cr != std::string::npos) {
+        const size_t lineNo = static_cast<size_t>(std::count(text.begin(), text.begin() + cr, '\n')) + 1;
+        const bool crlf = cr + 1 < text.size() && text[cr + 1] == '\n';
+        error =
+            name + ": line " + std::to_string(lineNo) + " at byte offset " + std::to_string(cr) + ": " +
+            (crlf ? "the line ends with \"\\r\\n\" (CRLF line endings); a replay's lines end with \"\\n\" "
+                    "alone"
+                  : "a carriage return (\"\\r\") inside the line");
+        return false;
+    }
     long long version = 0;
     if (!ParseWhole(
             line.substr(std::string(kMagic).size() + (line.size() > std::string(kMagic).size() ? 1 : 0)), 1,
@@ -278,6 +290,7 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
     // Header lines up to "frames", each "key value".
     bool sawFrames = false, sawContent = false;
     size_t assetsExpected = 0;
+    std::set<std::string> keysSeen;
     while (r.Next(line)) {
         if (tooLong()) return false;
         if (line == "frames") {
@@ -292,6 +305,8 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             return false;
         };
         auto quoted = [](const std::string& v) { return "'" + CutForMessage(v) + "'"; };
+        // Every header line but the asset list comes once: a second one would silently win.
+        if (key != "asset" && !keysSeen.insert(key).second) return bad("a second \"" + key + "\" line");
         if (key == "game" && f.size() == 2) {
             h.game = f[1];
         } else if (key == "seed" && f.size() == 2) {

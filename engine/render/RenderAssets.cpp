@@ -124,9 +124,9 @@ std::shared_ptr<void> LoadMaterial(Resources& res, const std::string& path, std:
     }
     if (!j.contains("shader") || !j["shader"].is_string())
         return fail("/shader", "a shader name is required");
-    auto shader = Shader::Find(j["shader"].get<std::string>());
-    if (!shader)
-        return fail("/shader", "unknown shader '" + CutForMessage(j["shader"].get<std::string>()) + "'");
+    std::string shaderError;
+    auto shader = Shader::Find(j["shader"].get<std::string>(), &shaderError);
+    if (!shader) return fail("/shader", "shader " + shaderError);
     auto mat = std::make_shared<Material>(shader);
     mat->SetName(path);
     for (auto& [key, v] : j.items()) {

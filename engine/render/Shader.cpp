@@ -1,5 +1,6 @@
 #include "engine/render/Shader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,32 +100,61 @@ const std::string& Shader::PropertyName(int id) {
     return id > 0 && id < static_cast<int>(t.names.size()) ? t.names[static_cast<size_t>(id)] : none;
 }
 
-std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+std::shared_ptr<Shader> Shader::Find(const std::string& name, std::string* why) {
+    auto fail = [&](const std::string& what) {
+        const std::string said = "'" + CutForMessage(name) + "'" + what;
+        if (why)
+            *why = said;
+        else
+            Ctx().log.Error("[Shader] " + said);
+        return std::shared_ptr<Shader>();
+    };
     std::string file = name;
     for (auto& ch : file)
         if (ch == '/') ch = '_';
     std::string error;
     std::string base = Ctx().resources().FilePath("shaders/" + file, "", &error);
-    if (base.empty()) {
-        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + error);
-        return nullptr;
-    }
+    if (base.empty()) return fail(": " + error);
     auto& cache = Cache();
     if (auto it = cache.find(base); it != cache.end()) return it->second;
-    std::string vs, fs, why;
-    if (!ReadFile(base + ".vert", vs, why) || !ReadFile(base + ".frag", fs, why)) {
-        if (!why.empty()) {
-            Ctx().log.Error("[Shader] '" + CutForMessage(name) + "': " + why);
-            return nullptr;
-        }
-        Ctx().log.Error("[Shader] '" + CutForMessage(name) + "' not found: expected " +
-                        CutForMessage(base, budget::kEchoPathBytes) + ".vert and " +
-                        CutForMessage(base, budget::kEchoPathBytes) + ".frag");
-        return nullptr;
+    std::string vs, fs, readError;
+    if (!ReadFile(base + ".vert", vs, readError) || !ReadFile(base + ".frag", fs, readError)) {
+        if (!readError.empty()) return fail(": " + readError);
+        return fail(" not found: expected " + CutForMessage(base, budget::kEchoPathBytes) + ".vert and " +
+                    CutForMessage(base, budget::kEchoPathBytes) + ".frag");
     }
     auto shader = std::make_shared<Shader>(name, std::move(vs), std::move(fs));
+    shader->files_ = "shaders/" + file;
+    if (gl::HasContext()) {
+        std::string log;
+        if (!shader->Prepare(log)) return fail(" does not build: " + log);
+    }
     cache[base] = shader;
     return shader;
+}
+
+bool Shader::FindAll(std::vector<std::string>& errors) {
+    // "Unlit_Color.vert" is the shader "Unlit/Color".
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const auto& e :
+         std::filesystem::directory_iterator(Ctx().resources().assetRoot() + "/shaders", failed)) {
+        std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".vert") continue;
+        if (auto at = stem.find('_'); at != std::string::npos) stem[at] = '/';
+        names.push_back(stem);
+    }
+    if (failed) {
+        errors.push_back("[Shader] the shader folder cannot be read: " + failed.message());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    const size_t before = errors.size();
+    for (const std::string& name : names) {
+        std::string why;
+        if (!Find(name, &why)) errors.push_back("[Shader] " + why);
+    }
+    return errors.size() == before;
 }
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)
@@ -209,25 +239,38 @@ unsigned Shader::program() {
 
 bool Shader::Bind() {
     if (generation_ != gl::ContextGeneration()) {
-        program_ = 0;
-        failed_ = false;
-        generation_ = gl::ContextGeneration();
-        if (!gl::HasContext())
-            failed_ = true;
-        else
-            Build();
+        std::string log;
+        if (!Prepare(log) && !log.empty() && EngineContext::HasCurrent())
+            Ctx().log.Error("[Shader] '" + name_ + "' does not build: " + log);
     }
     if (failed_ || !program_) return false;
     glUseProgram(program_);
     return true;
 }
 
-bool Shader::Build() {
-    std::string log;
+bool Shader::Prepare(std::string& log) {
+    program_ = 0;
+    failed_ = false;
+    generation_ = gl::ContextGeneration();
+    if (!gl::HasContext()) {
+        failed_ = true;
+        return false;
+    }
+    Build(log);
+    return !failed_ && program_;
+}
+
+bool Shader::Build(std::string& log) {
     GLuint p = gl::BuildProgram(vs_, fs_, log);
     if (!p) {
         failed_ = true;
-        if (EngineContext::HasCurrent()) Ctx().log.Error("[Shader] '" + name_ + "' does not build: " + log);
+        // The compiler's words, with the file they are about.
+        const std::string stem = files_.empty() ? name_ : files_;
+        for (auto [stage, file] : {std::pair<const char*, std::string>{"vertex shader: ", stem + ".vert: "},
+                                   {"fragment shader: ", stem + ".frag: "},
+                                   {"link: ", "linking " + stem + ".vert and .frag: "}})
+            if (log.rfind(stage, 0) == 0) log = file + log.substr(std::string(stage).size());
+        while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
         return false;
     }
     program_ = p;

@@ -18,7 +18,10 @@
 // _Ambient (vec4), _MainTex_ST (vec4: xy scale, zw offset), _InPlace (float), _Time (vec4: t/20, t, 2t, 3t).
 // Vertex attributes: location 0 position, 1 normal, 2 uv, 3 colour.
 //
-// Sources are read by Find (no GL needed); the program is compiled on first use.
+// Sources are read by Find; where a GL device is there, Find also compiles and links the program,
+// so that a source that does not build is told where it is loaded (a material, a view), in every
+// mode, and not only when something is first drawn with it. Without a device the program is
+// built on first use.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,9 +59,13 @@ struct ShaderPropertyDefault {
 
 class Shader {
   public:
-    // The shader by name, loaded once per asset folder; null (with a logged reason) when its
-    // files are missing.
-    static std::shared_ptr<Shader> Find(const std::string& name);
+    // The shader by name, loaded once per asset folder; null when its files are missing or,
+    // with a GL device, do not build: the reason, naming the file, goes to `why` where given,
+    // else to the log.
+    static std::shared_ptr<Shader> Find(const std::string& name, std::string* why = nullptr);
+    // Finds, and so builds, every shader under assets/shaders/, also those that only code names
+    // (a blit, the paint overlay); false with one message per shader that does not build.
+    static bool FindAll(std::vector<std::string>& errors);
     // A process-wide id for a property name; the same name always gives the same id.
     static int PropertyToID(const std::string& name);
     static const std::string& PropertyName(int id);
@@ -104,9 +111,12 @@ class Shader {
 
   private:
     void ParseDirectives(const std::string& source);
-    bool Build();
+    // Builds for the current GL context; false with the reason, naming the file, in `log`.
+    bool Prepare(std::string& log);
+    bool Build(std::string& log);
 
     std::string name_, vs_, fs_;
+    std::string files_;  // "shaders/Unlit_Color", for messages
     int queue_ = 2000;
     BlendState blend_;
     BlendState inPlace_;

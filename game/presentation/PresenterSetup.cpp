@@ -99,6 +99,31 @@ float TopUiBottom(ViewController& vc) {
     return lowest / height;
 }
 
+// Active within the layout: it and every parent up to the layout's root are switched on.
+bool ActiveInLayout(const engine::SceneObject& object, const engine::SceneObject& layout) {
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+        if (!t->sceneObject().activeSelf()) return false;
+        if (&t->sceneObject() == &layout) return true;
+    }
+    return true;
+}
+
+// Why a layout cannot be played as authored ("" when it can): too few player positions for the
+// level's players, or no ground to paint (the ranking would share out the paint of nothing).
+std::string LayoutFault(const LevelView& layout, int playerCount) {
+    int places = 0;
+    for (const auto& marker : layout._playerSpawnPositions) places += marker ? 1 : 0;
+    if (places < playerCount)
+        return "Levelのプレイヤー配置場所が足りません (player positions: " + std::to_string(places) +
+               ", players: " + std::to_string(playerCount) + ")";
+    const engine::SceneObject& root = layout.sceneObject();
+    bool ground = false;
+    for (PaintableGround* g : root.GetComponentsInChildren<PaintableGround>(true))
+        ground = ground || ActiveInLayout(g->sceneObject(), root);
+    if (!ground) return "the layout has no active PaintableGround: no ground to paint";
+    return "";
+}
+
 }  // namespace
 
 Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator,
@@ -166,6 +191,14 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         co_return;
     }
 
+    if (std::string fault = LayoutFault(*levelTemplate, levelModel->playerCount()); !fault.empty()) {
+        Ctx().log.Error("[Presenter] " + levelModel->templatePath() + ": data file '" +
+                        levelModel->templatePath() + ".json': " + fault);
+        if (onError) onError();
+        co_await engine::NextFrame{};
+        co_return;
+    }
+
     auto& gameViews = _vc->gameViews();
     auto& uiViews = _vc->uiViews();
     auto& templates = _vc->templates();
@@ -211,9 +244,8 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     // Start positions.
     const int playerCount = levelModel->playerCount();
     std::vector<engine::Vector3> spawns = _level->GetPlayerSpawnPositions();
-    if (static_cast<int>(spawns.size()) < playerCount) {
-        Ctx().log.Error("Levelのプレイヤー配置場所が足りません");
-    } else {
+    // Too few positions were refused with the layout above; the check stays for the slicing below.
+    if (static_cast<int>(spawns.size()) >= playerCount) {
         std::vector<engine::Vector3> firstN(spawns.begin(), spawns.begin() + playerCount);
         std::vector<engine::Vector3> shuffled = ListExtensions::ToList(ListExtensions::Shuffle(firstN));
         size_t pairs = std::min(shuffled.size(), _allPlayerViews.size());

@@ -91,6 +91,20 @@ std::string Deep(int depth) {
 
 TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
     const std::string good = Level("Arena02");
+    std::string arena01;
+    {
+        std::ifstream in(fs::path(PA_SOURCE_ASSETS) / "LevelViews/Arena01.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        arena01 = ss.str();
+    }
+    const std::string noGround = std::regex_replace(
+        arena01,
+        std::regex(R"(,\s*\{\s*"type": "PaintableGround",\s*"_renderer": \{\s*"ref": "Ground"\s*\}\s*\})"),
+        "");
+    const std::string oneSpawn =
+        std::regex_replace(arena01, std::regex(R"("_playerSpawnPositions": \[[^\]]*\])"),
+                           R"("_playerSpawnPositions": [{"ref": "PlayerSpawns/Player0"}])");
     const std::vector<Case> cases = {
         {"bad records are skipped, the good one plays",
          "levels.json",
@@ -168,6 +182,47 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
          0,
          {"[Presenter] LevelViews/Arena01: template 'LevelViews/Arena01' has no LevelView on its root"},
          1},
+        {"a layout without its ground",
+         "LevelViews/Arena01.json",
+         noGround,
+         1,
+         0,
+         {"[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': the layout has no active "
+          "PaintableGround: no ground to paint"},
+         1},
+        {"a layout with too few player positions",
+         "LevelViews/Arena01.json",
+         oneSpawn,
+         1,
+         0,
+         {"[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': "
+          "Levelのプレイヤー配置場所が足りません (player positions: 1, players: 2)"},
+         1},
+        // Every shader is built before the scene is loaded, also one that only code names.
+        {"an empty fragment shader of the balls and walls",
+         "shaders/App_Lit.frag",
+         "",
+         1,
+         1,
+         {"[Shader] 'App/Lit' does not build: shaders/App_Lit.frag: ",
+          "The scene could not be loaded; nothing to play"},
+         0},
+        {"an empty fragment shader of the ground",
+         "shaders/App_Ground.frag",
+         "",
+         1,
+         1,
+         {"[Shader] 'App/Ground' does not build: shaders/App_Ground.frag: ",
+          "The scene could not be loaded; nothing to play"},
+         0},
+        {"a vertex shader of the paint's blit that does not compile",
+         "shaders/Hidden_Blit.vert",
+         "#version 300 es\nvoid main() { gl_Position = undefined_name; }\n",
+         1,
+         1,
+         {"[Shader] 'Hidden/Blit' does not build: shaders/Hidden_Blit.vert: ",
+          "The scene could not be loaded; nothing to play"},
+         0},
         {"a float field too large for a float",
          "LevelViews/Arena01.json",
          R"({"name": "Arena01", "transform": {"position": [0, 1e39, 0]}})",

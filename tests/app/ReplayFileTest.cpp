@@ -123,6 +123,35 @@ TEST(ReplayFile, DamageIsReportedWithItsPlace) {
     }
 }
 
+TEST(ReplayFile, ARepeatedHeaderLineOrACarriageReturnIsRefused) {
+    const std::string good = Write(Sample());
+    // Each header line given twice, the second with another value, is refused at the second.
+    for (const std::string key : {"game", "seed", "size", "autoplay", "levels", "level", "content"}) {
+        const size_t at = good.find("\n" + key + " ") + 1;
+        const size_t end = good.find('\n', at) + 1;
+        std::string line = good.substr(at, end - at);
+        const std::string text = good.substr(0, end) + line + good.substr(end);
+        Replay out;
+        std::string error;
+        EXPECT_FALSE(ParseReplay(text, "r.txt", out, error)) << key;
+        EXPECT_NE(error.find("r.txt: line "), std::string::npos) << error;
+        EXPECT_NE(error.find("(byte offset " + std::to_string(end) + "): a second \"" + key + "\" line"),
+                  std::string::npos)
+            << error;
+    }
+    // Line ends of another system are named with the "\r" shown, not hidden in a quoted line.
+    const size_t frames = good.find("frames\n");
+    Replay out;
+    std::string error;
+    EXPECT_FALSE(
+        ParseReplay(good.substr(0, frames) + "frames\r\n" + good.substr(frames + 7), "r.txt", out, error));
+    EXPECT_NE(error.find("r.txt: line "), std::string::npos) << error;
+    EXPECT_NE(error.find("at byte offset " + std::to_string(frames + 6) + ": the line ends with \"\\r\\n\""),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\r'), std::string::npos) << error;
+}
+
 TEST(ReplayFile, OtherContentIsRefusedNamingTheFilesThatDiffer) {
     Replay r = Sample();
     ContentHash now;

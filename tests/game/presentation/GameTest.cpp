@@ -131,10 +131,16 @@ TEST(Game, BadLevelDataIsLoggedAndTheNextLevelPlays) {
     };
     EXPECT_TRUE(has("[Presenter] Levelがロードできません"));
     EXPECT_TRUE(has("[Presenter] LevelModelが不正です"));
-    EXPECT_TRUE(has("Levelのプレイヤー配置場所が足りません"));
-    // The layout with too few spawn points is still played, then the next one.
+    EXPECT_TRUE(
+        has("[Presenter] LevelViews/Arena01: data file 'LevelViews/Arena01.json': "
+            "Levelのプレイヤー配置場所が足りません (player positions: 6, players: 40)"));
+    // The layout with too few player positions is skipped like the other bad levels: only the
+    // last level, of two players, plays.
     auto lines = PresenterLines(run.Log());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Presenter] Complete Level"), 2);
+    auto lists = ResultLists(run.Log());
+    ASSERT_EQ(lists.size(), 2u);
+    for (const auto& list : lists) EXPECT_EQ(list.size(), 2u);
 }
 
 TEST(Game, SceneEntrySetsTheResolutionTo85PercentOfTheScreen) {
