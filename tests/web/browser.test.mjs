@@ -55,6 +55,10 @@ test('the page loads with no console error, a WebGL 2 context and the arena draw
 
 test('a touch or mouse drag flings the user ball (its paint appears), a cancelled one does not', BOUND, async (t) => {
     const { page, lines, errors } = await openPage(browser);
+    await page.evaluateOnNewDocument(() => {
+        window.vibrations = [];
+        navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+    });
     await page.goto(site.url + '?seed=5');
     await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
     const cdp = await page.createCDPSession();
@@ -99,9 +103,14 @@ test('a touch or mouse drag flings the user ball (its paint appears), a cancelle
     await pull('touchCancel');
     await playFor(1.5);
     const cancelled = await screenshot(page, 'fling-1-cancelled');
+    // Only a released drag is a fling, and the hand feels it: a short buzz, longer for a harder one.
+    const flingBuzzes = () => page.evaluate(() => window.vibrations.filter((v) => typeof v === 'number' && v >= 10 && v <= 50));
+    assert.deepEqual(await flingBuzzes(), [], 'a cancelled drag vibrated like a fling');
     await pull('touchEnd', true);
     await playFor(1.5);
     const flung = await screenshot(page, 'fling-2-released');
+    const buzzes = await flingBuzzes();
+    assert.ok(buzzes.length >= 1 && buzzes[0] > 10, `the fling's vibration: ${JSON.stringify(buzzes)}`);
     // The mouse's left button is a finger too: up the floor this time, after the ball has slowed
     // (measured along the screen's rows, against the same floor width).
     await playFor(2.5);
@@ -254,12 +263,15 @@ test('a seeded autoplay level reaches its result list, the phone vibrating for t
     const results = lines.filter((l) => l.startsWith('[Result]'));
     assert.equal(results.filter((l) => l.endsWith('(you)')).length, 1, results.join('\n'));
     assert.match(results[0], /^\[Result\] 1st \S+ \d+%/);
-    // A short one for each gate the user's ball passed, a long one when he won.
+    // A short one for each gate the user's ball passed, two taps for each rank he rose, and two
+    // taps and a long one when he won.
     await sleep(500);
     const vibrations = await page.evaluate(() => window.vibrations);
     const won = results[0].endsWith('(you)');
+    const RANK_UP = JSON.stringify([20, 40, 20]), WIN = JSON.stringify([80, 60, 80, 60, 200]);
     // (The browser's frames follow its clock, so the gates passed differ from run to run.)
-    assert.deepEqual(vibrations.filter((ms) => ms !== 30), won ? [200] : [], JSON.stringify(vibrations));
+    const others = vibrations.filter((v) => v !== 30 && JSON.stringify(v) !== RANK_UP);
+    assert.deepEqual(others.map((v) => JSON.stringify(v)), won ? [WIN] : [], JSON.stringify(vibrations));
     await waitFor('the end of the game', () => page.evaluate(() => document.getElementById('message').textContent
         .includes('ended')), 30_000);
     assert.deepEqual(errors, []);

@@ -1,0 +1,154 @@
+// The play's answers on screen, on the real scene: a burst in the player's colour where his ball
+// takes a gate, the 3-2-1 of the last seconds, "+n %" when the user's share grew, his plate's
+// pulse when his rank changes, and the shake and stop of a hard hit, off when calm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/UiRect.h"
+#include "game/actors/GateSpawner.h"
+#include "game/actors/GateView.h"
+#include "game/actors/PlayerView.h"
+#include "game/presentation/LevelFeedback.h"
+#include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ViewController.h"
+#include "game/views/CountdownView.h"
+#include "game/views/GatePopupView.h"
+#include "game/views/NamePlateView.h"
+#include "game/views/RankingViews.h"
+#include "kit/Views/FxView.h"
+
+using namespace engine;
+
+namespace {
+
+template <class F>
+bool RunUntil(GameRun& run, float seconds, F done) {
+    const double end = run.ctx->time.time + seconds;
+    while (run.ctx->time.time < end) {
+        if (done()) return true;
+        run.loop->RunFrame(1.0f / 60.0f);
+    }
+    return done();
+}
+
+bool Playing(GameRun& run) {
+    Presenter* p = run.presenter();
+    return p && p->isStarted() && run.game->rule() && run.game->rule()->isPlayingLevel();
+}
+
+PlayerView* UserBall(GameRun& run) {
+    auto& balls = run.presenter()->allPlayerViews();
+    return balls.empty() ? nullptr : balls.front().get();
+}
+
+}  // namespace
+
+TEST(LevelFeedbackTest, AGateBurstsInThePlayersColourAndTheLastSecondsCountDown) {
+    GameRun run;
+    ASSERT_TRUE(run.Start(6, {Level("Arena01", 1, false, 14)}, /*autoplay=*/false));
+    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    LevelFeedback& feedback = run.presenter()->feedback();
+    GateSpawner* spawner = run.presenter()->gateSpawner();
+    GateView* gate = nullptr;
+    ASSERT_TRUE(RunUntil(run, 9, [&] {
+        for (auto& info : spawner->infoList())
+            if (info && info->alive && info->gate) gate = info->gate.get();
+        return gate != nullptr;
+    }));
+    const int before = feedback.burstsPlayed();
+    PlayerView* ball = UserBall(run);
+    const Vector3 g = gate->transform().position();
+    ball->rigidbody()->MovePosition(Vector3(g.x, ball->rigidbody()->position().y, g.z));
+    ASSERT_TRUE(RunUntil(run, 2, [&] { return feedback.burstsPlayed() > before; }));
+
+    // The burst plays where the gate was, in the user's colour.
+    const Color c = run.game->rule()->player()->color();
+    bool seen = false;
+    for (auto* fx : run.vc->gameViews()
+                        .fxRoot()
+                        ->sceneObject()
+                        .GetComponentsInChildren<Tessel::Scripts::Views::FxView>())
+        if (auto* ps = fx->sceneObject().GetComponent<ParticleSystem>(); ps && ps->IsAlive(true)) {
+            EXPECT_EQ(ps->main.startColor.r, c.r);
+            EXPECT_EQ(ps->main.startColor.g, c.g);
+            EXPECT_EQ(ps->main.startColor.b, c.b);
+            EXPECT_LT((fx->transform().position() - g).magnitude(), 3.0f);
+            seen = true;
+        }
+    EXPECT_TRUE(seen) << "no burst is playing";
+
+    // The countdown shows 3, 2, 1 in turn over the last seconds and is gone when time is up.
+    CountdownView* countdown = run.vc->guidance().countdown();
+    ASSERT_NE(countdown, nullptr);
+    std::vector<int> shown;
+    RunUntil(run, 14, [&] {
+        if (countdown->shown() && (shown.empty() || shown.back() != countdown->shown()))
+            shown.push_back(countdown->shown());
+        return !Playing(run);
+    });
+    EXPECT_EQ(shown, (std::vector<int>{3, 2, 1}));
+    run.loop->RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(countdown->shown(), 0);
+}
+
+TEST(LevelFeedbackTest, ShareGainsRankChangesAndHardHitsAnswerAndCalmStopsTheJolts) {
+    GameRun run;
+    ASSERT_TRUE(run.Start(8, {Level("Arena01", 2, false, 30)}, /*autoplay=*/false));
+    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    LevelFeedback& feedback = run.presenter()->feedback();
+    GatePopupView* popups = run.vc->guidance().gatePopups();
+    const auto user = run.game->rule()->player();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) run.loop->RunFrame(1.0f / 60.0f);
+    };
+
+    // "+n %" only when the share grew since the last ranking.
+    popups->Clear();
+    feedback.ShareRanked(10, user->color());
+    EXPECT_EQ(popups->liveCount(), 0);
+    feedback.ShareRanked(14, user->color());
+    ASSERT_EQ(popups->liveTexts(), (std::vector<std::string>{"+4 %"}));
+    feedback.ShareRanked(12, user->color());
+    EXPECT_EQ(popups->liveCount(), 1);
+
+    // A changed rank: the user's plate swells and settles.
+    UiRect* plate = run.vc->uiViews().ranking()->FindPlate(user->guid())->rectTransform();
+    feedback.UserRankChanged(user->guid(), 2, 1);
+    frames(6);
+    EXPECT_GT(plate->localScale().x, 1.01f);
+    frames(40);
+    EXPECT_FLOAT_EQ(plate->localScale().x, 1.0f);
+
+    // A soft hit does nothing; a hard one shakes the camera and holds the ball still a moment.
+    RigidBody* body = UserBall(run)->rigidbody();
+    feedback.UserHit(LevelFeedback::kHardHit * 0.5f, false);
+    EXPECT_EQ(feedback.shakesPlayed(), 0);
+    body->SetVelocity(Vector3(6, 0, 0));
+    feedback.UserHit(LevelFeedback::kHardHit + 3, false);
+    EXPECT_EQ(feedback.shakesPlayed(), 1);
+    EXPECT_EQ(feedback.hitStopsPlayed(), 1);
+    frames(1);
+    EXPECT_EQ(body->velocity().magnitude(), 0.0f);
+    frames(12);
+    EXPECT_GT(body->velocity().magnitude(), 1.0f) << "the ball was not let go with its velocity";
+
+    // While the user pulls, a hard hit shakes but does not hold the ball (his release must count).
+    feedback.UserHit(LevelFeedback::kHardHit + 3, true);
+    EXPECT_EQ(feedback.shakesPlayed(), 2);
+    EXPECT_EQ(feedback.hitStopsPlayed(), 1);
+
+    // Calm: no shake, no stop.
+    feedback.SetCalm(true);
+    frames(90);  // past the stop's cooldown
+    feedback.UserHit(LevelFeedback::kHardHit + 3, false);
+    EXPECT_EQ(feedback.shakesPlayed(), 2);
+    EXPECT_EQ(feedback.hitStopsPlayed(), 1);
+}
