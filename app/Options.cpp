@@ -26,7 +26,10 @@ std::string UsageText() {
            "  --simulate N       balancing run: N levels headless, every ball played by the computer\n"
            "  --jobs J           processes side by side for --simulate (default: one per core)\n"
            "  --report DIR       where --simulate writes its report (default report)\n"
-           "  --mute             no sound for this run\n";
+           "  --mute             no sound for this run\n"
+           "  --fixedstep        every frame is 1/60 s of game time, however fast the screen draws\n"
+           "                     (so a seeded run plays as it does headless; on with --seed and "
+           "--autoplay)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -105,6 +108,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.simulateWorker = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--fixedstep") {
+            o.fixedStep = true;
         } else {
             error = "unknown option " + a;
             return false;

@@ -181,6 +181,13 @@ bool ReplaySession::NextFrame(float& deltaTime, double& realtime) {
     return true;
 }
 
+bool ReplaySession::PeekDeltaTime(int k, float& deltaTime) const {
+    const size_t i = static_cast<size_t>(frame_) + static_cast<size_t>(k);
+    if (!playing_ || k < 0 || i >= replay_.frames.size()) return false;
+    deltaTime = replay_.frames[i].deltaTime;
+    return true;
+}
+
 void ReplaySession::EndFrame(float deltaTime, double realtime) {
     if (playing_ || !writer_.isOpen() || !system_) return;
     ReplayFrame f;

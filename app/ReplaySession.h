@@ -29,6 +29,8 @@ class ReplaySession {
     bool Start(engine::EngineContext& ctx, uint64_t seed, bool autoplay, std::string& error);
     // Playback: the next frame's time step and wall clock; false after the last frame.
     bool NextFrame(float& deltaTime, double& realtime);
+    // Playback: the time step of the k-th frame after the last one played; false past the end.
+    bool PeekDeltaTime(int k, float& deltaTime) const;
     // Recording: writes the frame that has just run.
     void EndFrame(float deltaTime, double realtime);
     // Writes the end of a recording.
