@@ -207,7 +207,18 @@ bool GameApp::GameFrame(bool drawScreen) {
             s.loop->RunFrame(static_cast<float>(std::min(dt, 0.25)), now);
         }
         if (s.replay && !replaying)
-            s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup);
+            s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup,
+                               status.stateCheck());
+        if (replaying) {
+            std::string desync, paintOnly;
+            const bool same = s.replay->CheckState(status.stateCheck(), desync, paintOnly);
+            if (!paintOnly.empty()) ctx.log.Error(paintOnly);
+            if (!same) {
+                ctx.log.Error(desync);
+                s.exitCode = 3;
+                return false;
+            }
+        }
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();
         if (options_.benchmark) {

@@ -185,6 +185,9 @@ void ReplayWriter::WriteFrame(const ReplayFrame& frame) {
         }
     }
     line += '\n';
+    // The state fingerprint goes on a line of its own after the frame's.
+    if (frame.hasStateHash)
+        line += "s " + HashToHex(frame.stateHash) + " " + HashToHex(frame.paintHash) + "\n";
     std::fputs(line.c_str(), file_);
     ++frames_;
 }
@@ -325,6 +328,23 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             }
             return true;
         }
+        if (f[0] == "s") {
+            // The state fingerprints of the frame just read.
+            uint64_t hash = 0, paint = 0;
+            if (out.frames.empty() || out.frames.back().hasStateHash) {
+                error = r.At("a state line (\"s HASH PAINT\") belongs after a frame line, once", frameNo - 1);
+                return false;
+            }
+            if (f.size() != 3 || !HexToHash(f[1], hash) || !HexToHash(f[2], paint)) {
+                error = r.At("bad state line \"" + line.substr(0, 40) + "\" (two hashes of 16 hex digits)",
+                             frameNo - 1);
+                return false;
+            }
+            out.frames.back().hasStateHash = true;
+            out.frames.back().stateHash = hash;
+            out.frames.back().paintHash = paint;
+            continue;
+        }
         if (f[0] != "f") {
             error =
                 r.At("expected a frame line (\"f …\") or the end line, found \"" + line.substr(0, 40) + "\"",
@@ -341,6 +361,12 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
     }
     error = name + ": truncated at byte offset " + std::to_string(text.size()) + " after frame " +
             std::to_string(out.frames.size()) + " (the end line is missing)";
+    return false;
+}
+
+bool Replay::hasStateHashes() const {
+    for (const auto& f : frames)
+        if (f.hasStateHash) return true;
     return false;
 }
 

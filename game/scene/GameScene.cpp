@@ -48,6 +48,9 @@ bool GameScene::isPlayingLevel() const {
 int GameScene::levelsEnded() const {
     return _presenter ? _presenter->levelsEnded() : 0;
 }
+StateCheck GameScene::stateCheck() const {
+    return _presenter ? _presenter->stateCheck() : StateCheck{};
+}
 int GameScene::targetFrameRate() const {
     return Ctx().time.targetFrameRate;
 }
