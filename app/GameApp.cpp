@@ -212,7 +212,7 @@ bool GameApp::GameFrame(bool drawScreen) {
         if (replaying) {
             std::string desync, paintOnly;
             const bool same = s.replay->CheckState(status.stateCheck(), desync, paintOnly);
-            if (!paintOnly.empty()) ctx.log.Error(paintOnly);
+            if (!paintOnly.empty()) ctx.log.Info(paintOnly);  // a note: another rasteriser, not a fault
             if (!same) {
                 ctx.log.Error(desync);
                 s.exitCode = 3;
