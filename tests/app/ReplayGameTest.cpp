@@ -116,6 +116,10 @@ TEST(ReplayGame, WindowedGameUnderXvfbReplaysInAWindowAndHeadless) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     ASSERT_NE(recorded.output.find(", windowed"), std::string::npos) << recorded.output;
     ASSERT_FALSE(ResultLines(GameLines(recorded)).empty());
+    // A seeded autoplay game in a window steps 1/60 s a frame, as headless: the same game.
+    EXPECT_NE(recorded.output.find(", fixed step"), std::string::npos) << recorded.output;
+    auto headlessRun = RunGame("--headless --levels 1 --seed 12", assets.env());
+    EXPECT_EQ(GameLines(headlessRun), GameLines(recorded));
 
     auto window = RunGame("--replay " + file, env, xvfb);
     EXPECT_EQ(window.exitCode, 0) << window.output;
