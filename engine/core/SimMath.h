@@ -5,7 +5,8 @@
 // powf differently; these give the same bits on both, so a seeded game is one game everywhere.
 // Each is evaluated in double and rounded once to float: within one unit in the last place of
 // the float result (nearly always the correctly rounded one) for the arguments a game meets
-// (trigonometry up to about 1e6 radians; beyond that it stays deterministic but loses accuracy).
+// (trigonometry up to about 1e6 radians; beyond that it stays deterministic and within [-1, 1]
+// but loses accuracy).
 //
 // This header is self-contained (only <cmath> for the exact sqrt, floor, frexp and ldexp):
 // Bullet's build includes a copy of it from its btScalar.h, so that Bullet's btSin, btCos,
@@ -54,6 +55,9 @@ inline double CosKernel(double r) {
 
 // x = k * pi/2 + r with |r| <= about pi/4; returns r and the quadrant k mod 4.
 inline double ReduceQuadrant(double x, int& quadrant) {
+    // Far out the three-part reduction loses every digit; an exact remainder by the double
+    // nearest 2 pi keeps the result a sine or cosine of something, if not of x.
+    if (std::fabs(x) > 0x1p30) x = std::fmod(x, 2 * kPi);
     const double k = std::nearbyint(x * kTwoOverPi);
     const double r = ((x - k * kPiO2_1) - k * kPiO2_2) - k * kPiO2_3;
     double q = std::fmod(k, 4.0);  // exact

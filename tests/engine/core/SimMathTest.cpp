@@ -142,6 +142,13 @@ TEST(SimMath, SpecialValuesAreTheCLibrarysOnes) {
         {"pow 2 10", SM::Pow(2.0f, 10.0f), 1024.0f},
         {"pow 2 200", SM::Pow(2.0f, 200.0f), inf},
     };
+    // Far out, the trigonometry stays a sine and a cosine (the game never goes there, but Bullet
+    // must never get a NaN out of a large angle).
+    for (float x : {1e10f, -3e20f, 3.4e38f}) {
+        EXPECT_LE(std::fabs(SM::Sin(x)), 1.0f) << x;
+        EXPECT_LE(std::fabs(SM::Cos(x)), 1.0f) << x;
+        EXPECT_FALSE(std::isnan(SM::Tan(x))) << x;
+    }
     for (const Case& c : cases) {
         if (std::isnan(c.want)) {
             EXPECT_TRUE(std::isnan(c.got)) << c.what << " gave " << c.got;
