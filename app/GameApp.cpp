@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/BenchmarkReport.h"
+#include "app/FramePacer.h"
 #include "app/LevelChoice.h"
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
@@ -46,6 +47,10 @@ struct GameApp::State {
     std::unique_ptr<ReplaySession> replay;        // --record or --replay
     std::unique_ptr<engine::WavWriter> audioOut;  // --audio-out
     bool replaying = false;
+    // Every frame is 1/60 s of game time (headless runs always are); a window or a browser
+    // is then paced by the wall clock, with catching up.
+    bool fixedStep = false;
+    FramePacer pacer;
     // the three steps
     int exitCode = 1;  // until Start succeeds
     bool started = false;
@@ -90,6 +95,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     }
     s.headless = s.backend->isHeadless();
     s.autoplay = replaying ? options_.autoplay : options_.autoplay || s.headless;
+    // A seeded autoplay game plays the same everywhere: frames of the headless length.
+    s.fixedStep = !s.headless && !replaying && (options_.fixedStep || (options_.seed && s.autoplay));
     if (s.replay && !s.replay->Start(ctx, seed, s.autoplay, replayError)) {
         std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
         s.exitCode = 2;
@@ -169,7 +176,7 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
                   : s.backend->isFullScreen() ? ", full screen " + std::to_string(ctx.screen.windowWidth) +
                                                     "x" + std::to_string(ctx.screen.windowHeight)
                                               : ", windowed") +
-                 (s.autoplay ? ", autoplay" : ""));
+                 (s.autoplay ? ", autoplay" : "") + (s.fixedStep ? ", fixed step" : ""));
 
     s.bench.Start();
     StopSignals::Install(!s.headless);
@@ -184,23 +191,46 @@ bool GameApp::Frame() {
     if (s.backend->isPaused()) {
         // Nothing runs and the wall clock stands still: no burst of frames on return.
         s.lastWallClock = -1;
+        s.pacer.Reset();
         return true;
     }
+    if (int signal = StopSignals::Received()) {
+        s.exitCode = StopSignals::ExitCode(signal);
+        return false;
+    }
+    // Frames of a set length (fixed step, or a replay's recorded ones) in a window or a
+    // browser: as many as the wall clock asks for, the screen drawn for the last of them.
+    if (!s.headless && (s.fixedStep || s.replaying)) {
+        const double fixedFrame = 1.0 / 60.0;
+        const int due = s.pacer.FramesDue(s.backend->wallClockSeconds(), [&](int k) {
+            if (!s.replaying) return fixedFrame;
+            float dt = 0;
+            return s.replay->PeekDeltaTime(k, dt) ? static_cast<double>(dt) : fixedFrame;
+        });
+        for (int i = 0; i < due; ++i)
+            if (!GameFrame(i + 1 == due)) return false;
+        return true;
+    }
+    return GameFrame(true);
+}
+
+bool GameApp::GameFrame(bool drawScreen) {
+    State& s = *state_;
     engine::EngineContext& ctx = *s.ctx;
     engine::RenderSystem& render = ctx.render();
     const IGameStatus& status = *s.game;
     const float fixedFrame = 1.0f / 60.0f;
     std::string replayError;
     const bool replaying = s.replaying;
-    if (int signal = StopSignals::Received()) {
-        s.exitCode = StopSignals::ExitCode(signal);
-        return false;
-    }
     {
-        // Headless runs draw the arena and the UI only when a screenshot is due.
+        // Headless runs draw the arena and the UI only when a screenshot is due; a window
+        // that catches up draws only the last frame it runs.
         const bool shotDue = s.shots->BeginFrame(status, ctx.time.time);
         const bool hookScreen = hooks_.screenWanted && hooks_.screenWanted(*s.game);
-        if (s.headless) render.SetScreenDrawEnabled(shotDue || hookScreen);
+        if (s.headless)
+            render.SetScreenDrawEnabled(shotDue || hookScreen);
+        else
+            render.SetScreenDrawEnabled(drawScreen || shotDue || hookScreen);
 
         const double cpuStart = options_.benchmark ? BenchmarkReport::ThreadCpuMs() : -1;
         auto frameStart = Clock::now();
@@ -209,7 +239,7 @@ bool GameApp::Frame() {
         if (replaying) {
             if (!s.replay->NextFrame(replayDt, replayClock)) return false;
             s.loop->RunFrame(replayDt, replayClock);
-        } else if (s.headless) {
+        } else if (s.headless || s.fixedStep) {
             s.loop->RunFrame(fixedFrame);
         } else {
             double now = s.backend->wallClockSeconds();
@@ -219,11 +249,21 @@ bool GameApp::Frame() {
         }
         if (s.replay && !replaying &&
             !s.replay->EndFrame(static_cast<float>(ctx.time.unscaledDeltaTime), ctx.time.realtimeSinceStartup,
-                                replayError)) {
+                                status.stateCheck(), replayError)) {
             // The recording cannot go on: the run stops here rather than play on unrecorded.
             std::fprintf(stderr, "paint-arena: %s\n", replayError.c_str());
             s.exitCode = 1;
             return false;
+        }
+        if (replaying) {
+            std::string desync, paintOnly;
+            const bool same = s.replay->CheckState(status.stateCheck(), desync, paintOnly);
+            if (!paintOnly.empty()) ctx.log.Info(paintOnly);  // a note: another rasteriser, not a fault
+            if (!same) {
+                ctx.log.Error(desync);
+                s.exitCode = 3;
+                return false;
+            }
         }
         if (hooks_.afterFrame && !hooks_.afterFrame(*s.game)) return false;
         auto frameEnd = Clock::now();

@@ -52,6 +52,8 @@ class GameApp {
 
   private:
     struct State;
+    // Runs one game frame (the screen drawn or not); false once the app should end.
+    bool GameFrame(bool drawScreen);
     Options options_;
     Hooks hooks_;
     std::unique_ptr<State> state_;

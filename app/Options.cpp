@@ -33,7 +33,10 @@ std::string UsageText() {
            "  --compare A B      with --simulate: play the same levels on content folders A and B\n"
            "                     and write a report that sets them side by side\n"
            "  --mute             no sound for this run\n"
-           "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n";
+           "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n"
+           "  --fixedstep        every frame is 1/60 s of game time, however fast the screen draws\n"
+           "                     (so a seeded run plays as it does headless; on with --seed and "
+           "--autoplay)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -146,6 +149,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.simulateWorker = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--fixedstep") {
+            o.fixedStep = true;
         } else {
             error = "unknown option " + engine::CutForMessage(a);
             return false;

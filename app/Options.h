@@ -20,6 +20,9 @@ struct Options {
     bool benchmark = false;
     bool mute = false;     // no sound this run (the stored sound setting is kept)
     std::string audioOut;  // a WAV file of the run's mix
+    // Every frame advances the game by 1/60 s, as headless runs do, however fast the window or
+    // the browser draws; a seeded autoplay run does so without asking.
+    bool fixedStep = false;
     // Designer tools (app/ReplaySession.h, app/Simulation.h).
     std::string recordFile;
     std::string replayFile;

@@ -183,7 +183,11 @@ std::string ReplayFrameText(const ReplayFrame& frame) {
             line += " " + std::to_string(static_cast<int>(e.x)) + " " + std::to_string(static_cast<int>(e.y));
         }
     }
-    return line + '\n';
+    line += '\n';
+    // The state fingerprint goes on a line of its own after the frame's.
+    if (frame.hasStateHash)
+        line += "s " + HashToHex(frame.stateHash) + " " + HashToHex(frame.paintHash) + "\n";
+    return line;
 }
 
 ReplayWriter::~ReplayWriter() {
@@ -401,6 +405,23 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
             }
             return true;
         }
+        if (f[0] == "s") {
+            // The state fingerprints of the frame just read.
+            uint64_t hash = 0, paint = 0;
+            if (out.frames.empty() || out.frames.back().hasStateHash) {
+                error = r.At("a state line (\"s HASH PAINT\") belongs after a frame line, once", frameNo - 1);
+                return false;
+            }
+            if (f.size() != 3 || !HexToHash(f[1], hash) || !HexToHash(f[2], paint)) {
+                error = r.At("bad state line \"" + line.substr(0, 40) + "\" (two hashes of 16 hex digits)",
+                             frameNo - 1);
+                return false;
+            }
+            out.frames.back().hasStateHash = true;
+            out.frames.back().stateHash = hash;
+            out.frames.back().paintHash = paint;
+            continue;
+        }
         if (f[0] != "f") {
             error = r.At(
                 "expected a frame line (\"f …\") or the end line, found \"" + CutForMessage(line, 40) + "\"",
@@ -429,6 +450,12 @@ bool ParseReplay(const std::string& text, const std::string& name, Replay& out, 
         "byte offset " + std::to_string(text.size()) + " after frame " + std::to_string(out.frames.size()),
         "truncated at byte offset " + std::to_string(text.size()) + " after frame " +
             std::to_string(out.frames.size()) + " (the end line is missing)");
+}
+
+bool Replay::hasStateHashes() const {
+    for (const auto& f : frames)
+        if (f.hasStateHash) return true;
+    return false;
 }
 
 bool CheckReplayContent(const Replay& replay, const ContentHash& now, const std::string& name,

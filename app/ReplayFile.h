@@ -34,6 +34,11 @@ struct ReplayFrame {
     float deltaTime = 0;  // the frame's real time step, as the frame loop was given it
     double realtime = 0;  // the wall clock after the frame (seconds since start)
     std::vector<ReplayEvent> events;
+    // The game's state fingerprints taken in this frame (a line "s HASH PAINT" after the
+    // frame's line), when it took them; replays recorded before there were such lines have none.
+    bool hasStateHash = false;
+    uint64_t stateHash = 0;  // balls and values
+    uint64_t paintHash = 0;  // the painted samples per player
     bool operator==(const ReplayFrame&) const = default;
 };
 
@@ -54,6 +59,8 @@ struct Replay {
     // A cut-off file read with `partial`: where it stops ("byte offset 4567 in frame 120"); empty
     // for a whole file.
     std::string cutOff;
+    // Any frame carries a state fingerprint: playback then checks every frame against them.
+    bool hasStateHashes() const;
 };
 
 // The header's lines, up to and with "frames", and one frame's line, as the writer writes them.

@@ -182,15 +182,57 @@ bool ReplaySession::NextFrame(float& deltaTime, double& realtime) {
     return true;
 }
 
-bool ReplaySession::EndFrame(float deltaTime, double realtime, std::string& error) {
+bool ReplaySession::PeekDeltaTime(int k, float& deltaTime) const {
+    const size_t i = static_cast<size_t>(frame_) + static_cast<size_t>(k);
+    if (!playing_ || k < 0 || i >= replay_.frames.size()) return false;
+    deltaTime = replay_.frames[i].deltaTime;
+    return true;
+}
+
+bool ReplaySession::EndFrame(float deltaTime, double realtime, const StateCheck& state, std::string& error) {
     if (playing_ || !system_) return true;
     ReplayFrame f;
     f.deltaTime = deltaTime;
     f.realtime = realtime;
     f.events = system_->TakeEvents();
+    if (state.count != stateCount_) {
+        stateCount_ = state.count;
+        f.hasStateHash = true;
+        f.stateHash = state.hash;
+        f.paintHash = state.paintHash;
+    }
     if (!writer_.WriteFrame(f, error)) return false;
     ++frame_;
     return true;
+}
+
+bool ReplaySession::CheckState(const StateCheck& state, std::string& error, std::string& warning) {
+    if (!playing_ || frame_ < 1 || frame_ > frameCount()) return true;
+    if (!checked_) {
+        checked_ = true;
+        checking_ = replay_.hasStateHashes();
+    }
+    if (!checking_) return true;
+    const bool taken = state.count != stateCount_;
+    stateCount_ = state.count;
+    const ReplayFrame& recorded = replay_.frames[static_cast<size_t>(frame_ - 1)];
+    if (taken == recorded.hasStateHash && (!taken || state.hash == recorded.stateHash)) {
+        if (taken && state.paintHash != recorded.paintHash && !paintDiffered_) {
+            paintDiffered_ = true;
+            warning = path_ + ": the painted ground differs from the recording from frame " +
+                      std::to_string(frame_) + " (paint hash " + HashToHex(state.paintHash) + ", recorded " +
+                      HashToHex(recorded.paintHash) +
+                      ") while the balls and values agree: this graphics device draws the marks' edges "
+                      "otherwise, and a share may differ by a sample; playback goes on";
+        }
+        return true;
+    }
+    const std::string now = taken ? "state hash " + HashToHex(state.hash) : "no state hash";
+    const std::string then =
+        recorded.hasStateHash ? "recorded " + HashToHex(recorded.stateHash) : "none recorded";
+    error = path_ + ": the game left the recording at frame " + std::to_string(frame_) + " of " +
+            std::to_string(frameCount()) + " (" + now + ", " + then + "); playback stopped there";
+    return false;
 }
 
 bool ReplaySession::Finish(std::string& error) {

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/ReplayFile.h"
+#include "game/presentation/StateHash.h"
 
 namespace engine {
 class EngineContext;
@@ -29,11 +30,20 @@ class ReplaySession {
     bool Start(engine::EngineContext& ctx, uint64_t seed, bool autoplay, std::string& error);
     // Playback: the next frame's time step and wall clock; false after the last frame.
     bool NextFrame(float& deltaTime, double& realtime);
-    // Recording: writes the frame that has just run; false with a message when it could not be
-    // written.
-    bool EndFrame(float deltaTime, double realtime, std::string& error);
+    // Playback: the time step of the k-th frame after the last one played; false past the end.
+    bool PeekDeltaTime(int k, float& deltaTime) const;
+    // Recording: writes the frame that has just run, with the game's state fingerprint when it
+    // took a new one in that frame; false with a message when it could not be written.
+    bool EndFrame(float deltaTime, double realtime, const StateCheck& state, std::string& error);
     // Playback of a cut-off file (--replay-partial): where it stops, else empty.
     const std::string& cutOff() const { return replay_.cutOff; }
+    // Playback, after each frame: compares the game's state fingerprints with the recorded
+    // ones. False, with a message naming the frame, at the first frame where the simulation's
+    // differ (a fingerprint that differs, or one taken in a frame on one side only). Painted
+    // samples that differ (another graphics device rasterises a mark's edge otherwise) are
+    // told once in `warning`, naming the first such frame, and playback goes on. A replay
+    // recorded without fingerprints is not checked.
+    bool CheckState(const StateCheck& state, std::string& error, std::string& warning);
     // Writes the end of a recording.
     bool Finish(std::string& error);
     int framesDone() const { return frame_; }
@@ -46,6 +56,9 @@ class ReplaySession {
     std::string path_;
     Replay replay_;
     int frame_ = 0;
+    int stateCount_ = 0;                       // the game's fingerprints seen so far
+    bool checked_ = false, checking_ = false;  // whether the replay has fingerprints to check
+    bool paintDiffered_ = false;
     ReplayWriter writer_;
     EventSystem* system_ = nullptr;  // owned by the engine context
 };

@@ -1,19 +1,8 @@
 # The WebAssembly build (emcmake cmake): Emscripten's toolchain cannot use pkg-config or the
-# host's packages, so Bullet comes from a folder built by scripts/web-bullet, GL ES 3 from
+# host's packages, so Bullet comes from a folder built by scripts/bullet (as natively), GL ES 3 from
 # Emscripten's own WebGL 2 headers, and nlohmann-json and stb from copies of the host's
 # header-only packages in a folder of their own (never -isystem /usr/include: host C and C++
 # headers would leak in).
-
-set(PA_WEB_BULLET_DIR "" CACHE PATH "Bullet for WebAssembly: the folder printed by scripts/web-bullet")
-if(NOT EXISTS "${PA_WEB_BULLET_DIR}/lib/libBulletDynamics.a")
-    message(FATAL_ERROR "PA_WEB_BULLET_DIR='${PA_WEB_BULLET_DIR}' holds no Bullet build; run scripts/web-bullet")
-endif()
-add_library(pa_web_bullet INTERFACE)
-target_include_directories(pa_web_bullet SYSTEM INTERFACE "${PA_WEB_BULLET_DIR}/include/bullet")
-target_link_libraries(pa_web_bullet INTERFACE
-    "${PA_WEB_BULLET_DIR}/lib/libBulletDynamics.a"
-    "${PA_WEB_BULLET_DIR}/lib/libBulletCollision.a"
-    "${PA_WEB_BULLET_DIR}/lib/libLinearMath.a")
 
 set(PA_WEB_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${PA_WEB_HEADERS}/stb")

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/SimMath.h"
+
 namespace engine {
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) {
@@ -50,7 +52,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) {
     Matrix4x4 r;
-    float t = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
+    float t = 1.0f / engine::SimMath::Tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
     r.m[0] = t / aspect;
     r.m[5] = t;
     r.m[10] = (f + n) / (n - f);

@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/SimMath.h"
+
 namespace engine {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     if (n.sqrMagnitude() == 0) return identity();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    float s = engine::SimMath::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, engine::SimMath::Cos(half)};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
@@ -73,14 +75,15 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
                           a.w + (b.w - a.w) * t}
             .normalized();
     }
-    float theta = std::acos(d);
-    float sa = std::sin((1 - t) * theta) / std::sin(theta), sb = std::sin(t * theta) / std::sin(theta);
+    float theta = engine::SimMath::Acos(d);
+    float sa = engine::SimMath::Sin((1 - t) * theta) / engine::SimMath::Sin(theta),
+          sb = engine::SimMath::Sin(t * theta) / engine::SimMath::Sin(theta);
     return {a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = std::fabs(Dot(a.normalized(), b.normalized()));
-    return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
+    return 2.0f * engine::SimMath::Acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::normalized() const {
@@ -93,13 +96,13 @@ Vector3 Quaternion::eulerAngles() const {
     Quaternion q = normalized();
     float sinX = 2 * (q.w * q.x - q.y * q.z);
     sinX = Mathf::Clamp(sinX, -1.0f, 1.0f);
-    float ex = std::asin(sinX);
+    float ex = engine::SimMath::Asin(sinX);
     float ey, ez;
     if (std::fabs(sinX) < 0.9999f) {
-        ey = std::atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y));
-        ez = std::atan2(2 * (q.x * q.y + q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z));
+        ey = engine::SimMath::Atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y));
+        ez = engine::SimMath::Atan2(2 * (q.x * q.y + q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z));
     } else {
-        ey = std::atan2(-2 * (q.x * q.z - q.w * q.y), 1 - 2 * (q.y * q.y + q.z * q.z));
+        ey = engine::SimMath::Atan2(-2 * (q.x * q.z - q.w * q.y), 1 - 2 * (q.y * q.y + q.z * q.z));
         ez = 0;
     }
     auto wrap = [](float deg) { return deg < 0 ? deg + 360.0f : deg; };

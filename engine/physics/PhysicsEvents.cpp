@@ -56,6 +56,7 @@ void PhysicsWorld::GatherPairs() {
         p.colliderA = p.a->instanceId();
         p.colliderB = p.b->instanceId();
         p.key = PairKey(p.colliderA, p.colliderB);
+        p.order = static_cast<uint32_t>(i);
         p.trigger = trigger;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -65,7 +66,9 @@ void PhysicsWorld::GatherPairs() {
                                   swap ? -normal : normal, pt.getDistance()});
         }
     }
-    auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    auto byKey = [](const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    };
     std::sort(gathered_.begin(), gathered_.begin() + static_cast<long>(n), byKey);
     // Several manifolds of one collider pair make one pair.
     size_t w = 0;
@@ -93,6 +96,7 @@ void PhysicsWorld::GatherPairs() {
         if (!grace || !prev.a->registered_ || !prev.b->registered_) continue;
         Pair& keep = NextGathered(n);
         keep.key = prev.key;
+        keep.order = prev.order;
         keep.colliderA = prev.colliderA, keep.colliderB = prev.colliderB;
         keep.a = prev.a, keep.b = prev.b;
         keep.actorA = prev.actorA, keep.actorB = prev.actorB;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SimMath.h"
 #include "engine/physics/BulletParts.h"
 #include "engine/physics/PhysicsActor.h"
 #include "engine/physics/RigidBody.h"
@@ -16,7 +17,7 @@ constexpr float kStep = 0.02f;
 constexpr int kGraceSteps = 2;
 
 float DampingPerSecond(float drag) {
-    return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag);
+    return drag <= 0 ? 0.0f : 1.0f - engine::SimMath::Exp(-drag);
 }
 }  // namespace
 

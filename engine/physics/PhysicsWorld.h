@@ -61,6 +61,9 @@ class PhysicsWorld {
   private:
     struct Pair {
         uint64_t key = 0;
+        // Where the pair's manifold stands in Bullet's list: orders the manifolds of one pair,
+        // so that their contacts join in the same order with every standard library's sort.
+        uint32_t order = 0;
         int colliderA = 0, colliderB = 0;  // instance ids
         Collider* a = nullptr;
         Collider* b = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/SimMath.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GraphicsState.h"
 #include "engine/scene/SceneObject.h"
@@ -121,7 +122,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
         hy = orthographicSize;
         hx = hy * aspect();
     } else {
-        hy = d * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+        hy = d * engine::SimMath::Tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
         hx = hy * aspect();
     }
     const Transform& t = transform();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/SimMath.h"
 #include "engine/render/Gl.h"
 
 namespace engine {
@@ -46,7 +47,8 @@ void BuildSphere(Mesh& m) {
         for (int j = 0; j <= segments; ++j) {
             float u = float(j) / segments;
             float th = u * 2 * Mathf::PI;
-            Vector3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            Vector3 n{engine::SimMath::Sin(phi) * engine::SimMath::Cos(th), engine::SimMath::Cos(phi),
+                      engine::SimMath::Sin(phi) * engine::SimMath::Sin(th)};
             AddVert(m, n * r, n, {u, 1 - v});
         }
     }
@@ -94,7 +96,7 @@ void BuildCylinder(Mesh& m) {
     const float r = 0.5f, h = 1.0f;
     for (int j = 0; j <= segments; ++j) {
         float u = float(j) / segments, th = u * 2 * Mathf::PI;
-        Vector3 n{std::cos(th), 0, std::sin(th)};
+        Vector3 n{engine::SimMath::Cos(th), 0, engine::SimMath::Sin(th)};
         AddVert(m, {n.x * r, -h, n.z * r}, n, {u, 0});
         AddVert(m, {n.x * r, h, n.z * r}, n, {u, 1});
     }
@@ -115,8 +117,8 @@ void BuildCylinder(Mesh& m) {
         uint32_t first = static_cast<uint32_t>(m.vertices.size());
         for (int j = 0; j <= segments; ++j) {
             float th = float(j) / segments * 2 * Mathf::PI;
-            AddVert(m, {std::cos(th) * r, y, std::sin(th) * r}, n,
-                    {0.5f + std::cos(th) * 0.5f, 0.5f + std::sin(th) * 0.5f});
+            AddVert(m, {engine::SimMath::Cos(th) * r, y, engine::SimMath::Sin(th) * r}, n,
+                    {0.5f + engine::SimMath::Cos(th) * 0.5f, 0.5f + engine::SimMath::Sin(th) * 0.5f});
         }
         for (int j = 0; j < segments; ++j) {
             uint32_t a = first + static_cast<uint32_t>(j), b = a + 1;

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/SimMath.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -61,7 +62,7 @@ Vector3 RandomUnit(Random& r) {
     float z = r.Range(-1.0f, 1.0f);
     float a = r.Range(0.0f, 2 * Mathf::PI);
     float s = std::sqrt(std::max(0.0f, 1 - z * z));
-    return {s * std::cos(a), s * std::sin(a), z};
+    return {s * engine::SimMath::Cos(a), s * engine::SimMath::Sin(a), z};
 }
 float MaxAbs(Vector3 v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
@@ -164,16 +165,17 @@ void ParticleSystem::EmitOne(const EmitFrame& f) {
         case ShapeModule::Kind::Circle: {
             float a = r.Range(0.0f, 2 * Mathf::PI);
             float d = shape.radius * std::sqrt(r.value());
-            dir = {std::cos(a), 0, std::sin(a)};
+            dir = {engine::SimMath::Cos(a), 0, engine::SimMath::Sin(a)};
             pos = dir * d;
             break;
         }
         case ShapeModule::Kind::Cone: {
             float a = r.Range(0.0f, 2 * Mathf::PI);
             float k = std::sqrt(r.value());
-            pos = Vector3{std::cos(a), std::sin(a), 0} * (shape.radius * k);
+            pos = Vector3{engine::SimMath::Cos(a), engine::SimMath::Sin(a), 0} * (shape.radius * k);
             float spread = shape.angle * Mathf::Deg2Rad * k;
-            dir = {std::sin(spread) * std::cos(a), std::sin(spread) * std::sin(a), std::cos(spread)};
+            dir = {engine::SimMath::Sin(spread) * engine::SimMath::Cos(a),
+                   engine::SimMath::Sin(spread) * engine::SimMath::Sin(a), engine::SimMath::Cos(spread)};
             break;
         }
         case ShapeModule::Kind::Box: {

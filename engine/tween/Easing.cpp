@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/SimMath.h"
+
 namespace engine {
 
 namespace {
@@ -28,7 +30,7 @@ float OutBounce(float t) {
 }
 
 float InOutPow(float t, float p) {
-    return t < 0.5f ? std::pow(2 * t, p) / 2 : 1 - std::pow(-2 * t + 2, p) / 2;
+    return t < 0.5f ? engine::SimMath::Pow(2 * t, p) / 2 : 1 - engine::SimMath::Pow(-2 * t + 2, p) / 2;
 }
 
 }  // namespace
@@ -40,11 +42,11 @@ float EaseValue(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - engine::SimMath::Cos(t * kPi / 2);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return engine::SimMath::Sin(t * kPi / 2);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(engine::SimMath::Cos(kPi * t) - 1) / 2;
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
@@ -54,28 +56,29 @@ float EaseValue(Ease ease, float t) {
         case Ease::InCubic:
             return t * t * t;
         case Ease::OutCubic:
-            return 1 - std::pow(1 - t, 3.0f);
+            return 1 - engine::SimMath::Pow(1 - t, 3.0f);
         case Ease::InOutCubic:
             return InOutPow(t, 3);
         case Ease::InQuart:
             return t * t * t * t;
         case Ease::OutQuart:
-            return 1 - std::pow(1 - t, 4.0f);
+            return 1 - engine::SimMath::Pow(1 - t, 4.0f);
         case Ease::InOutQuart:
             return InOutPow(t, 4);
         case Ease::InQuint:
             return t * t * t * t * t;
         case Ease::OutQuint:
-            return 1 - std::pow(1 - t, 5.0f);
+            return 1 - engine::SimMath::Pow(1 - t, 5.0f);
         case Ease::InOutQuint:
             return InOutPow(t, 5);
         case Ease::InExpo:
-            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+            return t == 0 ? 0 : engine::SimMath::Pow(2.0f, 10 * t - 10);
         case Ease::OutExpo:
-            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+            return t == 1 ? 1 : 1 - engine::SimMath::Pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
-            return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+            return t < 0.5f ? engine::SimMath::Pow(2.0f, 20 * t - 10) / 2
+                            : (2 - engine::SimMath::Pow(2.0f, -20 * t + 10)) / 2;
         case Ease::InCirc:
             return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc:
@@ -85,15 +88,20 @@ float EaseValue(Ease ease, float t) {
                             : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
         case Ease::InElastic:
             if (t == 0 || t == 1) return t;
-            return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * kElastic);
+            return -engine::SimMath::Pow(2.0f, 10 * t - 10) *
+                   engine::SimMath::Sin((t * 10 - 10.75f) * kElastic);
         case Ease::OutElastic:
             if (t == 0 || t == 1) return t;
-            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * kElastic) + 1;
+            return engine::SimMath::Pow(2.0f, -10 * t) * engine::SimMath::Sin((t * 10 - 0.75f) * kElastic) +
+                   1;
         case Ease::InOutElastic:
             if (t == 0 || t == 1) return t;
-            return t < 0.5f
-                       ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOut)) / 2
-                       : std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOut) / 2 + 1;
+            return t < 0.5f ? -(engine::SimMath::Pow(2.0f, 20 * t - 10) *
+                                engine::SimMath::Sin((20 * t - 11.125f) * kElasticInOut)) /
+                                  2
+                            : engine::SimMath::Pow(2.0f, -20 * t + 10) *
+                                      engine::SimMath::Sin((20 * t - 11.125f) * kElasticInOut) / 2 +
+                                  1;
         case Ease::InBack:
             return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
@@ -102,8 +110,11 @@ float EaseValue(Ease ease, float t) {
         }
         case Ease::InOutBack:
             return t < 0.5f
-                       ? (std::pow(2 * t, 2.0f) * ((kBackInOut + 1) * 2 * t - kBackInOut)) / 2
-                       : (std::pow(2 * t - 2, 2.0f) * ((kBackInOut + 1) * (t * 2 - 2) + kBackInOut) + 2) / 2;
+                       ? (engine::SimMath::Pow(2 * t, 2.0f) * ((kBackInOut + 1) * 2 * t - kBackInOut)) / 2
+                       : (engine::SimMath::Pow(2 * t - 2, 2.0f) *
+                              ((kBackInOut + 1) * (t * 2 - 2) + kBackInOut) +
+                          2) /
+                             2;
         case Ease::InBounce:
             return 1 - OutBounce(1 - t);
         case Ease::OutBounce:

@@ -8,6 +8,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/SimMath.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenCore.h"
@@ -53,7 +54,7 @@ Vector3 RandomDirection(Random& rnd) {
     float z = rnd.Range(-1.0f, 1.0f);
     float phi = rnd.Range(0.0f, 360.0f) * Mathf::Deg2Rad;
     float r = std::sqrt(std::max(0.0f, 1 - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
+    return {r * engine::SimMath::Cos(phi), r * engine::SimMath::Sin(phi), z};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/SimMath.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -56,9 +57,9 @@ void Canvas::Prepare(const Screen& screen) {
     }
     if (referenceResolution.x > 0 && referenceResolution.y > 0) {
         float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-        float lw = std::log2(screen.width / referenceResolution.x),
-              lh = std::log2(screen.height / referenceResolution.y);
-        scaleFactor = std::pow(2.0f, lw + (lh - lw) * m);
+        float lw = engine::SimMath::Log2(screen.width / referenceResolution.x),
+              lh = engine::SimMath::Log2(screen.height / referenceResolution.y);
+        scaleFactor = engine::SimMath::Pow(2.0f, lw + (lh - lw) * m);
     }
     float s = scaleFactor > 0 ? scaleFactor : 1;
     root->SetAnchors({0, 0}, {0, 0});

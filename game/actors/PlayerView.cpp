@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/SimMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -84,7 +85,7 @@ void PlayerView::Update() {
     float k = Mathf::Clamp(_pullLength / _pullRadius, 0.0f, 1.0f);
     t.SetLocalScale(Vector3(1 - 0.3f * k, 1, 1));
     float r = static_cast<float>(Ctx().time.realtimeSinceStartup);
-    float w = k * _amplitudeRadius * std::sin(r * _amplitudeSpeed);
+    float w = k * _amplitudeRadius * engine::SimMath::Sin(r * _amplitudeSpeed);
     if (!_rigidbody) return;
     Vector3 offset(k * _pullDirection.x * _pullRadius, 0, k * _pullDirection.z * _pullRadius + w);
     offset = offset * UnobstructedFraction(offset);

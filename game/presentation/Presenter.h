@@ -15,6 +15,7 @@
 #include "engine/loop/StepRoutine.h"
 #include "engine/scene/Ref.h"
 #include "game/presentation/LevelStats.h"
+#include "game/presentation/StateHash.h"
 #include "game/rules/PlayerResultModel.h"
 #include "kit/GameCycles/IGameRule.h"
 #include "kit/GameCycles/IPresenter.h"
@@ -80,6 +81,11 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     static std::vector<engine::Color> FetchFieldColors(engine::RenderTexture& paint);
     // The current level's players ranked by their share of the painted ground.
     std::vector<PlayerResultModel> CalcRanking();
+    // The painted samples of each player (in the rule's player order) of the last ranking.
+    const std::vector<int>& lastPaintCounts() const { return _paintCounts; }
+    // The fingerprint of the game's state taken with each ranking of the play (every 3 s) and
+    // at each level's end; replays record and check it.
+    StateCheck stateCheck() const { return _stateCheck; }
 
     // Read-only views for tests and tools.
     bool isSetupLevel() const { return _setupLevel; }
@@ -115,6 +121,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     int UserRank(const std::vector<PlayerResultModel>& ranking) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
+    // Takes a new state fingerprint (after a ranking, which counted the paint).
+    void TakeStateCheck();
 
     ViewController* _vc;
     StepRoutineDelegator _coDelegator;
@@ -147,4 +155,6 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
+    std::vector<int> _paintCounts;
+    StateCheck _stateCheck;
 };

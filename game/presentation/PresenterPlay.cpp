@@ -65,6 +65,7 @@ void Presenter::ManualUpdate(float deltaTime) {
             if (_judgeTime <= 0) {
                 _judgeTime = _judgeInterval;
                 std::vector<PlayerResultModel> ranking = CalcRanking();
+                TakeStateCheck();
                 _levelStats.AddSample(PlayedTime(), ranking);
                 const int rank = UserRank(ranking);
                 _sounds->RankingSorted(_userRank, rank);

@@ -6,6 +6,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "game/actors/PlayerView.h"
 #include "game/painting/PaintCamera.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
@@ -61,6 +62,8 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
         }
     }
 
+    _paintCounts = counts;
+
     std::vector<size_t> order(players.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return counts[a] > counts[b]; });
@@ -76,4 +79,23 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
         result.emplace_back(p, rank++, value, p.guid() == userGuid);
     }
     return result;
+}
+
+void Presenter::TakeStateCheck() {
+    StateHash h;
+    for (const auto& view : _allPlayerViews) {
+        if (!view) continue;
+        if (const engine::RigidBody* body = view->rigidbody()) {
+            h.Add(body->position());
+            h.Add(body->velocity());
+            h.Add(body->angularVelocity());
+        }
+    }
+    if (_rule)
+        for (const auto& player : _rule->allPlayers()) h.Add(player->value());
+    // The paint is the graphics device's work: kept apart, since two rasterisers may differ
+    // by a sample at the edge of a mark where the simulation agrees bit for bit.
+    StateHash paint;
+    for (int count : _paintCounts) paint.Add(count);
+    _stateCheck = {_stateCheck.count + 1, h.value(), paint.value()};
 }

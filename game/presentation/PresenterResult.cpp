@@ -55,6 +55,7 @@ engine::StepRoutine Presenter::CoOnFailLevel() {
 engine::StepRoutine Presenter::CoShowResult() {
     auto& uiViews = _vc->uiViews();
     std::vector<PlayerResultModel> ranking = CalcRanking();
+    TakeStateCheck();
     for (auto& row : ranking) {
         static const char* suffix[] = {"th", "st", "nd", "rd"};
         const char* s = row.rank >= 1 && row.rank <= 3 ? suffix[row.rank] : suffix[0];

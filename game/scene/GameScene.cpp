@@ -53,6 +53,10 @@ int GameScene::levelsEnded() const {
 std::string GameScene::settingsNotStored() const {
     return _settings ? _settings->notStored() : std::string();
 }
+
+StateCheck GameScene::stateCheck() const {
+    return _presenter ? _presenter->stateCheck() : StateCheck{};
+}
 int GameScene::targetFrameRate() const {
     return Ctx().time.targetFrameRate;
 }

@@ -56,6 +56,7 @@ class GameScene : public engine::Component, public IGameStatus {
     int targetFrameRate() const override;
     bool nothingToPlay() const override;
     std::string settingsNotStored() const override;
+    StateCheck stateCheck() const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Silent for this run (the command line's --mute), whatever the stored settings say; set

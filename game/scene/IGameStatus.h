@@ -1,4 +1,6 @@
 #pragma once
+#include "game/presentation/StateHash.h"
+
 // What the app may ask of the running game, and nothing more: the app decides when to take a
 // screenshot, when to stop and how fast to pace a window from these answers alone, without
 // knowing the game's views. GameScene answers them.
@@ -20,4 +22,6 @@ class IGameStatus {
     // Why a settings change of this run could not be stored ("" when all were): the run then
     // ends with an error.
     virtual std::string settingsNotStored() const = 0;
+    // The latest fingerprint of the game's state (count 0 until the first ranking).
+    virtual StateCheck stateCheck() const = 0;
 };

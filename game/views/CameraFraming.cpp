@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/SimMath.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 
@@ -22,7 +23,7 @@ float ClampRange(float v, float lo, float hi) {
 
 CameraFraming::CameraFraming(const Camera& camera, const Setup& setup)
     : _rotation(camera.transform().rotation()),
-      _tanHalfFov(std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f)),
+      _tanHalfFov(engine::SimMath::Tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f)),
       _aspect(camera.aspect()),
       _setup(setup) {
     _ballHigh = std::clamp(setup.freeTop - setup.labelHeight - 0.02f, 0.3f, 0.96f);

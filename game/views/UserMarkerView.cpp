@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/SimMath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -25,7 +26,7 @@ std::shared_ptr<Mesh> UserMarkerView::MakeRing(float inner, float outer, int seg
     m->name = "ring";
     for (int i = 0; i <= segments; ++i) {
         const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        const float c = std::cos(a), s = std::sin(a);
+        const float c = engine::SimMath::Cos(a), s = engine::SimMath::Sin(a);
         m->vertices.push_back(Vector3(c * inner, 0, s * inner));
         m->vertices.push_back(Vector3(c * outer, 0, s * outer));
         m->normals.push_back(Vector3::up());
@@ -91,7 +92,8 @@ void UserMarkerView::Place() {
     // The ball's sphere has diameter 1 at scale 1.
     const Vector3 s = body->lossyScale();
     const float ballRadius = 0.5f * std::max(s.x, s.z);
-    const float breath = 0.5f + 0.5f * std::sin(static_cast<float>(Ctx().time.unscaledTime) * 3.0f);
+    const float breath =
+        0.5f + 0.5f * engine::SimMath::Sin(static_cast<float>(Ctx().time.unscaledTime) * 3.0f);
     const float scale = (ballRadius + _gap) / kInner * (1 + _pulse * breath);
     _outerRadius = scale;
     const Vector3 p = body->position();

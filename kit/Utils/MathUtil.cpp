@@ -33,7 +33,11 @@ Vector3 MathUtil::CalcOrthogonalToPlaneVector(Vector3 point, const Math::MPlane&
 
 float MathUtil::CalcTriangle2DArea(Vector2 v1, Vector2 v2, Vector2 v3) {
     // Heron's formula loses most digits for thin triangles; double precision keeps them.
-    auto dist = [](Vector2 p, Vector2 q) { return std::hypot(double(p.x) - q.x, double(p.y) - q.y); };
+    // Not std::hypot: C libraries round it differently, and the game must be the same on all.
+    auto dist = [](Vector2 p, Vector2 q) {
+        const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
     double a = dist(v2, v1);
     double b = dist(v3, v2);
     double c = dist(v1, v3);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SimMath.h"
+
 namespace Tessel::Scripts::Utils {
 
 std::string TimeUtil::ToTimerText(int seconds) {
@@ -13,7 +15,7 @@ std::string TimeUtil::ToTimerText(int seconds) {
 
 int TimeUtil::Digit(int value) {
     if (value == 0) return 1;
-    return static_cast<int>(std::log10(static_cast<float>(value))) + 1;
+    return static_cast<int>(engine::SimMath::Log10(static_cast<float>(value))) + 1;
 }
 
 std::string TimeUtil::PaddingZero(int value, int numOfDigits) {

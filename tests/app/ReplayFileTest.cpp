@@ -31,6 +31,10 @@ Replay Sample() {
                          {K::Move, -1, 1.0 / 3.0, 2.0 / 3.0},
                          {K::Up, -1, 0.5, 0.5},
                          {K::Cancel, 7, 0, 0}}});
+    // The game's state fingerprint of the second frame.
+    r.frames[1].hasStateHash = true;
+    r.frames[1].stateHash = 0x0123456789abcdefull;
+    r.frames[1].paintHash = 0xfedcba9876543210ull;
     r.frames.push_back({1e-6f, 0.3, {{K::Pause, 0, 0, 0}, {K::Resume, 0, 0, 0}, {K::Window, 0, 800, 600}}});
     return r;
 }
@@ -66,8 +70,24 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(out.header.content.total, in.header.content.total);
     ASSERT_EQ(out.header.content.files.size(), 3u);
     EXPECT_EQ(out.header.content.files[2].path, "Templates/Fx/My Effect.json");
-    // Time steps, clocks and positions come back bit for bit.
+    // Time steps, clocks, positions and state fingerprints come back bit for bit.
     EXPECT_EQ(out.frames, in.frames);
+    EXPECT_TRUE(out.hasStateHashes());
+}
+
+TEST(ReplayFile, StateFingerprintsAreLinesOfTheirOwnAndOlderFilesHaveNone) {
+    const std::string text = Write(Sample());
+    // Its own line after the frame it belongs to.
+    EXPECT_NE(text.find(" u -1 0.5 0.5 c 7 0 0\ns 0123456789abcdef fedcba9876543210\nf "), std::string::npos)
+        << text;
+    // A file written before there were fingerprints reads as before, with none to check.
+    std::string older = text;
+    older.erase(older.find("s 0123456789abcdef fedcba9876543210\n"), 36);
+    Replay out;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(older, "old.txt", out, error)) << error;
+    EXPECT_FALSE(out.hasStateHashes());
+    EXPECT_EQ(out.frames.size(), 3u);
 }
 
 TEST(ReplayFile, DamageIsReportedWithItsPlace) {
@@ -107,6 +127,18 @@ TEST(ReplayFile, DamageIsReportedWithItsPlace) {
          replaceLine(thirdFrame, "f 0.1 0.5 d 1 nan 0.5"),
          {"frame 3", "bad pointer position"}},
         {"garbage line", replaceLine(secondFrame, "\x01\x02garbage"), {"frame 2", "expected a frame line"}},
+        {"state line before the first frame",
+         good.substr(0, framesAt) + "s 0123456789abcdef 0123456789abcdef\n" + good.substr(framesAt),
+         {"a state line (\"s HASH PAINT\") belongs after a frame line"}},
+        {"state line twice",
+         good.substr(0, thirdFrame) + "s 0123456789abcdef 0123456789abcdef\n" + good.substr(thirdFrame),
+         {"frame 2", "belongs after a frame line, once"}},
+        {"bad state hash",
+         replaceLine(good.find("\ns ") + 1, "s 12345 0123456789abcdef"),
+         {"frame 2", "bad state line"}},
+        {"paint hash missing",
+         replaceLine(good.find("\ns ") + 1, "s 0123456789abcdef"),
+         {"frame 2", "bad state line"}},
         {"wrong frame count",
          good.substr(0, good.rfind("end ")) + "end 7\n",
          {"the end line counts 7 frames, the file holds 3"}},

@@ -116,6 +116,10 @@ TEST(ReplayGame, WindowedGameUnderXvfbReplaysInAWindowAndHeadless) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     ASSERT_NE(recorded.output.find(", windowed"), std::string::npos) << recorded.output;
     ASSERT_FALSE(ResultLines(GameLines(recorded)).empty());
+    // A seeded autoplay game in a window steps 1/60 s a frame, as headless: the same game.
+    EXPECT_NE(recorded.output.find(", fixed step"), std::string::npos) << recorded.output;
+    auto headlessRun = RunGame("--headless --levels 1 --seed 12", assets.env());
+    EXPECT_EQ(GameLines(headlessRun), GameLines(recorded));
 
     auto window = RunGame("--replay " + file, env, xvfb);
     EXPECT_EQ(window.exitCode, 0) << window.output;
@@ -174,4 +178,93 @@ TEST(ReplayGame, ReplaysThatDoNotFitAreRefusedWithTheirReason) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.output.find("cannot read the replay"), std::string::npos) << r.output;
     }
+}
+
+TEST(ReplayGame, PlaybackStopsAtTheFirstFrameWhoseStateDiffers) {
+    ScratchAssets assets("replay-state", kShortLevels);
+    const std::string file = assets.path("game.replay");
+    auto recorded = RunGame("--headless --levels 2 --seed 5 --record " + file, assets.env());
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string text = ReadFile(file);
+    // A fingerprint with each ranking (every 3 s of play) and at each level's end.
+    std::vector<size_t> stateLines;
+    for (size_t at = text.find("\ns "); at != std::string::npos; at = text.find("\ns ", at + 1))
+        stateLines.push_back(at + 1);
+    ASSERT_GE(stateLines.size(), 6u) << "two levels of 6 and 5 s";
+    // The frame a line belongs to: the frame lines before it.
+    auto frameOf = [&](size_t at) {
+        int n = 0;
+        for (size_t f = text.find("\nf "); f != std::string::npos && f < at; f = text.find("\nf ", f + 1))
+            ++n;
+        return n;
+    };
+    const auto lineEnd = [&](size_t at) { return text.find('\n', at) + 1; };
+    const auto results = ResultLines(GameLines(recorded));
+    ASSERT_EQ(results.size(), 5u);
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // besides the frame
+        int frame;
+    };
+    const size_t third = stateLines[2];
+    const Case cases[] = {
+        {"a fingerprint that differs", text.substr(0, third) + "s 0000000000000000" + text.substr(third + 18),
+         "recorded 0000000000000000", frameOf(third)},
+        {"a fingerprint the recording lacks", text.substr(0, third) + text.substr(lineEnd(third)),
+         "none recorded", frameOf(third)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.text;
+        auto r = RunGame("--headless --replay " + file, assets.env());
+        EXPECT_EQ(r.exitCode, 3) << c.what << "\n" << r.output;
+        EXPECT_NE(r.output.find("the game left the recording at frame " + std::to_string(c.frame) + " of "),
+                  std::string::npos)
+            << c.what << "\n"
+            << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << "\n" << r.output;
+        EXPECT_LT(ResultLines(GameLines(r)).size(), results.size()) << c.what << ": playback went on";
+    }
+    // A fingerprint recorded in a frame where the game takes none (after the first frame).
+    {
+        const size_t first = text.find("\nf ") + 1;
+        std::ofstream(file) << text.substr(0, lineEnd(first)) + "s 0123456789abcdef 0123456789abcdef\n" +
+                                   text.substr(lineEnd(first));
+        auto r = RunGame("--headless --replay " + file, assets.env());
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_NE(r.output.find("at frame 1 of "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("(no state hash, recorded 0123456789abcdef)"), std::string::npos) << r.output;
+    }
+    // Painted samples that differ (as another graphics device may draw them) are told, naming
+    // the first frame, and playback goes on to the same results.
+    {
+        std::ofstream(file) << text.substr(0, third + 19) + "0000000000000000" + text.substr(third + 35);
+        auto r = RunGame("--headless --replay " + file, assets.env());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("the painted ground differs from the recording from frame " +
+                                std::to_string(frameOf(third)) + " (paint hash "),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(ResultLines(GameLines(r)), results);
+    }
+    // A replay recorded before there were fingerprints plays to its end as before.
+    {
+        std::string older;
+        size_t from = 0;
+        for (size_t at : stateLines) {
+            older += text.substr(from, at - from);
+            from = lineEnd(at);
+        }
+        older += text.substr(from);
+        std::ofstream(file) << older;
+        auto r = RunGame("--headless --replay " + file, assets.env());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(GameLines(r), GameLines(recorded));
+    }
+    // The untouched file plays back to the same log.
+    std::ofstream(file) << text;
+    auto again = RunGame("--headless --replay " + file, assets.env());
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(GameLines(again), GameLines(recorded));
 }

@@ -3,13 +3,18 @@
 // that cannot be read kept aside as .bad),
 // vibrations for the user's gates and win,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
-// and offline play once loaded. Screenshots are kept in build-web/browser-screenshots.
+// and offline play once loaded; the seeded two-level game as the native build plays it, and
+// replays going both ways between the two builds. Screenshots are kept in
+// build-web/browser-screenshots.
 //   scripts/build-web && (cd tests/web && node --test)
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-    colourShares, frameCount, gameTime, launchBrowser, openPage, screenshot, sleep, startSite, waitFor,
-    waitForFrames,
+    colourShares, frameCount, gameTime, goldenList, launchBrowser, nativeGame, openPage, runNative, screenshot,
+    sleep, startSite, waitFor, waitForFrames,
 } from './harness.mjs';
 
 // The floor as drawn (the ground material's light grey, lit) and the user's colour in the
@@ -370,4 +375,75 @@ test('problems are told on the page: no WebGL 2, a lost context, an unknown flag
     await badFlag.goto(site.url + '?sed=5');
     await told(badFlag, /does not know: .*sed/, 30_000);
     await badFlag.close();
+});
+
+// The game's own lines of a log: the level starts and ends and the result lists.
+const gameLines = (lines) => lines.filter((l) => /^\[(Presenter|Result)\] /.test(l));
+const SEEDED_GAME = { timeout: 360_000 };
+
+test('the seeded two-level game plays as the native golden list, and its replay plays natively', SEEDED_GAME, async (t) => {
+    const golden = fs.readFileSync(goldenList, 'utf8').split('\n')
+        .filter((l) => l.startsWith('log: ')).map((l) => l.slice(5));
+    const { page, lines, errors } = await openPage(browser);
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pa-web-replay-'));
+    try {
+        const cdp = await page.createCDPSession();
+        await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        await page.goto(site.url + '?seed=1&levels=2&autoplay&record=web.replay');
+        const file = path.join(downloads, 'web.replay');
+        await waitFor('the recording to be downloaded', () => fs.existsSync(file) &&
+            fs.readFileSync(file, 'utf8').includes('\nend '), 330_000, 500);
+        assert.deepEqual(gameLines(lines), gameLines(golden));
+        assert.ok(lines.some((l) => l.includes(', fixed step')), 'the start line says the run steps fixed frames');
+
+        // Natively it plays back to the same results, every fingerprint of the simulation
+        // agreeing (a difference stops the playback with exit code 3 and names the frame).
+        const text = fs.readFileSync(file, 'utf8');
+        assert.ok((text.match(/\ns [0-9a-f]{16} [0-9a-f]{16}\n/g) || []).length >= 20, 'the replay carries state fingerprints');
+        const played = runNative(['--headless', '--replay', file]);
+        assert.equal(played.code, 0, played.lines.join('\n'));
+        assert.deepEqual(gameLines(played.lines), gameLines(golden));
+        // A native recording of the same game is the same file, frame for frame and fingerprint
+        // for fingerprint; only the painted samples' may differ, where SwiftShader colours a
+        // sample at a mark's edge otherwise than llvmpipe.
+        const native = path.join(downloads, 'native.replay');
+        const recorded = runNative(['--headless', '--levels', '2', '--seed', '1', '--log', 'error', '--record', native]);
+        assert.equal(recorded.code, 0, recorded.lines.join('\n'));
+        const withoutPaint = (t) => t.replace(/^(s [0-9a-f]{16}) [0-9a-f]{16}$/gm, '$1');
+        const nativeText = fs.readFileSync(native, 'utf8');
+        assert.ok(withoutPaint(nativeText) === withoutPaint(text), 'the browser\'s and the native recording differ');
+        t.diagnostic(`painted-sample fingerprints that differ: ${
+            nativeText.split('\n').filter((l, i) => l !== text.split('\n')[i]).length} of ${
+            (text.match(/\ns /g) || []).length}`);
+        assert.deepEqual(errors, []);
+    } finally {
+        await page.close();
+        fs.rmSync(downloads, { recursive: true, force: true });
+    }
+});
+
+test('a replay recorded natively plays back in the browser to the same results', SEEDED_GAME, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pa-native-replay-'));
+    const file = path.join(dir, 'native.replay');
+    const { page, lines, errors } = await openPage(browser);
+    try {
+        // Another seed, one level.
+        const recorded = runNative(['--headless', '--levels', '1', '--seed', '7', '--record', file]);
+        assert.equal(recorded.code, 0, recorded.lines.join('\n'));
+        const replay = fs.readFileSync(file);
+        // The test answers for the file (the service worker would otherwise ask the server).
+        await page.setBypassServiceWorker(true);
+        await page.setRequestInterception(true);
+        page.on('request', (r) => (r.url().endsWith('/native.replay')
+            ? r.respond({ status: 200, contentType: 'text/plain', body: replay }) : r.continue()));
+        await page.goto(site.url + '?replay=native.replay');
+        await waitFor('the end of the playback', () => page.evaluate(() =>
+            document.getElementById('message').textContent.includes('ended')), 330_000, 500);
+        assert.deepEqual(gameLines(lines), gameLines(recorded.lines));
+        assert.ok(!lines.some((l) => l.includes('left the recording')), lines.join('\n'));
+        assert.deepEqual(errors, []);
+    } finally {
+        await page.close();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
 });

@@ -1,6 +1,7 @@
 // What the browser tests and the browser benchmark share: the web build served on 127.0.0.1
 // at a free port, Debian's Chromium driven headless by puppeteer-core on SwiftShader, a page
 // that records its console, and pixel counts of screenshots (decoded by the browser itself).
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -10,6 +11,18 @@ import { startServer } from '../../web/serve.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteDir = path.resolve(process.env.PA_WEB_SITE || path.join(here, '../../build-web/site'));
 export const shotDir = path.resolve(process.env.PA_WEB_SHOTS || path.join(siteDir, '../browser-screenshots'));
+
+// The native build beside the web one (CI builds both), for the tests that compare the two.
+export const nativeGame = path.resolve(process.env.PA_NATIVE_GAME || path.join(here, '../../build/paint-arena'));
+// The native build's golden list of the seeded two-level game (seed 1, the level list's first two).
+export const goldenList = path.join(here, '../game/presentation/golden/SeededTwoLevels.txt');
+
+// Runs the native game; its exit code and its output lines.
+export function runNative(args) {
+    const r = spawnSync(nativeGame, args, { encoding: 'utf8', maxBuffer: 64 << 20 });
+    if (r.error) throw r.error;
+    return { code: r.status, lines: (r.stdout + r.stderr).split('\n').filter((l) => l !== '') };
+}
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 

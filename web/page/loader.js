@@ -98,9 +98,22 @@
         show('Loading…', { progress: true });
         const info = await (await fetch('files.json')).json();
         const [wasm, data] = await download(['paint-arena.wasm', 'paint-arena.data'], info.sizes);
+        // ?replay=URL: the replay is fetched and put where the game reads it.
+        const args = flagsFromQuery(location.search);
+        const replayAt = args.indexOf('--replay');
+        let replay = null;
+        if (replayAt >= 0 && replayAt + 1 < args.length) {
+            const response = await fetch(args[replayAt + 1]);
+            if (!response.ok) throw new Error(args[replayAt + 1] + ': ' + response.status + ' ' + response.statusText);
+            replay = new Uint8Array(await response.arrayBuffer());
+            args[replayAt + 1] = '/replay-input.replay';
+        }
         window.Module = {
             canvas,
-            arguments: flagsFromQuery(location.search),
+            arguments: args,
+            preRun: [() => {
+                if (replay) FS.writeFile('/replay-input.replay', replay);
+            }],
             wasmBinary: wasm,
             getPreloadedPackage: (name) => (name.endsWith('paint-arena.data') ? data : null),
             print: (text) => console.log(text),
@@ -114,6 +127,16 @@
                 show((problems[kind] || 'The game stopped: ' + kind) + (detail || ''), { canReload: kind !== 'no-webgl2' });
             },
             onGameEnded: () => show('The game has ended.', { canReload: true }),
+            // ?record=NAME: the finished recording is kept and offered as a download.
+            onReplayRecorded: (name, text) => {
+                window.recordedReplay = { name, text };
+                const link = document.createElement('a');
+                link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+                link.download = name.replace(/^.*\//, '') || 'game.replay';
+                document.body.appendChild(link);
+                link.click();
+                link.remove();
+            },
             onAbort: (what) => show('The game stopped: ' + what, { canReload: true }),
         };
         await loadScript('paint-arena.js');
