@@ -220,7 +220,7 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
     values.sound.muted = true;
     values.sound.volume = 0.4f;
     const std::string text = SettingsDocument::Text(values);
-    EXPECT_NE(text.find("\"volume\": 0.4\n"), std::string::npos) << text;  // not the float's digits
+    EXPECT_NE(text.find("\"volume\": 0.4,\n"), std::string::npos) << text;  // not the float's digits
     SettingsDocument::Sections read;
     ASSERT_EQ(SettingsDocument::ReadText(text, "settings.json", read), Kind::Current) << text;
     EXPECT_TRUE(read.sound.muted);
