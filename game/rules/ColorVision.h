@@ -10,6 +10,13 @@ namespace ColorVision {
 
 enum class Deficiency { None, Protan, Deutan, Tritan };
 
+// Two player colours, or one and the floor, are told apart at a glance from this CIEDE2000
+// difference on: every palette of the theme keeps it in the vision it is shown to (the palette
+// in play to normal vision; the red-green one also under protan and deutan simulation, the
+// blue-yellow one under tritan simulation). Around 10 is a difference seen side by side; the
+// balls and trails are small and moving, so half again more.
+constexpr double kDistinctDifference = 15.0;
+
 struct Lab {
     double L = 0, a = 0, b = 0;
 };
