@@ -290,6 +290,19 @@ int Theme::PatternOf(const engine::Color& shown) const {
     return -1;
 }
 
+engine::Color Theme::ShownForPaint(const engine::Color& paint) const {
+    if (!_shown) return paint;
+    for (ColorModel::Type type : ColorModel::GetColors()) {
+        const engine::Color c = PlayerColor(type);
+        if (c.r == paint.r && c.g == paint.g && c.b == paint.b) {
+            engine::Color shown = ShownColor(type);
+            shown.a = paint.a;
+            return shown;
+        }
+    }
+    return paint;
+}
+
 const Theme::Palette* Theme::ColorBlindPalette(ColorBlindMode mode) const {
     auto it = _colorBlindNames.find(mode);
     if (it == _colorBlindNames.end()) return nullptr;

@@ -71,6 +71,9 @@ class Theme {
     // the colour-blind setting off or for a colour that is no player's shown colour.
     int PatternOf(const engine::Color& shown) const;
     static int PatternOf(ColorModel::Type type);
+    // The shown colour of the player whose paint colour is `paint`; `paint` itself when it is
+    // nobody's or no colour-blind setting is on (for effects that take the brush's colour).
+    engine::Color ShownForPaint(const engine::Color& paint) const;
 
     // Chooses the palette shown (kept by the settings); a mode whose palette the file lacks
     // shows the palette in play, with the patterns.

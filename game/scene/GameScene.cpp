@@ -75,6 +75,8 @@ void GameScene::Awake() {
     if (_colorBlindForRun >= 0)
         _accessSettings->SetColorBlindForRun(static_cast<Theme::ColorBlindMode>(_colorBlindForRun));
     if (_reducedMotionForRun) _accessSettings->SetReducedMotionForRun(true);
+    if (const std::string access = _accessSettings->Summary(); !access.empty())
+        ctx.log.Info("[Access] " + access);
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());

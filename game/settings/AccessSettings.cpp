@@ -55,6 +55,20 @@ void AccessSettings::SetReducedMotionForRun(bool on) {
     _reducedMotionForRun = on;
 }
 
+std::string AccessSettings::Summary() const {
+    std::string out;
+    if (colorBlind() != Theme::ColorBlindMode::Off)
+        for (const auto& [name, value] : *engine::EnumNames<Theme::ColorBlindMode>::get())
+            if (value == static_cast<int>(colorBlind())) out = "colour-blind " + name;
+    if (reducedMotion()) {
+        const bool bySystem = !_reducedMotionForRun &&
+                              _document.values().access.reducedMotion == SettingsDocument::Motion::System;
+        out += (out.empty() ? "" : ", ") + std::string("reduced motion") +
+               (bySystem ? " (the system asks for it)" : "");
+    }
+    return out;
+}
+
 void AccessSettings::ShowColors() const {
     GameData::Current().SetColorBlindMode(colorBlind());
 }

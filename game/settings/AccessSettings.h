@@ -4,6 +4,7 @@
 // (no camera shake, hit stop or springs, and a smaller win confetti). Every change is stored at
 // once; the command line's --colour-blind and --reduced-motion set them for one run only.
 #include <optional>
+#include <string>
 
 #include "game/settings/SettingsDocument.h"
 
@@ -31,6 +32,10 @@ class AccessSettings {
     // For this run only, whatever is stored.
     void SetColorBlindForRun(Theme::ColorBlindMode mode);
     void SetReducedMotionForRun(bool on);
+
+    // What differs from the defaults, for the log at the start ("" when nothing does):
+    // "colour-blind red-green, reduced motion (the system asks for it)".
+    std::string Summary() const;
 
     // Reduced motion on the feedback and, once, on the win effect's particles.
     void ApplyMotion(LevelFeedback& feedback, Tessel::Scripts::Views::FxView* winFx);
