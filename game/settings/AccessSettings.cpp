@@ -44,6 +44,11 @@ void AccessSettings::SetReducedMotion(bool on) {
         on ? SettingsDocument::Motion::Reduced : SettingsDocument::Motion::Full;
     _reducedMotionForRun.reset();
     _document.Save();
+    Reapply();
+}
+
+void AccessSettings::Reapply() {
+    if (_feedback) ApplyMotion(*_feedback, _winFx);
 }
 
 void AccessSettings::SetColorBlindForRun(Theme::ColorBlindMode mode) {
@@ -53,6 +58,7 @@ void AccessSettings::SetColorBlindForRun(Theme::ColorBlindMode mode) {
 
 void AccessSettings::SetReducedMotionForRun(bool on) {
     _reducedMotionForRun = on;
+    Reapply();
 }
 
 std::string AccessSettings::Summary() const {
@@ -75,6 +81,8 @@ void AccessSettings::ShowColors() const {
 
 void AccessSettings::ApplyMotion(LevelFeedback& feedback, Tessel::Scripts::Views::FxView* winFx) {
     const bool calm = reducedMotion();
+    _feedback = &feedback;
+    _winFx = winFx;
     feedback.SetCalm(calm);
     if (!winFx || (winFx == _calmedFx && calm == _fxCalm)) return;
     // The effect is authored at full motion; calm keeps a share of each system's particles (and

@@ -37,7 +37,8 @@ class AccessSettings {
     // "colour-blind red-green, reduced motion (the system asks for it)".
     std::string Summary() const;
 
-    // Reduced motion on the feedback and, once, on the win effect's particles.
+    // Reduced motion on the feedback and on the win effect's particles; a later change of the
+    // setting is applied to them at once.
     void ApplyMotion(LevelFeedback& feedback, Tessel::Scripts::Views::FxView* winFx);
 
   private:
@@ -46,6 +47,10 @@ class AccessSettings {
     SettingsDocument& _document;
     std::optional<Theme::ColorBlindMode> _colorBlindForRun;
     std::optional<bool> _reducedMotionForRun;
+    void Reapply();
+
+    LevelFeedback* _feedback = nullptr;
+    Tessel::Scripts::Views::FxView* _winFx = nullptr;
     Tessel::Scripts::Views::FxView* _calmedFx = nullptr;
     bool _fxCalm = false;
 };

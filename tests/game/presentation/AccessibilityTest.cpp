@@ -15,6 +15,7 @@
 #include "game/rules/GameRule.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
+#include "game/settings/AccessSettings.h"
 #include "game/views/CountdownView.h"
 #include "game/views/NamePlateView.h"
 #include "kit/Views/FxView.h"
@@ -129,5 +130,13 @@ TEST(Accessibility, ReducedMotionTurnsTheShakeTheHitStopAndTheSpringsOff) {
         for (auto& ps : run.vc->gameViews().completeFx()->_particles)
             for (const auto& b : ps->emission.bursts) burst += b.count;
         EXPECT_EQ(burst, reduced ? 20 : 80);  // two systems of 40 as authored
+
+        // Switched during the run (as a settings panel would), at once and both ways.
+        run.game->accessSettings()->SetReducedMotionForRun(!reduced);
+        EXPECT_EQ(feedback.calm(), !reduced);
+        burst = 0;
+        for (auto& ps : run.vc->gameViews().completeFx()->_particles)
+            for (const auto& b : ps->emission.bursts) burst += b.count;
+        EXPECT_EQ(burst, reduced ? 80 : 20);
     }
 }
