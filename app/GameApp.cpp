@@ -164,6 +164,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     }
     s.game->SetUserAutoplay(s.autoplay);
     s.game->SetMutedForRun(options_.mute);
+    s.game->SetColorBlindForRun(options_.colourBlind);
+    s.game->SetReducedMotionForRun(options_.reducedMotion);
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
     if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.

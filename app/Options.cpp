@@ -33,6 +33,8 @@ std::string UsageText() {
            "  --compare A B      with --simulate: play the same levels on content folders A and B\n"
            "                     and write a report that sets them side by side\n"
            "  --mute             no sound for this run\n"
+           "  --colour-blind MODE  off, red-green or blue-yellow for this run (colours and patterns)\n"
+           "  --reduced-motion   no shake, hit stop or springs and less confetti, for this run\n"
            "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n"
            "  --fixedstep        every frame is 1/60 s of game time, however fast the screen draws\n"
            "                     (so a seeded run plays as it does headless; on with --seed and "
@@ -151,6 +153,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.mute = true;
         } else if (a == "--fixedstep") {
             o.fixedStep = true;
+        } else if (a == "--colour-blind") {
+            if (!value(v)) return false;
+            if (v == "off")
+                o.colourBlind = 0;
+            else if (v == "red-green")
+                o.colourBlind = 1;
+            else if (v == "blue-yellow")
+                o.colourBlind = 2;
+            else
+                return error = "--colour-blind takes off, red-green or blue-yellow", false;
+        } else if (a == "--reduced-motion") {
+            o.reducedMotion = true;
         } else {
             error = "unknown option " + engine::CutForMessage(a);
             return false;

@@ -18,8 +18,10 @@ struct Options {
     std::string screenshotDir;
     std::string logLevel = "info";
     bool benchmark = false;
-    bool mute = false;     // no sound this run (the stored sound setting is kept)
-    std::string audioOut;  // a WAV file of the run's mix
+    bool mute = false;           // no sound this run (the stored sound setting is kept)
+    std::string audioOut;        // a WAV file of the run's mix
+    int colourBlind = -1;        // --colour-blind: a Theme::ColorBlindMode for this run; -1 as stored
+    bool reducedMotion = false;  // --reduced-motion: for this run, whatever is stored
     // Every frame advances the game by 1/60 s, as headless runs do, however fast the window or
     // the browser draws; a seeded autoplay run does so without asking.
     bool fixedStep = false;

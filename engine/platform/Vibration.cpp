@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -26,9 +27,10 @@ namespace engine {
 
 namespace {
 VibrationListener g_listener = nullptr;
+std::atomic<bool> g_enabled{true};
 
 bool Request(const int* pattern, int count) {
-    if (count <= 0 || pattern[0] <= 0) return false;
+    if (count <= 0 || pattern[0] <= 0 || !g_enabled.load(std::memory_order_relaxed)) return false;
     if (g_listener) g_listener(pattern, count);
 #ifdef __EMSCRIPTEN__
     return pa_vibrate(pattern, count) != 0;
@@ -52,6 +54,14 @@ bool VibratePattern(std::initializer_list<int> pattern) {
 
 void SetVibrationListener(VibrationListener listener) {
     g_listener = listener;
+}
+
+void SetVibrationEnabled(bool enabled) {
+    g_enabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool VibrationEnabled() {
+    return g_enabled.load(std::memory_order_relaxed);
 }
 
 }  // namespace engine

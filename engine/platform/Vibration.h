@@ -15,4 +15,9 @@ bool VibratePattern(std::initializer_list<int> pattern);
 using VibrationListener = void (*)(const int* pattern, int count);
 void SetVibrationListener(VibrationListener listener);
 
+// Vibrations on or off for the whole process (the player's setting); off, every request is
+// dropped before it reaches the device or the listener. On at the start.
+void SetVibrationEnabled(bool enabled);
+bool VibrationEnabled();
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/actors/ColoringObjectView.h"
 
+#include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 
@@ -22,6 +23,12 @@ void ColoringObjectView::Init() {
 void ColoringObjectView::SetColor(Color color) {
     for (auto& m : _coloringMaterials)
         if (m) m->SetColor(color);
+}
+
+void ColoringObjectView::SetPattern(int pattern) {
+    static const int id = Shader::PropertyToID("_Pattern");
+    for (auto& m : _coloringMaterials)
+        if (m) m->SetFloat(id, static_cast<float>(pattern));
 }
 
 void ColoringObjectView::SetSize(float size) {

@@ -20,6 +20,8 @@ class ColoringObjectView : public engine::Component {
 
     void Init();
     void SetColor(engine::Color color);
+    // A player's pattern over the colour (0 to 5, see Theme::PatternOf), -1 for none.
+    void SetPattern(int pattern);
     void SetSize(float size);
     void ManualUpdate() {}
     void ManualLateUpdate() {}

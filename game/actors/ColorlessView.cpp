@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 
@@ -20,5 +21,7 @@ void ColorlessView::Init(Color defaultColor) {
 }
 
 void ColorlessView::SetColor(Color color) {
-    if (_body) _body->SetColor(color);
+    if (!_body) return;
+    _body->SetColor(color);
+    _body->SetPattern(GameData::Current().theme().PatternOf(color));
 }

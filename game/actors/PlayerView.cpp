@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 using Tessel::Scripts::Views::CollisionHandler;
@@ -29,6 +30,7 @@ void PlayerView::Init(const Guid& modelGuid, Color color) {
     if (_body) {
         _body->Init();
         _body->SetColor(color);
+        _body->SetPattern(GameData::Current().theme().PatternOf(color));
     }
     if (_triggerHandler) {
         _triggerHandler->Setup(std::vector<ComponentTypeId>{ComponentTypeId::Of<GateView>()});

@@ -5,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Quaternion.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 
 using namespace engine;
 
@@ -81,7 +82,8 @@ void BrushView::SetColor(Color color) {
     if (_material) _material->SetColor(color);
     if (_strokeMaterial) _strokeMaterial->SetColor(color);
     if (_brush) _brush->OverrideMaterialColor(color);
-    if (_splashFx) _splashFx->SetColor(color);
+    // The splash is seen, not painted: in a colour-blind setting's colour.
+    if (_splashFx) _splashFx->SetColor(GameData::Current().theme().ShownForPaint(color));
 }
 
 void BrushView::SetSize(float size) {

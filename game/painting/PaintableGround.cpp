@@ -3,6 +3,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/rules/GameData.h"
 #include "game/util/GroundArea.h"
 
 using namespace engine;
@@ -28,6 +29,24 @@ void PaintableGround::Initialize(std::shared_ptr<Texture> mask) {
     }
     if (!_material) _material = _renderer->material();
     if (_material) _material->SetTexture(MaskTextureProperty(), std::move(mask));
+    ShowPatterns();
+}
+
+void PaintableGround::ShowPatterns() {
+    if (!_material) return;
+    // The paint keeps the palette in play; a colour-blind setting shows it in its own palette
+    // with a pattern per player (assets/shaders/App_Ground.frag).
+    const Theme& theme = GameData::Current().theme();
+    const bool on = theme.colorBlindMode() != Theme::ColorBlindMode::Off;
+    static const int patterns = Shader::PropertyToID("_Patterns");
+    _material->SetFloat(patterns, on ? 1.0f : 0.0f);
+    if (!on) return;
+    const auto players = ColorModel::GetColors();
+    for (size_t i = 0; i < players.size() && i < 6; ++i) {
+        const std::string n = std::to_string(theme.PatternOf(players[i]));
+        _material->SetColor("_Paint" + n, theme.PlayerColor(players[i]));
+        _material->SetColor("_Shown" + n, theme.ShownColor(players[i]));
+    }
 }
 
 void PaintableGround::SetPaintArea(const Rect& area) {

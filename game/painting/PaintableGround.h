@@ -17,7 +17,11 @@ class PaintableGround : public engine::Component {
 
     engine::Ref<engine::Renderer> _renderer;
 
+    // Also shows the colour-blind setting of the theme (ShowPatterns).
     void Initialize(std::shared_ptr<engine::Texture> mask);
+    // The ground shows the paint in the theme's shown palette with a pattern per player when a
+    // colour-blind setting is on, as painted otherwise; the paint itself is left as it is.
+    void ShowPatterns();
     // The part of the x-z plane the mask covers (x = min x, y = min z, width along x, height
     // along z); the ground looks its paint up there. Call after Initialize.
     void SetPaintArea(const engine::Rect& area);

@@ -149,7 +149,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
             _levelStats.CountNeutral(player->guid());
             _sounds->Recolored(byUser);
             _feedback->Burst(neutral->transform().position(), player->color());
-            _brushManipulator->GenerateBrush(&neutral->transform(), player->color(), neutral->value());
+            _brushManipulator->GenerateBrush(&neutral->transform(), player->paintColor(), neutral->value());
         }
     }
     for (auto& ball : _allPlayerViews)

@@ -49,7 +49,7 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
     std::vector<int> counts(players.size(), 0);
     std::vector<engine::Color> colors;
     colors.reserve(players.size());
-    for (const auto& p : players) colors.push_back(p->color());
+    for (const auto& p : players) colors.push_back(p->paintColor());
 
     for (const engine::Color& s : samples) {
         if (s.a < kPaintedAlpha) continue;  // unpainted ground

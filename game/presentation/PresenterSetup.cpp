@@ -301,7 +301,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     for (auto& ballRef : _allPlayerViews) {
         PlayerView* ball = ballRef.get();
         PlayerData* player = _rule->FindPlayer(ball->playerGuid()).get();
-        _brushManipulator->GenerateBrush(&ball->transform(), player->color(), player->value());
+        _brushManipulator->GenerateBrush(&ball->transform(), player->paintColor(), player->value());
     }
     SetupGuidance();
     _setupLevel = true;

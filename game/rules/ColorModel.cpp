@@ -6,13 +6,16 @@
 
 engine::Color ColorModel::GetColor() const {
     if (_cachedColor) return _color;
-    _color = GetColorInternal();
+    _color = GameData::Current().theme().ShownColor(colorType);
     _cachedColor = true;
     return _color;
 }
 
-engine::Color ColorModel::GetColorInternal() const {
-    return GameData::Current().theme().PlayerColor(colorType);
+engine::Color ColorModel::GetPaintColor() const {
+    if (_cachedPaint) return _paint;
+    _paint = GameData::Current().theme().PlayerColor(colorType);
+    _cachedPaint = true;
+    return _paint;
 }
 
 std::vector<ColorModel::Type> ColorModel::GetColors() {

@@ -17,8 +17,12 @@ class ColorModel {
 
     explicit ColorModel(Type colorType) : colorType(colorType) {}
 
-    // The palette colour of colorType; white for None and values outside the palette.
+    // The colour the views show for colorType (the colour-blind palette when one is chosen, see
+    // Theme::ShownColor); white for None and values outside the palette.
     engine::Color GetColor() const;
+    // The colour of colorType in the palette in play: what the brushes paint and the ranking
+    // matches, the same in every colour-blind setting.
+    engine::Color GetPaintColor() const;
     // The colours players can be given, in ascending order, without None.
     static std::vector<Type> GetColors();
     // Whether `sample` reads as `color` for the ranking (alpha is not compared).
@@ -27,11 +31,11 @@ class ColorModel {
     const Type colorType;
 
   private:
-    engine::Color GetColorInternal() const;
-
     // The cache does not change what the model stands for, so it may fill in on a const model.
     mutable bool _cachedColor = false;
     mutable engine::Color _color;
+    mutable bool _cachedPaint = false;
+    mutable engine::Color _paint;
 };
 
 ENGINE_ENUM_NAMES(ColorModel::Type, {"None", 0}, {"Red", 1}, {"Blue", 2}, {"Green", 3}, {"Yellow", 4},

@@ -27,6 +27,8 @@ class GameData : public engine::EngineSystem {
     void SetTheme(Theme theme);
     void SetOperations(OperationTable operations);
     void SetStrings(StringTable strings);
+    // The colour-blind setting: the palette and patterns the views show (see Theme).
+    void SetColorBlindMode(Theme::ColorBlindMode mode) { _theme.SetColorBlindMode(mode); }
 
   private:
     explicit GameData(engine::Resources& res);

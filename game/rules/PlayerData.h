@@ -18,7 +18,10 @@ class PlayerData {
     const engine::Guid& guid() const { return _guid; }
     int value() const { return _value; }
     const std::string& name() const { return _name; }
+    // The colour every view shows; paintColor() is what the ball paints and the ranking reads
+    // (they differ only with a colour-blind setting).
     engine::Color color() const { return colorModel.GetColor(); }
+    engine::Color paintColor() const { return colorModel.GetPaintColor(); }
     bool isMaxValue() const { return _value == maxValue; }
 
     const int maxValue;

@@ -89,9 +89,10 @@ void Theme::Read(const json& doc) {
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "palette" && it.key() != "palettes" && it.key() != "operationTints" &&
-            it.key() != "inks")
+            it.key() != "inks" && it.key() != "colorBlindPalettes")
             DataFile::Report(_fileName, DataFile::Child("", it.key()), "unknown field (ignored)");
     ReadPalettes(doc);
+    ReadColorBlindPalettes(doc);
     ReadTints(doc);
     ReadInks(doc, true);
 }
@@ -180,6 +181,38 @@ void Theme::ReadPalettes(const json& doc) {
     }
 }
 
+void Theme::ReadColorBlindPalettes(const json& doc) {
+    const auto names = doc.find("colorBlindPalettes");
+    if (names == doc.end()) return;  // no colour-blind palettes: the patterns alone
+    if (!names->is_object()) {
+        DataFile::Report(_fileName, "/colorBlindPalettes",
+                         "an object of colour-blind setting (\"red-green\", \"blue-yellow\") to palette name "
+                         "is needed");
+        return;
+    }
+    for (auto it = names->begin(); it != names->end(); ++it) {
+        const std::string at = DataFile::Child("/colorBlindPalettes", it.key());
+        ColorBlindMode mode;
+        if (!EnumByName(it.key(), mode) || mode == ColorBlindMode::Off) {
+            DataFile::Report(_fileName, at, "no colour-blind setting is called \"" + it.key() + "\"");
+            continue;
+        }
+        if (!it.value().is_string()) {
+            DataFile::Report(_fileName, at, "the name of a palette is needed");
+            continue;
+        }
+        const std::string name = it.value().get<std::string>();
+        bool found = false;
+        for (const Palette& p : _palettes) found = found || p.name == name;
+        if (!found) {
+            DataFile::Report(_fileName, at,
+                             "no usable palette is called \"" + name + "\"; the palette in play is shown");
+            continue;
+        }
+        _colorBlindNames[mode] = name;
+    }
+}
+
 void Theme::ReadTints(const json& doc) {
     const auto tints = doc.find("operationTints");
     if (tints == doc.end() || !tints->is_object()) {
@@ -233,6 +266,55 @@ void Theme::ReadInks(const json& doc, bool report) {
 engine::Color Theme::PlayerColor(ColorModel::Type type) const {
     auto it = _palette.colors.find(type);
     return it == _palette.colors.end() ? engine::Color::white() : it->second;
+}
+
+engine::Color Theme::ShownColor(ColorModel::Type type) const {
+    if (!_shown) return PlayerColor(type);
+    auto it = _shown->colors.find(type);
+    return it == _shown->colors.end() ? engine::Color::white() : it->second;
+}
+
+int Theme::PatternOf(ColorModel::Type type) {
+    const auto players = ColorModel::GetColors();
+    for (size_t i = 0; i < players.size(); ++i)
+        if (players[i] == type) return static_cast<int>(i);
+    return -1;
+}
+
+int Theme::PatternOf(const engine::Color& shown) const {
+    if (_mode == ColorBlindMode::Off) return -1;
+    for (ColorModel::Type type : ColorModel::GetColors()) {
+        const engine::Color c = ShownColor(type);
+        if (c.r == shown.r && c.g == shown.g && c.b == shown.b) return PatternOf(type);
+    }
+    return -1;
+}
+
+engine::Color Theme::ShownForPaint(const engine::Color& paint) const {
+    if (!_shown) return paint;
+    for (ColorModel::Type type : ColorModel::GetColors()) {
+        const engine::Color c = PlayerColor(type);
+        if (c.r == paint.r && c.g == paint.g && c.b == paint.b) {
+            engine::Color shown = ShownColor(type);
+            shown.a = paint.a;
+            return shown;
+        }
+    }
+    return paint;
+}
+
+const Theme::Palette* Theme::ColorBlindPalette(ColorBlindMode mode) const {
+    auto it = _colorBlindNames.find(mode);
+    if (it == _colorBlindNames.end()) return nullptr;
+    for (const Palette& p : _palettes)
+        if (p.name == it->second) return &p;
+    return nullptr;
+}
+
+void Theme::SetColorBlindMode(ColorBlindMode mode) {
+    _mode = mode;
+    const Palette* p = mode == ColorBlindMode::Off ? nullptr : ColorBlindPalette(mode);
+    _shown = p ? std::optional<Palette>(*p) : std::nullopt;
 }
 
 bool Theme::OperationTint(ArithmeticRule::Operation op, engine::Color& out) const {

@@ -14,6 +14,7 @@
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/settings/AccessSettings.h"
 #include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/ResultView.h"
@@ -73,6 +74,13 @@ void GameScene::Awake() {
     _soundSettings = std::make_unique<SoundSettings>(*_settings);
     _soundSettings->Load();
     if (_mutedForRun) _soundSettings->MuteForRun();
+    _accessSettings = std::make_unique<AccessSettings>(*_settings);
+    _accessSettings->Load();
+    if (_colorBlindForRun >= 0)
+        _accessSettings->SetColorBlindForRun(static_cast<Theme::ColorBlindMode>(_colorBlindForRun));
+    if (_reducedMotionForRun) _accessSettings->SetReducedMotionForRun(true);
+    if (const std::string access = _accessSettings->Summary(); !access.empty())
+        ctx.log.Info("[Access] " + access);
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
@@ -93,6 +101,7 @@ engine::StepRoutine GameScene::CoMain() {
     _delegator = std::make_unique<Utils::StepRoutineDelegator>(this);
     _presenter = std::make_unique<Presenter>(_viewController.get(), *_delegator, &_debugParameters);
     _presenter->SetUserAutoplay(_userAutoplay);
+    _accessSettings->ApplyMotion(_presenter->feedback(), _viewController->gameViews().completeFx());
     std::vector<std::shared_ptr<Models::ILevelModel>> models(_levelModels.begin(), _levelModels.end());
     if (_hasOverride) models = _overrideModels;
     _cycle = std::make_unique<GameCycles::GameCycle>(_rule.get(), _presenter.get(), models);

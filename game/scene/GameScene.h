@@ -17,6 +17,7 @@ class Presenter;
 class LevelModel;
 class SettingsDocument;
 class SoundSettings;
+class AccessSettings;
 namespace Plover::AdManager {
 class AdManager;
 }
@@ -62,7 +63,12 @@ class GameScene : public engine::Component, public IGameStatus {
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
     // before the component wakes.
     void SetMutedForRun(bool on) { _mutedForRun = on; }
+    // For this run only (the command line's --colour-blind and --reduced-motion), whatever is
+    // stored; set before the component wakes.
+    void SetColorBlindForRun(int mode) { _colorBlindForRun = mode; }
+    void SetReducedMotionForRun(bool on) { _reducedMotionForRun = on; }
     SoundSettings* soundSettings() const { return _soundSettings.get(); }
+    AccessSettings* accessSettings() const { return _accessSettings.get(); }
     // The settings document, read when the component wakes.
     SettingsDocument* settings() const { return _settings.get(); }
     // Replaces the level list read from the data files; takes effect when set before the
@@ -86,8 +92,11 @@ class GameScene : public engine::Component, public IGameStatus {
     bool _initialized = false;
     bool _userAutoplay = false;
     bool _mutedForRun = false;
+    int _colorBlindForRun = -1;  // a Theme::ColorBlindMode; -1: as stored
+    bool _reducedMotionForRun = false;
     std::unique_ptr<SettingsDocument> _settings;  // before its users: they hold it
     std::unique_ptr<SoundSettings> _soundSettings;
+    std::unique_ptr<AccessSettings> _accessSettings;
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;
     std::unique_ptr<Presenter> _presenter;

@@ -13,11 +13,20 @@ using engine::Ctx;
 void SettingsDocument::Sound::DescribeFields(engine::FieldList<Sound>& f) {
     f.Add("muted", &Sound::muted);
     f.Add("volume", &Sound::volume);
+    f.Add("effects", &Sound::effects);
+    f.Add("music", &Sound::music);
+    f.Add("vibration", &Sound::vibration);
+}
+
+void SettingsDocument::Access::DescribeFields(engine::FieldList<Access>& f) {
+    f.Add("colorBlind", &Access::colorBlind);
+    f.Add("reducedMotion", &Access::reducedMotion);
 }
 
 void SettingsDocument::Sections::DescribeFields(engine::FieldList<Sections>& f) {
     f.Add("version", &Sections::version);
     f.Add("sound", &Sections::sound);
+    f.Add("access", &Sections::access);
 }
 
 namespace {
@@ -96,7 +105,19 @@ std::string SettingsDocument::Text(const Sections& values) {
     auto rounded = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
     nlohmann::ordered_json doc;
     doc["version"] = kVersion;
-    doc["sound"] = {{"muted", values.sound.muted}, {"volume", rounded(values.sound.volume)}};
+    auto name = [](auto value) {
+        if (const auto* names = engine::EnumNames<decltype(value)>::get())
+            for (const auto& [n, v] : *names)
+                if (v == static_cast<int>(value)) return n;
+        return std::string("off");
+    };
+    doc["sound"] = {{"muted", values.sound.muted},
+                    {"volume", rounded(values.sound.volume)},
+                    {"effects", values.sound.effects},
+                    {"music", values.sound.music},
+                    {"vibration", values.sound.vibration}};
+    doc["access"] = {{"colorBlind", name(values.access.colorBlind)},
+                     {"reducedMotion", name(values.access.reducedMotion)}};
     return doc.dump(2) + "\n";
 }
 

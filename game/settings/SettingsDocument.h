@@ -3,7 +3,8 @@
 // class alone reads and writes (the desktop's settings file, the browser's local storage):
 //   {
 //     "version": 1,
-//     "sound": {"muted": false, "volume": 1}
+//     "sound": {"muted": false, "volume": 1, "effects": true, "music": true, "vibration": true},
+//     "access": {"colorBlind": "off", "reducedMotion": "system"}
 //   }
 // Each concern is a section: a record in `Sections` with its fields described once. A later
 // concern (progress, language, accessibility) is one more record there, one line in
@@ -28,6 +29,7 @@
 
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Fields.h"
+#include "game/rules/Theme.h"
 
 class SettingsDocument {
   public:
@@ -35,12 +37,23 @@ class SettingsDocument {
 
     struct Sound {
         bool muted = false;
-        float volume = 1.0f;  // 0 to 1
+        float volume = 1.0f;    // 0 to 1
+        bool effects = true;    // the sound effects, on their own
+        bool music = true;      // the music, on its own
+        bool vibration = true;  // the phone's vibrations
         static void DescribeFields(engine::FieldList<Sound>& f);
+    };
+    // "system": as the platform prefers (a browser's prefers-reduced-motion; off elsewhere).
+    enum class Motion : int { System = 0, Full = 1, Reduced = 2 };
+    struct Access {
+        Theme::ColorBlindMode colorBlind = Theme::ColorBlindMode::Off;
+        Motion reducedMotion = Motion::System;
+        static void DescribeFields(engine::FieldList<Access>& f);
     };
     struct Sections {
         int version = kVersion;
         Sound sound;
+        Access access;
         static void DescribeFields(engine::FieldList<Sections>& f);
     };
 
@@ -89,3 +102,5 @@ class SettingsDocument {
     std::string _keepAsItIs;
     std::string _notStored;
 };
+
+ENGINE_ENUM_NAMES(SettingsDocument::Motion, {"system", 0}, {"off", 1}, {"on", 2})

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineContext.h"
+#include "engine/platform/Vibration.h"
 
 using engine::Ctx;
 
@@ -31,6 +32,24 @@ void SoundSettings::SetVolume(float volume) {
     Apply();
 }
 
+void SoundSettings::SetEffects(bool on) {
+    _document.values().sound.effects = on;
+    _document.Save();
+    Apply();
+}
+
+void SoundSettings::SetMusic(bool on) {
+    _document.values().sound.music = on;
+    _document.Save();
+    Apply();
+}
+
+void SoundSettings::SetVibration(bool on) {
+    _document.values().sound.vibration = on;
+    _document.Save();
+    Apply();
+}
+
 void SoundSettings::MuteForRun() {
     _mutedForRun = true;
     Apply();
@@ -39,5 +58,9 @@ void SoundSettings::MuteForRun() {
 void SoundSettings::Apply() const {
     Ctx().audio().SetMuted(muted());
     Ctx().audio().SetVolume(volume());
+    // Only a change is passed on: the music's level is set again when it is switched.
+    if (Ctx().audio().effectsEnabled() != effects()) Ctx().audio().SetEffectsEnabled(effects());
+    if (Ctx().audio().musicEnabled() != music()) Ctx().audio().SetMusicEnabled(music());
+    engine::SetVibrationEnabled(vibration());
     if (onChanged) onChanged();
 }

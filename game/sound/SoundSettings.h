@@ -19,6 +19,13 @@ class SoundSettings {
     // Stored at once.
     void SetMuted(bool muted);
     void SetVolume(float volume);
+    // The sound effects, the music and the vibrations, each on or off alone; stored at once.
+    void SetEffects(bool on);
+    void SetMusic(bool on);
+    void SetVibration(bool on);
+    bool effects() const { return _document.values().sound.effects; }
+    bool music() const { return _document.values().sound.music; }
+    bool vibration() const { return _document.values().sound.vibration; }
     // Silent for this run whatever is stored; a later SetMuted(false) turns the sound on again.
     void MuteForRun();
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/rules/GameData.h"
+#include "game/views/PatternTexture.h"
 
 void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
     f.Add("_rank", &NamePlateView::_rank)
@@ -12,7 +13,10 @@ void NamePlateView::DescribeFields(engine::FieldList<NamePlateView>& f) {
 void NamePlateView::Initialize(engine::Guid playerGuid, const std::string& playerName, engine::Color color) {
     _playerGuid = playerGuid;
     if (auto* t = _name.get()) t->text = playerName;
-    if (auto* i = _image.get()) i->color = color;
+    if (auto* i = _image.get()) {
+        i->color = color;
+        i->texture = PatternTexture::Of(GameData::Current().theme().PatternOf(color));
+    }
     _rectTransform.Set(sceneObject().uiRect());
 }
 

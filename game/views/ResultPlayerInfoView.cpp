@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/rules/GameData.h"
+#include "game/views/PatternTexture.h"
 
 void ResultPlayerInfoView::DescribeFields(engine::FieldList<ResultPlayerInfoView>& f) {
     f.Add("_rank", &ResultPlayerInfoView::_rank)
@@ -28,7 +29,10 @@ void ResultPlayerInfoView::Setup(int rank, const std::string& playerName, int va
         m->maxValue = 100;
         m->SetValue(static_cast<float>(value));
     }
-    if (auto* i = _meterImage.get()) i->color = color;
+    if (auto* i = _meterImage.get()) {
+        i->color = color;
+        i->texture = PatternTexture::Of(GameData::Current().theme().PatternOf(color));
+    }
     SetHighlight(false);
 }
 

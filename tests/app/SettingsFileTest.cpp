@@ -12,7 +12,10 @@
 
 #include "AppRun.h"
 #include "app/GameApp.h"
+#include "game/presentation/LevelFeedback.h"
+#include "game/presentation/Presenter.h"
 #include "game/scene/GameScene.h"
+#include "game/settings/AccessSettings.h"
 #include "game/sound/SoundSettings.h"
 
 namespace fs = std::filesystem;
@@ -111,4 +114,60 @@ TEST(SettingsFile, WhateverIsInTheFilesPlaceTheRunReportsItPlaysAndLeavesItAsItW
         EXPECT_FALSE(fs::exists(file.string() + ".bad"));
     }
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+// --colour-blind and --reduced-motion hold for the run and are never stored: a stored choice
+// comes back untouched, and a run with no settings file leaves none.
+TEST(SettingsFile, TheColourBlindAndReducedMotionFlagsHoldForTheRunOnly) {
+    ScratchAssets assets("settings-access", kOneShortLevel);
+    const fs::path home = assets.dir / "config";
+    const fs::path file = home / "paint-arena" / "settings.json";
+    struct Case {
+        std::string stored;  // "" for no file
+        int flag;            // --colour-blind as Options has it
+        Theme::ColorBlindMode want;
+    } cases[] = {
+        {"", 1, Theme::ColorBlindMode::RedGreen},
+        {R"({"version": 1, "access": {"colorBlind": "blue-yellow", "reducedMotion": "off"}})", 0,
+         Theme::ColorBlindMode::Off},
+        {R"({"version": 1, "access": {"colorBlind": "blue-yellow", "reducedMotion": "off"}})", -1,
+         Theme::ColorBlindMode::BlueYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored + " / " + std::to_string(c.flag));
+        fs::remove_all(home);
+        fs::create_directories(file.parent_path());
+        if (!c.stored.empty()) std::ofstream(file) << c.stored;
+        setenv("PA_ASSET_DIR", assets.assets.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        Options o;
+        o.headless = true;
+        o.levels = 1;
+        o.seed = 3;
+        o.colourBlind = c.flag;
+        o.reducedMotion = c.flag >= 0;
+        GameApp app(o);
+        bool checked = false;
+        GameApp::Hooks hooks;
+        hooks.afterFrame = [&](GameScene& game) {
+            if (!checked && game.presenter()) {
+                checked = true;
+                EXPECT_EQ(game.accessSettings()->colorBlind(), c.want);
+                EXPECT_EQ(game.accessSettings()->reducedMotion(), c.flag >= 0);
+                EXPECT_EQ(game.presenter()->feedback().calm(), c.flag >= 0);
+            }
+            return true;
+        };
+        app.SetHooks(hooks);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(checked);
+        if (c.stored.empty())
+            EXPECT_FALSE(fs::exists(file));
+        else
+            EXPECT_EQ(Slurp(file), c.stored);
+    }
+    const CommandResult bad = RunGame("--colour-blind purple");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find("--colour-blind takes off, red-green or blue-yellow"), std::string::npos)
+        << bad.output;
 }

@@ -1,7 +1,7 @@
 // The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
 // the sound unlocked by the first touch and muted by the speaker button (kept in local storage, a text
 // that cannot be read kept aside as .bad),
-// vibrations for the user's gates and win,
+// vibrations for the user's gates and win, reduced motion from the system's preference,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
 // replays going both ways between the two builds. Screenshots are kept in
@@ -249,6 +249,40 @@ test('a stored text the game cannot read is reported and kept as .bad at the nex
         await page.evaluate((k) => {
             for (const suffix of ['', '.bad', '.bad.1']) localStorage.removeItem(k + suffix);
         }, KEY).catch(() => {});
+        await page.close();
+    }
+});
+
+test('reduced motion starts from the system preference until the player sets it; colour-blind from the address', BOUND, async () => {
+    const KEY = 'paint-arena/settings.json';
+    const { page, lines, errors } = await openPage(browser);
+    try {
+        await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+        await page.goto(site.url + '?seed=5');
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        assert.ok(lines.includes('[Access] reduced motion (the system asks for it)'), lines.join('\n'));
+
+        // The player's own choice wins over the system's.
+        await page.evaluate((k) => localStorage.setItem(k,
+            '{"version": 1, "access": {"colorBlind": "off", "reducedMotion": "off"}}'), KEY);
+        lines.length = 0;
+        await page.reload();
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        assert.ok(!lines.some((l) => l.startsWith('[Access]')), lines.join('\n'));
+
+        // A one-run colour-blind setting from the address, shown and not stored.
+        await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+        await page.evaluate((k) => localStorage.removeItem(k), KEY);
+        lines.length = 0;
+        await page.goto(site.url + '?seed=5&colour-blind=red-green');
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        assert.ok(lines.includes('[Access] colour-blind red-green'), lines.join('\n'));
+        await waitForFrames(page, 30);
+        await screenshot(page, 'colour-blind-red-green');
+        assert.equal(await page.evaluate((k) => localStorage.getItem(k), KEY), null);
+        assert.deepEqual(errors, []);
+    } finally {
+        await page.evaluate((k) => localStorage.removeItem(k), KEY).catch(() => {});
         await page.close();
     }
 });

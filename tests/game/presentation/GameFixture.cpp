@@ -24,6 +24,8 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     if (!game || !vc) return false;
     if (!levels.empty()) game->OverrideLevelModels(std::move(levels));
     game->SetUserAutoplay(autoplay);
+    game->SetColorBlindForRun(colorBlind);
+    game->SetReducedMotionForRun(reducedMotion);
     if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetGame(game);
     scene.SetHooksSuspended(false);
     scene.WakeTree(*root);

@@ -19,6 +19,9 @@ struct GameRun {
     std::unique_ptr<engine::EngineContext> ctx;
     std::unique_ptr<engine::FrameLoop> loop;
     GameScene* game = nullptr;
+    // For the run only, set before Start: a Theme::ColorBlindMode (-1: as stored) and reduced motion.
+    int colorBlind = -1;
+    bool reducedMotion = false;
     ViewController* vc = nullptr;
 
     // Loads the real scene with the given levels (none: the level list of the data files);

@@ -66,6 +66,38 @@ TEST_F(GameDataFiles, ThemeGivesThePaletteInPlayTheTintsAndTheInks) {
     EXPECT_EQ(t.inks().speakerMuted, Color(1, 1, 1, 0.4f));
 }
 
+// A colour-blind setting shows its palette while the paint keeps the palette in play; a setting
+// whose entry is wrong is reported at its place and shows the palette in play, with patterns.
+TEST_F(GameDataFiles, ColourBlindPalettesAreShownNotPaintedAndFaultsAreLocated) {
+    std::string text = ThemeText("Standard", kGoodColors);
+    text.insert(text.rfind('}'), R"(, "colorBlindPalettes": {"red-green": "Other", "blue-yellow": "Missing",
+                                     "green-blue": "Other", "off": "Other"})");
+    Theme t = Theme::LoadText(text, "T.json");
+    EXPECT_EQ(ErrorsWith({"T.json", "/colorBlindPalettes/blue-yellow", "\"Missing\""}), 1);
+    EXPECT_EQ(ErrorsWith({"T.json", "/colorBlindPalettes/green-blue"}), 1);
+    EXPECT_EQ(ErrorsWith({"T.json", "/colorBlindPalettes/off"}), 1);
+    EXPECT_EQ(Errors().size(), 3u);
+    const Color standardBlue(0.3f, 0.4f, 1, 1), otherBlue(0.1f, 0.2f, 0.9f, 1);
+    struct Case {
+        Theme::ColorBlindMode mode;
+        Color shown;
+        int pattern;  // of Blue, the second player colour
+    } cases[] = {{Theme::ColorBlindMode::Off, standardBlue, -1},
+                 {Theme::ColorBlindMode::RedGreen, otherBlue, 1},
+                 {Theme::ColorBlindMode::BlueYellow, standardBlue, 1}};
+    for (const Case& c : cases) {
+        t.SetColorBlindMode(c.mode);
+        EXPECT_EQ(t.PlayerColor(ColorModel::Type::Blue), standardBlue);  // the paint, in every mode
+        EXPECT_EQ(t.ShownColor(ColorModel::Type::Blue), c.shown);
+        EXPECT_EQ(t.PatternOf(c.shown), c.pattern);
+        // Copies (GameData keeps one) show the same.
+        const Theme copy = t;
+        EXPECT_EQ(copy.ShownColor(ColorModel::Type::Blue), c.shown);
+    }
+    t.SetColorBlindMode(Theme::ColorBlindMode::RedGreen);
+    EXPECT_EQ(t.PatternOf(Color(0.123f, 0.5f, 0.5f, 1)), -1);  // nobody's colour
+}
+
 TEST_F(GameDataFiles, ThemeFaultsAreLocatedAndABadPaletteGivesWayToAGoodOne) {
     struct Case {
         const char* what;

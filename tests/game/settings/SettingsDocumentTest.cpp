@@ -211,6 +211,11 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
         {"[]", Kind::Bad},
         {"", Kind::Bad},
         {"{\"muted\": true, \"sound\": {}}", Kind::Bad},  // the old form with a section
+        {"{\"version\": 1, \"access\": {\"colorBlind\": \"red-green\", \"reducedMotion\": \"on\"}}",
+         Kind::Current},
+        {"{\"version\": 1, \"access\": {\"colorBlind\": \"purple\"}}", Kind::Bad},
+        {"{\"version\": 1, \"access\": {\"reducedMotion\": true}}", Kind::Bad},
+        {"{\"version\": 1, \"sound\": {\"music\": \"no\"}}", Kind::Bad},
     };
     for (const auto& [text, kind] : texts) {
         SettingsDocument::Sections read;
@@ -220,9 +225,36 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
     values.sound.muted = true;
     values.sound.volume = 0.4f;
     const std::string text = SettingsDocument::Text(values);
-    EXPECT_NE(text.find("\"volume\": 0.4\n"), std::string::npos) << text;  // not the float's digits
+    EXPECT_NE(text.find("\"volume\": 0.4,\n"), std::string::npos) << text;  // not the float's digits
     SettingsDocument::Sections read;
     ASSERT_EQ(SettingsDocument::ReadText(text, "settings.json", read), Kind::Current) << text;
     EXPECT_TRUE(read.sound.muted);
     EXPECT_FLOAT_EQ(read.sound.volume, 0.4f);
+
+    // A file of before the switches and the access section reads them at their defaults; each
+    // written value reads back.
+    SettingsDocument::Sections old;
+    ASSERT_EQ(SettingsDocument::ReadText("{\"version\": 1, \"sound\": {\"muted\": true, \"volume\": 0.5}}",
+                                         "settings.json", old),
+              Kind::Current);
+    EXPECT_TRUE(old.sound.effects && old.sound.music && old.sound.vibration);
+    EXPECT_EQ(old.access.colorBlind, Theme::ColorBlindMode::Off);
+    EXPECT_EQ(old.access.reducedMotion, SettingsDocument::Motion::System);
+    for (auto mode : {Theme::ColorBlindMode::RedGreen, Theme::ColorBlindMode::BlueYellow})
+        for (auto motion : {SettingsDocument::Motion::Full, SettingsDocument::Motion::Reduced}) {
+            SettingsDocument::Sections v;
+            v.sound.effects = mode == Theme::ColorBlindMode::RedGreen;
+            v.sound.music = motion == SettingsDocument::Motion::Full;
+            v.sound.vibration = false;
+            v.access.colorBlind = mode;
+            v.access.reducedMotion = motion;
+            SettingsDocument::Sections back;
+            ASSERT_EQ(SettingsDocument::ReadText(SettingsDocument::Text(v), "settings.json", back),
+                      Kind::Current);
+            EXPECT_EQ(back.sound.effects, v.sound.effects);
+            EXPECT_EQ(back.sound.music, v.sound.music);
+            EXPECT_FALSE(back.sound.vibration);
+            EXPECT_EQ(back.access.colorBlind, mode);
+            EXPECT_EQ(back.access.reducedMotion, motion);
+        }
 }

@@ -7,6 +7,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingOutput.h"
 #include "engine/core/EngineContext.h"
+#include "engine/platform/Vibration.h"
+#include "game/rules/GameData.h"
+#include "game/settings/AccessSettings.h"
 #include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 
@@ -98,4 +101,84 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedWithItsPlaceAndKeptAsideBefo
     SoundSettings& again = again_.sound;
     again.Load();
     EXPECT_TRUE(again.muted());
+}
+
+namespace {
+int g_vibrations = 0;
+void CountVibration(const int*, int) {
+    ++g_vibrations;
+}
+}  // namespace
+
+// Effects, music and vibration switch alone, reach the audio system and the vibration motor at
+// once, and are what the next run finds; the colour-blind and reduced-motion settings come back
+// too, and a one-run choice is not stored.
+TEST_F(SoundSettingsTest, EachSwitchIsAppliedAloneAndKeptWithTheAccessSettings) {
+    engine::SetVibrationListener(&CountVibration);
+    {
+        Stored first{file};
+        AccessSettings access{first.document};
+        first.sound.Load();
+        access.Load();
+        EXPECT_TRUE(audio->effectsEnabled() && audio->musicEnabled() && engine::VibrationEnabled());
+        EXPECT_EQ(access.colorBlind(), Theme::ColorBlindMode::Off);
+        EXPECT_FALSE(access.reducedMotion());  // "system" on a desktop: full motion
+
+        first.sound.SetEffects(false);
+        EXPECT_FALSE(audio->effectsEnabled());
+        EXPECT_TRUE(audio->musicEnabled());
+        EXPECT_TRUE(engine::VibrationEnabled());
+        first.sound.SetVibration(false);
+        EXPECT_FALSE(engine::VibrationEnabled());
+        EXPECT_TRUE(audio->musicEnabled());
+        g_vibrations = 0;
+        engine::Vibrate(30);
+        EXPECT_EQ(g_vibrations, 0);
+        access.SetColorBlind(Theme::ColorBlindMode::BlueYellow);
+        access.SetReducedMotion(true);
+        access.SetColorBlindForRun(Theme::ColorBlindMode::RedGreen);  // not stored
+        EXPECT_EQ(access.colorBlind(), Theme::ColorBlindMode::RedGreen);
+    }
+    const std::string text = Read(file);
+    EXPECT_NE(text.find("\"effects\": false"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"colorBlind\": \"blue-yellow\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"reducedMotion\": \"on\""), std::string::npos) << text;
+    // The next run starts with every switch as the file has it, whatever the audio system had.
+    audio->SetEffectsEnabled(true);
+    engine::SetVibrationEnabled(true);
+    {
+        Stored second{file};
+        AccessSettings access{second.document};
+        second.sound.Load();
+        access.Load();
+        EXPECT_FALSE(second.sound.effects());
+        EXPECT_FALSE(audio->effectsEnabled());
+        EXPECT_TRUE(second.sound.music());
+        EXPECT_FALSE(engine::VibrationEnabled());
+        EXPECT_EQ(access.colorBlind(), Theme::ColorBlindMode::BlueYellow);
+        EXPECT_TRUE(access.reducedMotion());
+        second.sound.SetMusic(false);
+        EXPECT_FALSE(audio->musicEnabled());
+        second.sound.SetEffects(true);
+        second.sound.SetVibration(true);
+        access.SetColorBlind(Theme::ColorBlindMode::Off);
+        access.SetReducedMotion(false);
+        EXPECT_TRUE(audio->effectsEnabled());
+        EXPECT_FALSE(audio->musicEnabled());
+        EXPECT_TRUE(engine::VibrationEnabled());
+    }
+    Stored third{file};
+    AccessSettings access{third.document};
+    third.sound.Load();
+    access.Load();
+    EXPECT_TRUE(third.sound.effects());
+    EXPECT_FALSE(third.sound.music());
+    EXPECT_TRUE(third.sound.vibration());
+    EXPECT_EQ(access.colorBlind(), Theme::ColorBlindMode::Off);
+    EXPECT_FALSE(access.reducedMotion());
+    EXPECT_NE(Read(file).find("\"reducedMotion\": \"off\""), std::string::npos);
+    third.sound.SetMusic(true);
+    EXPECT_TRUE(audio->musicEnabled());
+    engine::SetVibrationListener(nullptr);
+    EXPECT_TRUE(ctx.log.Texts(LogLevel::Error).empty());
 }
