@@ -27,6 +27,8 @@ class GameData : public engine::EngineSystem {
     void SetTheme(Theme theme);
     void SetOperations(OperationTable operations);
     void SetStrings(StringTable strings);
+    // Counts SetStrings calls: a text that shows the table reads it again when this moves.
+    int stringsGeneration() const { return _stringsGeneration; }
 
   private:
     explicit GameData(engine::Resources& res);
@@ -34,6 +36,7 @@ class GameData : public engine::EngineSystem {
     Theme _theme;
     OperationTable _operations;
     StringTable _strings;
+    int _stringsGeneration = 0;
 };
 
 // The text of `key` in the current context's string table.

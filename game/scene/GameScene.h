@@ -61,6 +61,13 @@ class GameScene : public engine::Component, public IGameStatus {
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
     // before the component wakes.
     void SetMutedForRun(bool on) { _mutedForRun = on; }
+    // The language of this run (the command line's --lang) and the system's locale name (see
+    // Language::Choose); set before the component wakes. Neither set: the settings' choice, and
+    // English when that is "auto", so that a test's scene never depends on its machine.
+    void SetLanguageForRun(std::string code) { _languageForRun = std::move(code); }
+    void SetSystemLocale(std::string name) { _systemLocale = std::move(name); }
+    // Shows the string table of `code` from now on (the texts on screen change at once).
+    void ShowLanguage(const std::string& code);
     SoundSettings* soundSettings() const { return _soundSettings.get(); }
     // The settings document, read when the component wakes.
     SettingsDocument* settings() const { return _settings.get(); }
@@ -85,6 +92,8 @@ class GameScene : public engine::Component, public IGameStatus {
     bool _initialized = false;
     bool _userAutoplay = false;
     bool _mutedForRun = false;
+    std::string _languageForRun;
+    std::string _systemLocale;
     std::unique_ptr<SettingsDocument> _settings;  // before its users: they hold it
     std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<GameRule> _rule;

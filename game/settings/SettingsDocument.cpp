@@ -15,9 +15,14 @@ void SettingsDocument::Sound::DescribeFields(engine::FieldList<Sound>& f) {
     f.Add("volume", &Sound::volume);
 }
 
+void SettingsDocument::Language::DescribeFields(engine::FieldList<Language>& f) {
+    f.Add("code", &Language::code);
+}
+
 void SettingsDocument::Sections::DescribeFields(engine::FieldList<Sections>& f) {
     f.Add("version", &Sections::version);
     f.Add("sound", &Sections::sound);
+    f.Add("language", &Sections::language);
 }
 
 namespace {
@@ -97,6 +102,7 @@ std::string SettingsDocument::Text(const Sections& values) {
     nlohmann::ordered_json doc;
     doc["version"] = kVersion;
     doc["sound"] = {{"muted", values.sound.muted}, {"volume", rounded(values.sound.volume)}};
+    doc["language"] = {{"code", values.language.code}};
     return doc.dump(2) + "\n";
 }
 

@@ -3,7 +3,8 @@
 // class alone reads and writes (the desktop's settings file, the browser's local storage):
 //   {
 //     "version": 1,
-//     "sound": {"muted": false, "volume": 1}
+//     "sound": {"muted": false, "volume": 1},
+//     "language": {"code": "auto"}
 //   }
 // Each concern is a section: a record in `Sections` with its fields described once. A later
 // concern (progress, language, accessibility) is one more record there, one line in
@@ -38,9 +39,16 @@ class SettingsDocument {
         float volume = 1.0f;  // 0 to 1
         static void DescribeFields(engine::FieldList<Sound>& f);
     };
+    // The language the game shows: "auto" (the system's) or a code ("en", "ja", "es"). A code
+    // this game has no table for reads as it is and counts as "auto".
+    struct Language {
+        std::string code = "auto";
+        static void DescribeFields(engine::FieldList<Language>& f);
+    };
     struct Sections {
         int version = kVersion;
         Sound sound;
+        Language language;
         static void DescribeFields(engine::FieldList<Sections>& f);
     };
 
