@@ -225,4 +225,20 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
     ASSERT_EQ(SettingsDocument::ReadText(text, "settings.json", read), Kind::Current) << text;
     EXPECT_TRUE(read.sound.muted);
     EXPECT_FLOAT_EQ(read.sound.volume, 0.4f);
+    EXPECT_EQ(read.language.code, "auto");
+
+    // The language section: written and read back; a text without it (an older game's, or
+    // version 0) reads "auto", and a wrong type is a fault with its place.
+    values.language.code = "ja";
+    SettingsDocument::Sections withLanguage;
+    ASSERT_EQ(SettingsDocument::ReadText(SettingsDocument::Text(values), "settings.json", withLanguage),
+              Kind::Current);
+    EXPECT_EQ(withLanguage.language.code, "ja");
+    SettingsDocument::Sections old;
+    old.language.code = "es";
+    EXPECT_EQ(SettingsDocument::ReadText("{\"muted\": true}", "settings.json", old), Kind::Older);
+    EXPECT_EQ(old.language.code, "auto");
+    EXPECT_EQ(
+        SettingsDocument::ReadText("{\"version\": 1, \"language\": {\"code\": 5}}", "settings.json", old),
+        Kind::Bad);
 }
