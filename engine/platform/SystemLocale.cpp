@@ -7,8 +7,11 @@
 
 // clang-format off
 EM_JS(char*, pa_navigator_language, (), {
-    const name = (typeof navigator !== 'undefined' && navigator.language) || '';
-    return stringToNewUTF8(name);
+    var name = (typeof navigator !== 'undefined' && navigator.language) || '';
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
 });
 // clang-format on
 #endif

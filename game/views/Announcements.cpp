@@ -8,20 +8,27 @@
 
 namespace Announcements {
 
+namespace {
+// Once the result list is told, the ranking's last reorder adds nothing until the next level.
+bool g_resultTold = false;
+}  // namespace
+
 void LevelStart(int levelNumber) {
+    g_resultTold = false;
     if (!engine::AnnouncementsWanted()) return;
     engine::Announce(
         GameData::Current().strings().Format("announce.level", {{"n", std::to_string(levelNumber)}}));
 }
 
 void UserRank(int rank) {
-    if (!engine::AnnouncementsWanted()) return;
+    if (g_resultTold || !engine::AnnouncementsWanted()) return;
     engine::Announce(GameData::Current().strings().Format(
         "announce.rank", {{"rank", ResultPlayerInfoView::ToRankText(rank)}}));
 }
 
 void ResultList(const std::vector<PlayerResultModel>& rows) {
     if (!engine::AnnouncementsWanted() || rows.empty()) return;
+    g_resultTold = true;
     const StringTable& strings = GameData::Current().strings();
     std::vector<const PlayerResultModel*> order;
     for (const auto& r : rows) order.push_back(&r);

@@ -10,7 +10,7 @@ namespace Announcements {
 
 // "Level 3"
 void LevelStart(int levelNumber);
-// "You are 2nd"
+// "You are 2nd"; nothing between a result list and the next level's start
 void UserRank(int rank);
 // "Result: 1st, Lenny, 32%; 2nd, You, 18%" (rows in any order; told best rank first)
 void ResultList(const std::vector<PlayerResultModel>& rows);

@@ -11,6 +11,7 @@
 #include "AppRun.h"
 #include "app/GameApp.h"
 #include "engine/core/EngineContext.h"
+#include "engine/platform/ScreenReader.h"
 #include "engine/render/Font.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextLabel.h"
@@ -116,4 +117,72 @@ TEST(LanguageRun, AJapaneseOrSpanishRunLogsExactlyWhatAnEnglishRunLogs) {
     const CommandResult bad = RunGame("--headless --lang fr", env);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--lang takes en, ja or es"), std::string::npos) << bad.output;
+}
+
+namespace {
+std::vector<std::string>* g_told = nullptr;
+}
+
+TEST(LanguageRun, TheScreenReaderIsToldTheLevelTheUsersRankChangesAndTheResultList) {
+    // Long enough for the ranking to change while the user plays.
+    ScratchAssets assets(
+        "lang-told",
+        R"([{"テンプレート名": "Arena01", "プレイヤー数": 3, "ユーザーランダム配置": false, "時間": 10}])");
+    std::vector<std::string> told;
+    g_told = &told;
+    engine::SetAnnouncementListener([](const std::string& text) { g_told->push_back(text); });
+    setenv("PA_ASSET_DIR", assets.assets.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", assets.path("config").c_str(), 1);
+    Options o;
+    o.headless = true;
+    o.levels = 2;
+    o.seed = 5;
+    GameApp app(o);
+    std::vector<std::string> results;
+    GameApp::Hooks hooks;
+    hooks.afterFrame = [&](GameScene&) {
+        for (const auto& line : engine::Ctx().log.Texts(engine::LogLevel::Info))
+            if (line.rfind("[Result]", 0) == 0 &&
+                std::find(results.begin(), results.end(), line) == results.end())
+                results.push_back(line);
+        return true;
+    };
+    app.SetHooks(hooks);
+    EXPECT_EQ(app.Run(), 0);
+    engine::SetAnnouncementListener(nullptr);
+    g_told = nullptr;
+
+    // Level 1, its rank changes, its result list; then level 2 the same way.
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "Level 1");
+    const auto level2 = std::find(told.begin(), told.end(), "Level 2");
+    ASSERT_NE(level2, told.end());
+    std::vector<std::string> lists;
+    for (const auto& t : told)
+        if (t.rfind("Result: ", 0) == 0) lists.push_back(t);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_LT(std::find(told.begin(), told.end(), lists[0]), level2);
+    // The first list says what the log's first three result lines say, best first.
+    ASSERT_GE(results.size(), 3u);
+    std::string expected = "Result: ";
+    for (size_t i = 0; i < 3; ++i) {
+        std::string line = results[i].substr(std::string("[Result] ").size());  // "1st Lenny 32%"
+        const bool you = line.size() > 6 && line.substr(line.size() - 6) == " (you)";
+        if (you) line.resize(line.size() - 6);
+        const size_t a = line.find(' '), b = line.rfind(' ');
+        expected += (i ? "; " : "") + line.substr(0, a) + ", " + line.substr(a + 1, b - a - 1) + ", " +
+                    line.substr(b + 1);
+    }
+    EXPECT_EQ(lists[0], expected);
+    // Between the level's start and its list, only rank changes, each a new rank; none after
+    // the list until the next level starts.
+    std::string last;
+    int changes = 0;
+    for (auto it = told.begin() + 1; *it != lists[0]; ++it, ++changes) {
+        ASSERT_EQ(it->rfind("You are ", 0), 0u) << *it;
+        EXPECT_NE(*it, last);
+        last = *it;
+    }
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(*(std::find(told.begin(), told.end(), lists[0]) + 1), "Level 2");
 }
