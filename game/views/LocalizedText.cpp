@@ -15,6 +15,11 @@ void LocalizedText::Awake() {
     Show();
 }
 
+// A label shown again after a language change has the new text from its first frame on.
+void LocalizedText::OnEnable() {
+    Update();
+}
+
 void LocalizedText::Update() {
     if (_shownGeneration != GameData::Current().stringsGeneration()) Show();
 }

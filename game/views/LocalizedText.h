@@ -10,6 +10,7 @@ class LocalizedText : public engine::Component {
     ENGINE_COMPONENT(LocalizedText)
   public:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
     const std::string& key() const { return _key; }

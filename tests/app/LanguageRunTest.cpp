@@ -31,8 +31,9 @@ struct Shown {
 };
 
 // Plays one short level headless in this process until the result list has been drawn.
+// `switchTo`: a language shown from the tenth frame on, as the settings panel does.
 Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const std::string& stored,
-                   const char* systemLocale) {
+                   const char* systemLocale, const std::string& switchTo = "") {
     const fs::path home = assets.dir / ("config-" + lang + stored);
     fs::create_directories(home / "paint-arena");
     if (!stored.empty())
@@ -40,6 +41,8 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
             << R"({"version": 1, "language": {"code": ")" + stored + R"("}})";
     setenv("PA_ASSET_DIR", assets.assets.c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const char* before = std::getenv("LC_ALL");
+    const std::string lcAllBefore = before ? before : "";
     setenv("LC_ALL", systemLocale, 1);
     Options o;
     o.headless = true;
@@ -48,9 +51,10 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
     o.language = lang;
     GameApp app(o);
     Shown shown;
-    int framesOnResult = 0;
+    int framesOnResult = 0, frame = 0;
     GameApp::Hooks hooks;
     hooks.afterFrame = [&](GameScene& game) {
+        if (++frame == 10 && !switchTo.empty()) game.ShowLanguage(switchTo);
         if (!game.resultListShown() || ++framesOnResult < 3) return true;
         for (auto* label : engine::Ctx().scene().FindComponents<engine::TextLabel>())
             if (!label->text.empty()) shown.texts.push_back(label->text);
@@ -59,7 +63,10 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
     };
     app.SetHooks(hooks);
     shown.exitCode = app.Run();
-    unsetenv("LC_ALL");
+    if (before)
+        setenv("LC_ALL", lcAllBefore.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     return shown;
 }
 
@@ -78,6 +85,7 @@ TEST(LanguageRun, TheResultScreenShowsTheChosenLanguageWithEveryGlyphDrawn) {
         const char* title;
         const char* first;
         const char* you;
+        const char* switchTo = "";
     } cases[] = {
         {"ja", "", "C", "結果", "1位", "あなた"},
         {"es", "", "C", "RESULTADO", "1.º", "Tú"},
@@ -86,10 +94,13 @@ TEST(LanguageRun, TheResultScreenShowsTheChosenLanguageWithEveryGlyphDrawn) {
         {"", "", "ja_JP.UTF-8", "結果", "1位", "あなた"},
         {"", "es", "ja_JP.UTF-8", "RESULTADO", "1.º", "Tú"},
         {"ja", "es", "C", "結果", "1位", "あなた"},
+        // Changed while playing: the result screen, woken later, and its rows are in the new one.
+        {"en", "", "C", "RESULTADO", "1.º", "Tú", "es"},
+        {"es", "", "C", "結果", "1位", "あなた", "ja"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " / " + c.stored + " / " + c.system);
-        const Shown s = PlayToResult(assets, c.lang, c.stored, c.system);
+        const Shown s = PlayToResult(assets, c.lang, c.stored, c.system, c.switchTo);
         EXPECT_EQ(s.exitCode, 0);
         EXPECT_TRUE(Has(s, c.title));
         EXPECT_TRUE(Has(s, c.first));
