@@ -302,6 +302,36 @@ test('in Japanese the page, the canvas name and the live region speak Japanese, 
     await page.close();
 });
 
+test('a browser in Spanish shows the page and the game in Spanish, unless the address asks for another', BOUND, async () => {
+    const visit = async (query) => {
+        const { page, errors } = await openPage(browser);
+        await page.evaluateOnNewDocument(() => {
+            Object.defineProperty(navigator, 'language', { get: () => 'es-ES' });
+            Object.defineProperty(navigator, 'languages', { get: () => ['es-ES', 'en'] });
+        });
+        await page.goto(site.url + query);
+        const told = () => page.evaluate(() => [...document.querySelectorAll('#announcer > p')].map((p) => p.textContent));
+        return { page, errors, told };
+    };
+    const es = await visit('?seed=5');
+    assert.equal(await es.page.evaluate(() => document.documentElement.lang), 'es');
+    assert.equal(await es.page.evaluate(() => document.getElementById('reload').textContent), 'Recargar');
+    await waitFor('the level announced in Spanish', async () => (await es.told()).includes('Nivel 1'), 60_000, 250);
+    assert.deepEqual(es.errors, []);
+    await es.page.close();
+
+    const en = await visit('?seed=5&lang=en');
+    assert.equal(await en.page.evaluate(() => document.documentElement.lang), 'en');
+    await waitFor('the level announced in English', async () => (await en.told()).includes('Level 1'), 60_000, 250);
+    await en.page.close();
+
+    // An unknown flag is told in the page's language, the game's own words after it.
+    const bad = await visit('?sed=5');
+    await waitFor('the unknown flag told', () => bad.page.evaluate(() =>
+        /^La dirección pide algo que el juego no conoce: .*sed/.test(document.getElementById('message').textContent)), 30_000);
+    await bad.page.close();
+});
+
 test('a phone viewport and its rotation resize the canvas', BOUND, async () => {
     const { page, errors } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
     await page.goto(site.url + '?seed=5&autoplay');
