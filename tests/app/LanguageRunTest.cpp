@@ -30,7 +30,8 @@ struct Shown {
     int exitCode = -1;
 };
 
-// Plays one short level headless in this process until the result list has been drawn.
+// Plays one short level headless in this process until the result list has been drawn, and
+// reads what the screen shows and which glyphs the font's lookup found missing.
 // `switchTo`: a language shown from the tenth frame on, as the settings panel does.
 Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const std::string& stored,
                    const char* systemLocale, const std::string& switchTo = "") {
@@ -53,6 +54,8 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
     Shown shown;
     int framesOnResult = 0, frame = 0;
     GameApp::Hooks hooks;
+    // Headless runs draw only when asked: the play view now and then, the result screen always.
+    hooks.screenWanted = [&](GameScene& game) { return game.resultListShown() || frame % 5 == 0; };
     hooks.afterFrame = [&](GameScene& game) {
         if (++frame == 10 && !switchTo.empty()) game.ShowLanguage(switchTo);
         if (!game.resultListShown() || ++framesOnResult < 3) return true;
@@ -196,4 +199,19 @@ TEST(LanguageRun, TheScreenReaderIsToldTheLevelTheUsersRankChangesAndTheResultLi
     }
     EXPECT_GT(changes, 0);
     EXPECT_EQ(*(std::find(told.begin(), told.end(), lists[0]) + 1), "Level 2");
+}
+
+TEST(LanguageRun, ACharacterNeitherFontHasIsSeenAsAMissingGlyphOnTheResultScreen) {
+    // The check above can fail: a title with a character outside DejaVu Sans and the subset.
+    ScratchAssets assets("lang-missing", kOneShortLevel);
+    const fs::path ja = assets.assets / "Strings" / "ja.json";
+    std::ifstream in(ja);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string title = "\"result.title\": \"結果\"";
+    ASSERT_NE(text.find(title), std::string::npos);
+    text.replace(text.find(title), title.size(), "\"result.title\": \"結果\U0001F9EA\"");
+    std::ofstream(ja) << text;
+    const Shown s = PlayToResult(assets, "ja", "", "C");
+    EXPECT_TRUE(Has(s, "結果\U0001F9EA"));
+    EXPECT_EQ(s.missing, std::vector<char32_t>{0x1F9EA});
 }
