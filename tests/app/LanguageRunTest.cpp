@@ -1,12 +1,13 @@
 // The game in Japanese and Spanish, headless with the real renderer: the result screen shows
 // the language chosen by --lang, the stored setting or the system's locale, every glyph drawn
-// is a real one (the font's lookup met no missing-glyph box), and the log says exactly what an
-// English run says.
+// is a real one (the font's lookup met no missing-glyph box), every authored text fits the
+// width of its rectangle, and the log says exactly what an English run says.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "AppRun.h"
 #include "app/GameApp.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextLabel.h"
 #include "game/scene/GameScene.h"
+#include "game/views/LocalizedText.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +27,9 @@ const char* kOneShortLevel =
     R"([{"テンプレート名": "Arena01", "プレイヤー数": 3, "ユーザーランダム配置": false, "時間": 2}])";
 
 struct Shown {
-    std::vector<std::string> texts;  // every active label's text on the result screen
-    std::vector<char32_t> missing;   // code points drawn as the missing-glyph box
+    std::vector<std::string> texts;     // every active label's text on the result screen
+    std::vector<char32_t> missing;      // code points drawn as the missing-glyph box
+    std::set<std::string> overflowing;  // authored texts wider than their rectangle, as drawn
     int exitCode = -1;
 };
 
@@ -58,6 +61,13 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
     hooks.screenWanted = [&](GameScene& game) { return game.resultListShown() || frame % 5 == 0; };
     hooks.afterFrame = [&](GameScene& game) {
         if (++frame == 10 && !switchTo.empty()) game.ShowLanguage(switchTo);
+        if (frame % 5 == 1 || game.resultListShown())
+            for (auto* key : engine::Ctx().scene().FindComponents<LocalizedText>()) {
+                auto* label = key->GetComponent<engine::TextLabel>();
+                engine::UiRect* rect = key->sceneObject().uiRect();
+                if (label && rect && label->preferredSize().x > rect->rect().width + 0.5f)
+                    shown.overflowing.insert(key->key() + ": " + label->text);
+            }
         if (!game.resultListShown() || ++framesOnResult < 3) return true;
         for (auto* label : engine::Ctx().scene().FindComponents<engine::TextLabel>())
             if (!label->text.empty()) shown.texts.push_back(label->text);
@@ -109,6 +119,7 @@ TEST(LanguageRun, TheResultScreenShowsTheChosenLanguageWithEveryGlyphDrawn) {
         EXPECT_TRUE(Has(s, c.first));
         EXPECT_TRUE(Has(s, c.you));
         EXPECT_TRUE(s.missing.empty()) << "U+" << std::hex << uint32_t(s.missing.front());
+        for (const std::string& o : s.overflowing) ADD_FAILURE() << "wider than its rectangle: " << o;
     }
 }
 
