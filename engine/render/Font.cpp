@@ -26,18 +26,18 @@ constexpr int kMaxAtlasHeight = 8192;
 
 }  // namespace
 
-// Fonts load through Resources: "builtin:default" is DejaVu Sans, any other path names a .ttf
-// file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
+// Fonts load through Resources: "builtin:default" is DejaVu Sans with the CJK fallback, any
+// other path names a .ttf file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
 void RegisterFontLoader() {
     Resources::RegisterDefaultAssetLoader(
         "Font", [](Resources& res, const std::string& path, std::string& error) {
-            std::string file;
             if (path == Font::kDefaultName) {
-                file = Font::kDefaultPath;
-            } else {
-                file = res.FilePath(path, "ttf", &error);
-                if (file.empty()) return std::shared_ptr<void>();
+                std::shared_ptr<Font> font = Font::LoadFile(Font::kDefaultPath, &error);
+                if (font) font->SetFallbackPath(Font::kFallbackPath);
+                return std::static_pointer_cast<void>(font);
             }
+            const std::string file = res.FilePath(path, "ttf", &error);
+            if (file.empty()) return std::shared_ptr<void>();
             return std::static_pointer_cast<void>(Font::LoadFile(file, &error));
         });
 }
@@ -67,10 +67,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error
 std::shared_ptr<Font> Font::Default() {
     std::string error;
     auto font = Ctx().resources().LoadAsset<Font>(kDefaultName, &error);
-    if (!font)
-        Ctx().log.Error("[Font] " + error);
-    else if (font->fallbackPath_.empty())
-        font->SetFallbackPath(kFallbackPath);
+    if (!font) Ctx().log.Error("[Font] " + error);
     return font;
 }
 

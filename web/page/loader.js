@@ -64,7 +64,7 @@
     };
 
     // The game's rule: ?lang=, else the settings document's choice unless "auto", else the
-    // browser's languages; English when none has a table.
+    // browser's language; English when none has a table.
     function chooseLanguage() {
         const code = (name) => {
             const c = String(name || '').toLowerCase().split(/[-_.@]/)[0];
@@ -79,8 +79,8 @@
         } catch (e) {
             // An unreadable document is the game's to report.
         }
-        for (const name of navigator.languages || [navigator.language]) if (code(name)) return code(name);
-        return 'en';
+        // navigator.language, as the game reads it, so that the page and the game agree.
+        return code(navigator.language) || 'en';
     }
     const lang = chooseLanguage();
     const text = TEXTS[lang];
