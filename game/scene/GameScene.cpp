@@ -86,6 +86,11 @@ void GameScene::Awake() {
 }
 
 void GameScene::ShowLanguage(const std::string& code) {
+    if (!Language::IsSupported(code)) {
+        Ctx().log.Error("[Language] there is no string table for \"" + code +
+                        "\"; the language stays as it is");
+        return;
+    }
     GameData& data = GameData::Of(Ctx());
     if (data.strings().language() == code) return;
     data.SetStrings(StringTable::LoadLanguage(Ctx().resources(), code));

@@ -66,7 +66,9 @@ class GameScene : public engine::Component, public IGameStatus {
     // English when that is "auto", so that a test's scene never depends on its machine.
     void SetLanguageForRun(std::string code) { _languageForRun = std::move(code); }
     void SetSystemLocale(std::string name) { _systemLocale = std::move(name); }
-    // Shows the string table of `code` from now on (the texts on screen change at once).
+    // Shows the string table of `code` (one of Language::Supported()) from now on: the authored
+    // texts on screen change at once, the others as they are next set. Any other code is logged
+    // and changes nothing.
     void ShowLanguage(const std::string& code);
     SoundSettings* soundSettings() const { return _soundSettings.get(); }
     // The settings document, read when the component wakes.
