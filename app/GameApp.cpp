@@ -21,6 +21,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/SystemLocale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/DataLoader.h"
@@ -166,6 +167,8 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     s.game->SetMutedForRun(options_.mute);
     s.game->SetColorBlindForRun(options_.colourBlind);
     s.game->SetReducedMotionForRun(options_.reducedMotion);
+    s.game->SetLanguageForRun(options_.language);
+    s.game->SetSystemLocale(engine::SystemLocaleName());
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
     if (s.autoplay && !replaying) {
         // Autoplay dismisses each result list with a touch once it may be.

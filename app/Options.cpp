@@ -2,6 +2,7 @@
 
 #include "app/ParseNumber.h"
 #include "engine/core/InputBudget.h"
+#include "game/rules/Language.h"
 
 std::string UsageText() {
     return "Usage: paint-arena [options]\n"
@@ -33,6 +34,7 @@ std::string UsageText() {
            "  --compare A B      with --simulate: play the same levels on content folders A and B\n"
            "                     and write a report that sets them side by side\n"
            "  --mute             no sound for this run\n"
+           "  --lang CODE        show the game in en, ja or es (default: the settings', else the system's)\n"
            "  --colour-blind MODE  off, red-green or blue-yellow for this run (colours and patterns)\n"
            "  --reduced-motion   no shake, hit stop or springs and less confetti, for this run\n"
            "  --audio-out FILE   write the run's sound (effects and music) to FILE as a 16-bit WAV\n"
@@ -149,6 +151,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return error = "--compare needs two content folders", false;
         } else if (a == "--simulate-worker") {
             o.simulateWorker = true;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (!Language::IsSupported(v)) return error = "--lang takes en, ja or es", false;
+            o.language = v;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--fixedstep") {

@@ -18,6 +18,7 @@ struct Options {
     std::string screenshotDir;
     std::string logLevel = "info";
     bool benchmark = false;
+    std::string language;        // --lang: a string table's code, "" for the settings' or system's choice
     bool mute = false;           // no sound this run (the stored sound setting is kept)
     std::string audioOut;        // a WAV file of the run's mix
     int colourBlind = -1;        // --colour-blind: a Theme::ColorBlindMode for this run; -1 as stored

@@ -44,10 +44,11 @@ function(pa_web_app target)
         -sENVIRONMENT=web
         -sEXIT_RUNTIME=0
         "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-        "--preload-file=${PA_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-    add_dependencies(${target} pa_web_font)
+        "--preload-file=${PA_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+        "--preload-file=${PA_CJK_FONT_FILE}@${PA_CJK_FONT_PATH}")
+    add_dependencies(${target} pa_web_font pa_cjk_font)
     file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PA_WEB_FONT}" ${asset_files})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PA_WEB_FONT}" "${PA_CJK_FONT_FILE}" ${asset_files})
     file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*" "${CMAKE_SOURCE_DIR}/web/tools/*"
         "${CMAKE_SOURCE_DIR}/web/sw.template.js")
     set(stamp "${CMAKE_BINARY_DIR}/${target}-page.stamp")

@@ -26,18 +26,18 @@ constexpr int kMaxAtlasHeight = 8192;
 
 }  // namespace
 
-// Fonts load through Resources: "builtin:default" is DejaVu Sans, any other path names a .ttf
-// file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
+// Fonts load through Resources: "builtin:default" is DejaVu Sans with the CJK fallback, any
+// other path names a .ttf file under assets/ ("Fonts/Title" -> assets/Fonts/Title.ttf).
 void RegisterFontLoader() {
     Resources::RegisterDefaultAssetLoader(
         "Font", [](Resources& res, const std::string& path, std::string& error) {
-            std::string file;
             if (path == Font::kDefaultName) {
-                file = Font::kDefaultPath;
-            } else {
-                file = res.FilePath(path, "ttf", &error);
-                if (file.empty()) return std::shared_ptr<void>();
+                std::shared_ptr<Font> font = Font::LoadFile(Font::kDefaultPath, &error);
+                if (font) font->SetFallbackPath(Font::kFallbackPath);
+                return std::static_pointer_cast<void>(font);
             }
+            const std::string file = res.FilePath(path, "ttf", &error);
+            if (file.empty()) return std::shared_ptr<void>();
             return std::static_pointer_cast<void>(Font::LoadFile(file, &error));
         });
 }
@@ -89,6 +89,22 @@ float Font::LineHeight(float size) const {
 
 bool Font::HasGlyph(char32_t cp) const {
     return stbtt_FindGlyphIndex(&info_->font, int(cp)) != 0;
+}
+
+Font* Font::Fallback() {
+    if (fallbackTried_ || fallbackPath_.empty()) return fallback_.get();
+    fallbackTried_ = true;
+    std::string error;
+    fallback_ = LoadFile(fallbackPath_, &error);
+    if (!fallback_ && EngineContext::HasCurrent())
+        Ctx().log.Error("[Font] " + error + "; glyphs that " + path_ + " lacks show as boxes");
+    return fallback_.get();
+}
+
+bool Font::CanDraw(char32_t cp) {
+    if (HasGlyph(cp)) return true;
+    Font* f = Fallback();
+    return f && f->HasGlyph(cp);
 }
 
 std::u32string Font::DecodeUtf8(const std::string& s) {
@@ -143,12 +159,25 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
     if (it != glyphs_.end()) return it->second;
     Glyph g;
     g.index = stbtt_FindGlyphIndex(&info_->font, int(cp));  // 0: the font's missing-glyph box
+    const Font* src = this;
+    if (g.index == 0 && cp >= 0x20) {
+        Font* f = Fallback();
+        const int index = f ? stbtt_FindGlyphIndex(&f->info_->font, int(cp)) : 0;
+        if (index != 0) {
+            src = f;
+            g.index = index;
+            g.fromFallback = true;
+        } else {
+            missing_.push_back(cp);
+        }
+    }
+    const stbtt_fontinfo* info = &src->info_->font;
     int adv = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(&info_->font, g.index, &adv, &lsb);
-    g.advance = adv * emScale_;
-    float scale = emScale_ * kBaseSize;
+    stbtt_GetGlyphHMetrics(info, g.index, &adv, &lsb);
+    g.advance = adv * src->emScale_;
+    float scale = src->emScale_ * kBaseSize;
     int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(&info_->font, g.index, scale, scale, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBox(info, g.index, scale, scale, &x0, &y0, &x1, &y1);
     int bw = x1 - x0, bh = y1 - y0;
     if (bw > 0 && bh > 0) {
         g.w = bw + 2 * kPadding;
@@ -162,7 +191,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
         }
         if (g.w > 0) {
             unsigned char* dst = atlas_.data() + size_t(g.atlasY + kPadding) * atlasW_ + g.atlasX + kPadding;
-            stbtt_MakeGlyphBitmap(&info_->font, dst, bw, bh, atlasW_, scale, scale, g.index);
+            stbtt_MakeGlyphBitmap(info, dst, bw, bh, atlasW_, scale, scale, g.index);
             g.offX = float(x0 - kPadding);
             g.offY = float(y0 - kPadding);
             ++atlasVersion_;
@@ -191,7 +220,8 @@ TextLayout Font::Layout(const std::string& utf8, float size, Align align, float 
             int repeat = 1;
             if (cp == U'\t') cp = U' ', repeat = 4;
             const Glyph& g = GetGlyph(cp);
-            if (prevIndex >= 0)
+            // Kerning pairs belong to one font: none across a fallback glyph.
+            if (prevIndex >= 0 && !g.fromFallback)
                 pen += stbtt_GetGlyphKernAdvance(&info_->font, prevIndex, g.index) * emScale_ * size;
             for (int r = 0; r < repeat; ++r) {
                 if (g.w > 0) {
@@ -205,7 +235,7 @@ TextLayout Font::Layout(const std::string& utf8, float size, Align align, float 
                 }
                 pen += g.advance * size;
             }
-            prevIndex = g.index;
+            prevIndex = g.fromFallback ? -1 : g.index;
         }
         float shift = align == Align::Left ? 0 : align == Align::Center ? -pen * 0.5f : -pen;
         for (size_t q = firstQuad; q < out.quads.size(); ++q) {

@@ -39,34 +39,64 @@ class Font {
 
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDefaultName = "builtin:default";
+#ifdef PA_CJK_FONT_PATH
+    // The default font's fallback: Noto Sans CJK JP cut down to the string tables' characters.
+    static constexpr const char* kFallbackPath = PA_CJK_FONT_PATH;
+#else
+    static constexpr const char* kFallbackPath = "";
+#endif
 
     // Loads a .ttf file; null (with a reason naming the file) when it is missing or not a font.
     static std::shared_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
-    // DejaVu Sans, one per engine context (cached in its resources as "builtin:default").
+    // DejaVu Sans, one per engine context (cached in its resources as "builtin:default"),
+    // falling back to kFallbackPath per glyph.
     static std::shared_ptr<Font> Default();
 
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const {
+        return path_;
+    }
 
     // Vertical metrics at a font size (the size of the em square in text units).
     float Ascent(float size) const;
     float Descent(float size) const;  // negative: below the baseline
     float LineHeight(float size) const;
 
+    // Whether this font itself has the glyph.
     bool HasGlyph(char32_t codepoint) const;
+    // Glyphs this font lacks come from the font file at `path`, opened the first time one is
+    // needed (a text this font covers never opens it). A file that cannot be opened is logged
+    // once, and the missing glyphs show this font's missing-glyph box.
+    void SetFallbackPath(std::string path) {
+        fallbackPath_ = std::move(path);
+    }
+    // Whether a text draws the code point as a real glyph, of this font or of its fallback.
+    bool CanDraw(char32_t codepoint);
+    // Every code point laid out so far that showed the missing-glyph box, in order of first use.
+    const std::vector<char32_t>& missingGlyphs() const {
+        return missing_;
+    }
     // Width of the widest line.
     float MeasureWidth(const std::string& utf8, float size);
     TextLayout Layout(const std::string& utf8, float size, Align align = Align::Left,
                       float lineSpacing = 1.0f);
 
     // The coverage atlas (one byte per texel, rows from the top).
-    int atlasWidth() const { return atlasW_; }
-    int atlasHeight() const { return atlasH_; }
-    const std::vector<uint8_t>& atlasPixels() const { return atlas_; }
-    uint64_t atlasVersion() const { return atlasVersion_; }
+    int atlasWidth() const {
+        return atlasW_;
+    }
+    int atlasHeight() const {
+        return atlasH_;
+    }
+    const std::vector<uint8_t>& atlasPixels() const {
+        return atlas_;
+    }
+    uint64_t atlasVersion() const {
+        return atlasVersion_;
+    }
     // The atlas as a GL ES texture (GL_R8, mipmapped), re-uploaded when glyphs were added.
     // Call it after Layout; 0 without a GL device.
     unsigned atlasTexture();
@@ -78,7 +108,8 @@ class Font {
 
   private:
     struct Glyph {
-        int index = 0;               // glyph index in the font
+        int index = 0;  // glyph index in the font (the fallback's when fromFallback)
+        bool fromFallback = false;
         float advance = 0;           // per em unit
         int atlasX = 0, atlasY = 0;  // top-left texel of the padded bitmap
         int w = 0, h = 0;            // padded bitmap size (0 for blank glyphs)
@@ -86,6 +117,7 @@ class Font {
     };
     Font() = default;
     const Glyph& GetGlyph(char32_t cp);
+    Font* Fallback();
     bool Pack(int w, int h, int& x, int& y);
     void Grow();
 
@@ -96,6 +128,10 @@ class Font {
     float emScale_ = 0;  // font units -> text units at size 1
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    std::string fallbackPath_;
+    std::shared_ptr<Font> fallback_;
+    bool fallbackTried_ = false;
+    std::vector<char32_t> missing_;
 
     int atlasW_ = 1024, atlasH_ = 1024;
     std::vector<uint8_t> atlas_;

@@ -282,7 +282,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
         PlayerInfoView* label = scene.Instantiate(*templates.playerInfoView(), uiViews.infoViewRoot());
         label->Initialize();
         label->SetValueText(player->value());
-        label->SetNameText(player->name());
+        label->SetNameText(player->displayName());
         label->SetNameColor(player->color());
         _playerInfoViews[player->guid()] = label;
         _playerInfoPositioner->Add(label, &ball->transform());

@@ -32,4 +32,5 @@ void GameData::SetOperations(OperationTable operations) {
 
 void GameData::SetStrings(StringTable strings) {
     _strings = std::move(strings);
+    ++_stringsGeneration;
 }

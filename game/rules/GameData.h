@@ -29,6 +29,8 @@ class GameData : public engine::EngineSystem {
     void SetStrings(StringTable strings);
     // The colour-blind setting: the palette and patterns the views show (see Theme).
     void SetColorBlindMode(Theme::ColorBlindMode mode) { _theme.SetColorBlindMode(mode); }
+    // Counts SetStrings calls: a text that shows the table reads it again when this moves.
+    int stringsGeneration() const { return _stringsGeneration; }
 
   private:
     explicit GameData(engine::Resources& res);
@@ -36,6 +38,7 @@ class GameData : public engine::EngineSystem {
     Theme _theme;
     OperationTable _operations;
     StringTable _strings;
+    int _stringsGeneration = 0;
 };
 
 // The text of `key` in the current context's string table.

@@ -31,7 +31,7 @@ void GameRule::SetupLevel(Tessel::Scripts::Models::ILevelModel* model) {
     _player = players.front();
     _enemies.assign(players.begin() + 1, players.end());
 
-    _player->SetName(GameData::Current().strings().Get("player.you"));
+    _player->SetName(GameData::Current().strings().EnglishText("player.you"), "player.you");
     for (const auto& [enemy, name] : ListExtensions::ZipPair(_enemies, ListExtensions::Shuffle(commonNames)))
         enemy->SetName(name);
 

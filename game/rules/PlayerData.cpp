@@ -7,3 +7,7 @@ PlayerData::PlayerData(ColorModel::Type colorType, int maxValue)
       colorModel(colorType),
       _guid(engine::Guid::NewGuid()),
       _name(GameData::Current().strings().Get("player.default")) {}
+
+std::string PlayerData::displayName() const {
+    return _textKey.empty() ? _name : GameText(_textKey);
+}

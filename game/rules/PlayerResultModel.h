@@ -13,13 +13,15 @@ class PlayerResultModel {
         : playerGuid(playerData.guid()),
           rank(rank),
           name(playerData.name()),
+          displayName(playerData.displayName()),
           value(value),
           color(playerData.color()),
           isUser(isUser) {}
 
     const engine::Guid playerGuid;
     const int rank;
-    const std::string name;
+    const std::string name;         // as the log names the player
+    const std::string displayName;  // as the screen shows it, in the language shown
     const int value;
     const engine::Color color;
     const bool isUser;

@@ -16,6 +16,14 @@ StringTable StringTable::Load(engine::Resources& res, const std::string& path) {
     return t;
 }
 
+StringTable StringTable::LoadLanguage(engine::Resources& res, const std::string& code) {
+    if (code == DefaultLanguage) return Load(res);
+    StringTable t = Load(res, "Strings/" + code);
+    t._language = code;
+    t._fallback = std::make_shared<const StringTable>(Load(res));
+    return t;
+}
+
 StringTable StringTable::LoadText(const std::string& text, const std::string& fileName) {
     StringTable t;
     t._fileName = fileName;
@@ -53,9 +61,20 @@ void StringTable::ReportMissing(const std::string& key) const {
                                 "\"; the key is shown");
 }
 
+void StringTable::ReportFallback(const std::string& key) const {
+    if (!_reported.insert(key).second) return;
+    if (engine::EngineContext::HasCurrent())
+        engine::Ctx().log.Error("[Strings] " + _fileName + " has no text for \"" + key +
+                                "\"; the English text is shown");
+}
+
 std::string StringTable::Get(const std::string& key) const {
     auto it = _texts.find(key);
     if (it != _texts.end()) return it->second;
+    if (_fallback && _fallback->_texts.count(key)) {
+        ReportFallback(key);
+        return _fallback->Get(key);
+    }
     ReportMissing(key);
     return key;
 }
@@ -88,6 +107,10 @@ std::vector<std::string> StringTable::List(const std::string& key,
                                            const std::vector<std::string>& fallback) const {
     auto it = _lists.find(key);
     if (it != _lists.end()) return it->second;
+    if (_fallback && _fallback->_lists.count(key)) {
+        ReportFallback(key);
+        return _fallback->List(key, fallback);
+    }
     ReportMissing(key);
     return fallback;
 }

@@ -11,6 +11,7 @@
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameData.h"
 #include "game/rules/GameRule.h"
+#include "game/rules/Language.h"
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
@@ -71,6 +72,7 @@ void GameScene::Awake() {
 
     _settings = std::make_unique<SettingsDocument>();
     _settings->Load();
+    ShowLanguage(Language::Choose(_languageForRun, _settings->values().language.code, _systemLocale));
     _soundSettings = std::make_unique<SoundSettings>(*_settings);
     _soundSettings->Load();
     if (_mutedForRun) _soundSettings->MuteForRun();
@@ -93,6 +95,17 @@ void GameScene::Awake() {
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f),
                              static_cast<int>(ctx.screen.height * 0.85f), true);
     StartRoutine(CoMain());
+}
+
+void GameScene::ShowLanguage(const std::string& code) {
+    if (!Language::IsSupported(code)) {
+        Ctx().log.Error("[Language] there is no string table for \"" + code +
+                        "\"; the language stays as it is");
+        return;
+    }
+    GameData& data = GameData::Of(Ctx());
+    if (data.strings().language() == code) return;
+    data.SetStrings(StringTable::LoadLanguage(Ctx().resources(), code));
 }
 
 engine::StepRoutine GameScene::CoMain() {

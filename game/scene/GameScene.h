@@ -67,6 +67,15 @@ class GameScene : public engine::Component, public IGameStatus {
     // stored; set before the component wakes.
     void SetColorBlindForRun(int mode) { _colorBlindForRun = mode; }
     void SetReducedMotionForRun(bool on) { _reducedMotionForRun = on; }
+    // The language of this run (the command line's --lang) and the system's locale name (see
+    // Language::Choose); set before the component wakes. Neither set: the settings' choice, and
+    // English when that is "auto", so that a test's scene never depends on its machine.
+    void SetLanguageForRun(std::string code) { _languageForRun = std::move(code); }
+    void SetSystemLocale(std::string name) { _systemLocale = std::move(name); }
+    // Shows the string table of `code` (one of Language::Supported()) from now on: the authored
+    // texts on screen change at once, the others as they are next set. Any other code is logged
+    // and changes nothing.
+    void ShowLanguage(const std::string& code);
     SoundSettings* soundSettings() const { return _soundSettings.get(); }
     AccessSettings* accessSettings() const { return _accessSettings.get(); }
     // The settings document, read when the component wakes.
@@ -94,6 +103,8 @@ class GameScene : public engine::Component, public IGameStatus {
     bool _mutedForRun = false;
     int _colorBlindForRun = -1;  // a Theme::ColorBlindMode; -1: as stored
     bool _reducedMotionForRun = false;
+    std::string _languageForRun;
+    std::string _systemLocale;
     std::unique_ptr<SettingsDocument> _settings;  // before its users: they hold it
     std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<AccessSettings> _accessSettings;

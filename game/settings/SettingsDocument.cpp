@@ -23,10 +23,15 @@ void SettingsDocument::Access::DescribeFields(engine::FieldList<Access>& f) {
     f.Add("reducedMotion", &Access::reducedMotion);
 }
 
+void SettingsDocument::Language::DescribeFields(engine::FieldList<Language>& f) {
+    f.Add("code", &Language::code);
+}
+
 void SettingsDocument::Sections::DescribeFields(engine::FieldList<Sections>& f) {
     f.Add("version", &Sections::version);
     f.Add("sound", &Sections::sound);
     f.Add("access", &Sections::access);
+    f.Add("language", &Sections::language);
 }
 
 namespace {
@@ -118,6 +123,7 @@ std::string SettingsDocument::Text(const Sections& values) {
                     {"vibration", values.sound.vibration}};
     doc["access"] = {{"colorBlind", name(values.access.colorBlind)},
                      {"reducedMotion", name(values.access.reducedMotion)}};
+    doc["language"] = {{"code", values.language.code}};
     return doc.dump(2) + "\n";
 }
 

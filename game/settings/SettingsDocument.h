@@ -4,7 +4,8 @@
 //   {
 //     "version": 1,
 //     "sound": {"muted": false, "volume": 1, "effects": true, "music": true, "vibration": true},
-//     "access": {"colorBlind": "off", "reducedMotion": "system"}
+//     "access": {"colorBlind": "off", "reducedMotion": "system"},
+//     "language": {"code": "auto"}
 //   }
 // Each concern is a section: a record in `Sections` with its fields described once. A later
 // concern (progress, language, accessibility) is one more record there, one line in
@@ -50,10 +51,17 @@ class SettingsDocument {
         Motion reducedMotion = Motion::System;
         static void DescribeFields(engine::FieldList<Access>& f);
     };
+    // The language the game shows: "auto" (the system's) or a code ("en", "ja", "es"). A code
+    // this game has no table for reads as it is and counts as "auto".
+    struct Language {
+        std::string code = "auto";
+        static void DescribeFields(engine::FieldList<Language>& f);
+    };
     struct Sections {
         int version = kVersion;
         Sound sound;
         Access access;
+        Language language;
         static void DescribeFields(engine::FieldList<Sections>& f);
     };
 

@@ -10,10 +10,21 @@ void LocalizedText::DescribeFields(engine::FieldList<LocalizedText>& f) {
 }
 
 void LocalizedText::Awake() {
-    auto* label = GetComponent<engine::TextLabel>();
-    if (!label) {
+    if (!GetComponent<engine::TextLabel>())
         engine::Ctx().log.Error("[LocalizedText] \"" + _key + "\" has no text label on " + name());
-        return;
-    }
-    label->text = GameText(_key);
+    Show();
+}
+
+// A label shown again after a language change has the new text from its first frame on.
+void LocalizedText::OnEnable() {
+    Update();
+}
+
+void LocalizedText::Update() {
+    if (_shownGeneration != GameData::Current().stringsGeneration()) Show();
+}
+
+void LocalizedText::Show() {
+    _shownGeneration = GameData::Current().stringsGeneration();
+    if (auto* label = GetComponent<engine::TextLabel>()) label->text = GameText(_key);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/views/Announcements.h"
 
 void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
@@ -48,13 +49,15 @@ void RankingViews::Initialize(const std::vector<std::shared_ptr<PlayerData>>& ra
         }
         NamePlateView* plate = ctx.scene().Instantiate(*tmpl, &transform());
         if (!plate) continue;
-        plate->Initialize(player->guid(), player->name(), player->color());
+        plate->Initialize(player->guid(), player->displayName(), player->color());
         _namePlates.emplace_back(player->guid(), plate);
     }
     if (!_namePlates.empty())
         if (NamePlateView* first = _namePlates.front().second.get())
             if (engine::UiRect* r = first->rectTransform()) _height = r->sizeDelta().y;
     Sort(ranking);
+    _userRank = 0;
+    Announcements::LevelStart(++_levelsStarted);
 }
 
 void RankingViews::Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking) {
@@ -73,6 +76,12 @@ void RankingViews::PlaySort(const std::vector<PlayerResultModel>& ranking) {
         _sortAnimation = {};
     }
     _sortAnimation = GenerateSortAnimateSequence(ranking);
+    // The user's first rank of a level is where he starts; each change after it is told.
+    for (const auto& row : ranking)
+        if (row.isUser) {
+            if (_userRank != 0 && row.rank != _userRank) Announcements::UserRank(row.rank);
+            _userRank = row.rank;
+        }
 }
 
 void RankingViews::Pulse(const engine::Guid& guid, bool calm) {

@@ -16,11 +16,11 @@ class ResultPlayerInfoView : public engine::Component {
     // Fills the row and hides the highlight.
     void Setup(int rank, const std::string& playerName, int value, engine::Color color);
     void SetHighlight(bool active);
+    // "1st", "2nd", "3rd", otherwise "{n}th", in the language shown ("1位", "1.º").
+    static std::string ToRankText(int rank);
 
   private:
     friend class ResultPlayerInfoViewTestAccess;
-    // "1st", "2nd", "3rd", otherwise "{n}th".
-    static std::string ToRankText(int rank);
 
     engine::Ref<engine::TextLabel> _rank;
     engine::Ref<engine::TextLabel> _name;

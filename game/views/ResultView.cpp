@@ -5,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "game/views/Announcements.h"
 
 void ResultView::DescribeFields(engine::FieldList<ResultView>& f) {
     f.Add("_listRoot", &ResultView::_listRoot)
@@ -28,10 +29,11 @@ void ResultView::Setup(const std::vector<PlayerResultModel>& models) {
     for (const PlayerResultModel* m : order) {
         ResultPlayerInfoView* row = ctx.scene().Instantiate(*tmpl, root);
         if (!row) continue;
-        row->Setup(m->rank, m->name, m->value, m->color);
+        row->Setup(m->rank, m->displayName, m->value, m->color);
         row->SetHighlight(m->isUser);
         _playerInfoViews.emplace_back(row);
     }
+    Announcements::ResultList(models);
 }
 
 void ResultView::Dispose() {

@@ -4,8 +4,9 @@
 // vibrations for the user's gates and win, reduced motion from the system's preference,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
-// replays going both ways between the two builds. Screenshots are kept in
-// build-web/browser-screenshots.
+// replays going both ways between the two builds; the page in Japanese with its live region
+// telling a screen reader the level, the user's rank changes and the result list. Screenshots
+// are kept in build-web/browser-screenshots.
 //   scripts/build-web && (cd tests/web && node --test)
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -315,6 +316,71 @@ test('a seeded autoplay level reaches its result list, the phone vibrating for t
         .includes('ended')), 30_000);
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+test('in Japanese the page, the canvas name and the live region speak Japanese, and the result list is told', BOUND, async () => {
+    const { page, lines, errors } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+    await page.goto(site.url + '?seed=5&levels=1&autoplay&lang=ja');
+    const page1 = await page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        canvas: document.getElementById('canvas').getAttribute('aria-label'),
+        live: document.getElementById('announcer').getAttribute('aria-live'),
+        reload: document.getElementById('reload').textContent,
+    }));
+    assert.equal(page1.lang, 'ja');
+    assert.match(page1.canvas, /^Paint Arena：/);
+    assert.equal(page1.live, 'polite');
+    assert.equal(page1.reload, '再読み込み');
+    const told = () => page.evaluate(() => [...document.querySelectorAll('#announcer > p')].map((p) => p.textContent));
+    await waitFor('the level announced', async () => (await told()).includes('レベル 1'), 60_000, 250);
+    await waitFor('the result list', () => lines.filter((l) => l.startsWith('[Result]')).length >= 2, 150_000, 250);
+    await waitFor('the result list told', async () => (await told()).some((t) => t.startsWith('結果：')), 10_000, 100);
+    await sleep(300);
+    await screenshot(page, 'lang-ja-390x844');
+    const announced = await told();
+    // The log keeps its English words; the screen reader hears the rows in Japanese, in order.
+    const results = lines.filter((l) => l.startsWith('[Result]'));
+    const rows = results.map((l) => {
+        const [, rank, name, share] = /^\[Result\] (\d+)\S* (.+) (\d+)%/.exec(l);
+        return `${rank}位、${name === 'You' && l.endsWith('(you)') ? 'あなた' : name}、${share}%`;
+    });
+    assert.equal(announced.find((t) => t.startsWith('結果：')), '結果：' + rows.join('。'));
+    // Rank changes, told while playing, are the user's ranks and never the same one twice in a row.
+    const ranks = announced.filter((t) => t.startsWith('あなたは'));
+    for (const r of ranks) assert.match(r, /^あなたは\d位$/);
+    for (let i = 1; i < ranks.length; ++i) assert.notEqual(ranks[i], ranks[i - 1]);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a browser in Spanish shows the page and the game in Spanish, unless the address asks for another', BOUND, async () => {
+    const visit = async (query) => {
+        const { page, errors } = await openPage(browser);
+        await page.evaluateOnNewDocument(() => {
+            Object.defineProperty(navigator, 'language', { get: () => 'es-ES' });
+            Object.defineProperty(navigator, 'languages', { get: () => ['es-ES', 'en'] });
+        });
+        await page.goto(site.url + query);
+        const told = () => page.evaluate(() => [...document.querySelectorAll('#announcer > p')].map((p) => p.textContent));
+        return { page, errors, told };
+    };
+    const es = await visit('?seed=5');
+    assert.equal(await es.page.evaluate(() => document.documentElement.lang), 'es');
+    assert.equal(await es.page.evaluate(() => document.getElementById('reload').textContent), 'Recargar');
+    await waitFor('the level announced in Spanish', async () => (await es.told()).includes('Nivel 1'), 60_000, 250);
+    assert.deepEqual(es.errors, []);
+    await es.page.close();
+
+    const en = await visit('?seed=5&lang=en');
+    assert.equal(await en.page.evaluate(() => document.documentElement.lang), 'en');
+    await waitFor('the level announced in English', async () => (await en.told()).includes('Level 1'), 60_000, 250);
+    await en.page.close();
+
+    // An unknown flag is told in the page's language, the game's own words after it.
+    const bad = await visit('?sed=5');
+    await waitFor('the unknown flag told', () => bad.page.evaluate(() =>
+        /^La dirección pide algo que el juego no conoce: .*sed/.test(document.getElementById('message').textContent)), 30_000);
+    await bad.page.close();
 });
 
 test('a phone viewport and its rotation resize the canvas', BOUND, async () => {

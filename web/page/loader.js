@@ -1,7 +1,8 @@
 // Starts the game on this page: checks for WebGL 2, turns the query string into the game's
 // flags (?seed=5&levels=1&autoplay -> --seed 5 --levels 1 --autoplay), downloads the program
 // and its data with a progress bar, then runs it. Problems are shown on the page, never as a
-// frozen canvas.
+// frozen canvas. The page speaks the game's language (?lang=, else the stored setting, else the
+// browser's), and passes the game's announcements to a polite live region for screen readers.
 'use strict';
 
 (function () {
@@ -19,13 +20,84 @@
         reload.hidden = !canReload;
     }
 
-    const problems = {
-        'no-webgl2': 'This game needs WebGL 2, which this browser does not offer (or has turned off). ' +
-            'Try a current Chrome, Firefox or Safari, or turn on hardware acceleration.',
-        'webgl-context-lost': 'The graphics were lost (the device took them back). Reload to play on.',
-        'start-failed': 'The game could not start. Reload to try again.',
-        'bad-flags': 'The address asks for something the game does not know: ',
+    // The page's own texts in each language the game has (assets/Strings holds the game's).
+    const TEXTS = {
+        en: {
+            'no-webgl2': 'This game needs WebGL 2, which this browser does not offer (or has turned off). ' +
+                'Try a current Chrome, Firefox or Safari, or turn on hardware acceleration.',
+            'webgl-context-lost': 'The graphics were lost (the device took them back). Reload to play on.',
+            'start-failed': 'The game could not start. Reload to try again.',
+            'bad-flags': 'The address asks for something the game does not know: ',
+            loading: 'Loading…',
+            stopped: 'The game stopped: ',
+            ended: 'The game has ended.',
+            'not-loaded': 'The game could not be loaded: ',
+            reload: 'Reload',
+            canvas: 'Paint Arena: drag your ball back and let go to paint the arena',
+        },
+        ja: {
+            'no-webgl2': 'このゲームには WebGL 2 が必要ですが、このブラウザでは使えません（またはオフになっています）。' +
+                '最新の Chrome、Firefox、Safari を使うか、ハードウェアアクセラレーションをオンにしてください。',
+            'webgl-context-lost': 'グラフィックスが失われました（端末が取り戻しました）。再読み込みすると続けられます。',
+            'start-failed': 'ゲームを開始できませんでした。再読み込みしてもう一度お試しください。',
+            'bad-flags': 'アドレスにゲームの知らない指定があります：',
+            loading: '読み込み中…',
+            stopped: 'ゲームが止まりました：',
+            ended: 'ゲームが終了しました。',
+            'not-loaded': 'ゲームを読み込めませんでした：',
+            reload: '再読み込み',
+            canvas: 'Paint Arena：ボールを引いて離し、アリーナを塗ろう',
+        },
+        es: {
+            'no-webgl2': 'Este juego necesita WebGL 2, que este navegador no ofrece (o tiene desactivado). ' +
+                'Prueba un Chrome, Firefox o Safari actual, o activa la aceleración por hardware.',
+            'webgl-context-lost': 'Se perdieron los gráficos (el dispositivo los recuperó). Recarga para seguir jugando.',
+            'start-failed': 'El juego no pudo empezar. Recarga para intentarlo de nuevo.',
+            'bad-flags': 'La dirección pide algo que el juego no conoce: ',
+            loading: 'Cargando…',
+            stopped: 'El juego se detuvo: ',
+            ended: 'El juego ha terminado.',
+            'not-loaded': 'No se pudo cargar el juego: ',
+            reload: 'Recargar',
+            canvas: 'Paint Arena: tira de tu bola hacia atrás y suéltala para pintar la arena',
+        },
     };
+
+    // The game's rule: ?lang=, else the settings document's choice unless "auto", else the
+    // browser's language; English when none has a table.
+    function chooseLanguage() {
+        const code = (name) => {
+            const c = String(name || '').toLowerCase().split(/[-_.@]/)[0];
+            return Object.prototype.hasOwnProperty.call(TEXTS, c) ? c : '';
+        };
+        const asked = new URLSearchParams(location.search).get('lang');
+        if (code(asked) && code(asked) === asked) return asked;
+        try {
+            const stored = JSON.parse(localStorage.getItem('paint-arena/settings.json') || '{}');
+            const chosen = stored && stored.language && stored.language.code;
+            if (chosen !== 'auto' && code(chosen) && code(chosen) === chosen) return chosen;
+        } catch (e) {
+            // An unreadable document is the game's to report.
+        }
+        // navigator.language, as the game reads it, so that the page and the game agree.
+        return code(navigator.language) || 'en';
+    }
+    const lang = chooseLanguage();
+    const text = TEXTS[lang];
+    const problems = text;
+    document.documentElement.lang = lang;
+    canvas.setAttribute('aria-label', text.canvas);
+    reload.textContent = text.reload;
+
+    // The game's announcements (the level's start, the user's rank, the result list), each a
+    // line of its own in the live region so that none replaces one not yet read; the last few kept.
+    const announcer = document.getElementById('announcer');
+    function announce(line) {
+        const p = document.createElement('p');
+        p.textContent = line;
+        announcer.appendChild(p);
+        while (announcer.childElementCount > 5) announcer.firstElementChild.remove();
+    }
 
     // Query string -> flags. Only the parser in the game gives them a meaning; a value-less
     // key is a switch.
@@ -95,7 +167,7 @@
             show(problems['no-webgl2']);
             return;
         }
-        show('Loading…', { progress: true });
+        show(text.loading, { progress: true });
         const info = await (await fetch('files.json')).json();
         const [wasm, data] = await download(['paint-arena.wasm', 'paint-arena.data'], info.sizes);
         // ?replay=URL: the replay is fetched and put where the game reads it.
@@ -124,20 +196,21 @@
                 canvas.focus();
             },
             onPlatformProblem: (kind, detail) => {
-                show((problems[kind] || 'The game stopped: ' + kind) + (detail || ''), { canReload: kind !== 'no-webgl2' });
+                show((problems[kind] || text.stopped + kind) + (detail || ''), { canReload: kind !== 'no-webgl2' });
             },
-            onGameEnded: () => show('The game has ended.', { canReload: true }),
+            onGameEnded: () => show(text.ended, { canReload: true }),
             // ?record=NAME: the finished recording is kept and offered as a download.
-            onReplayRecorded: (name, text) => {
-                window.recordedReplay = { name, text };
+            onReplayRecorded: (name, replayText) => {
+                window.recordedReplay = { name, text: replayText };
                 const link = document.createElement('a');
-                link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+                link.href = URL.createObjectURL(new Blob([replayText], { type: 'text/plain' }));
                 link.download = name.replace(/^.*\//, '') || 'game.replay';
                 document.body.appendChild(link);
                 link.click();
                 link.remove();
             },
-            onAbort: (what) => show('The game stopped: ' + what, { canReload: true }),
+            onAbort: (what) => show(text.stopped + what, { canReload: true }),
+            onAnnounce: announce,
         };
         await loadScript('paint-arena.js');
     }
@@ -152,5 +225,5 @@
         navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline play: ' + e.message));
     }
 
-    start().catch((e) => show('The game could not be loaded: ' + e.message, { canReload: true }));
+    start().catch((e) => show(text['not-loaded'] + e.message, { canReload: true }));
 })();

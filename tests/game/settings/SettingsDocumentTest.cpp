@@ -257,4 +257,21 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
             EXPECT_EQ(back.access.colorBlind, mode);
             EXPECT_EQ(back.access.reducedMotion, motion);
         }
+
+    EXPECT_EQ(read.language.code, "auto");
+
+    // The language section: written and read back; a text without it (an older game's, or
+    // version 0) reads "auto", and a wrong type is a fault with its place.
+    values.language.code = "ja";
+    SettingsDocument::Sections withLanguage;
+    ASSERT_EQ(SettingsDocument::ReadText(SettingsDocument::Text(values), "settings.json", withLanguage),
+              Kind::Current);
+    EXPECT_EQ(withLanguage.language.code, "ja");
+    SettingsDocument::Sections older;
+    older.language.code = "es";
+    EXPECT_EQ(SettingsDocument::ReadText("{\"muted\": true}", "settings.json", older), Kind::Older);
+    EXPECT_EQ(older.language.code, "auto");
+    EXPECT_EQ(
+        SettingsDocument::ReadText("{\"version\": 1, \"language\": {\"code\": 5}}", "settings.json", older),
+        Kind::Bad);
 }
