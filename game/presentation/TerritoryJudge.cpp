@@ -1,15 +1,15 @@
-// Territory measurement: the paint texture read back at 5 % of its size and matched to the
-// players' colours.
+#include "game/presentation/TerritoryJudge.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
-#include "game/painting/PaintCamera.h"
-#include "game/presentation/Presenter.h"
+#include "game/rules/ColorModel.h"
 #include "game/rules/GameRule.h"
-#include "game/scene/ViewController.h"
+#include "game/rules/PlayerData.h"
 
 namespace {
 // The read-back's size as a share of the paint texture's, on each axis.
@@ -18,11 +18,14 @@ constexpr float kSampleScale = 0.05f;
 constexpr float kPaintedAlpha = 0.5f;
 }  // namespace
 
-std::vector<engine::Color> Presenter::FetchFieldColors() {
-    return FetchFieldColors(*_vc->gameViews().paintCamera()->texture());
+bool TerritoryJudge::Tick(float deltaTime) {
+    _clock -= deltaTime;
+    if (_clock > 0) return false;
+    _clock = kInterval;
+    return true;
 }
 
-std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& paint) {
+std::vector<engine::Color> TerritoryJudge::FetchFieldColors(engine::RenderTexture& paint) {
     using namespace engine;
     RenderTexture* source = &paint;
     int w = static_cast<int>(std::ceil(source->width() * kSampleScale));
@@ -41,20 +44,19 @@ std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& pa
     return colors;
 }
 
-std::vector<PlayerResultModel> Presenter::CalcRanking() {
-    std::vector<engine::Color> samples = FetchFieldColors();
+std::vector<PlayerResultModel> TerritoryJudge::Rank(const std::vector<engine::Color>& samples,
+                                                    const std::vector<const PlayerData*>& players,
+                                                    const engine::Guid& user) {
     const int total = static_cast<int>(samples.size());
-    const auto& players = _rule->allPlayers();
     std::vector<int> counts(players.size(), 0);
     std::vector<engine::Color> colors;
     colors.reserve(players.size());
-    for (const auto& p : players) colors.push_back(p->color());
+    for (const PlayerData* p : players) colors.push_back(p->color());
 
     for (const engine::Color& s : samples) {
         if (s.a < kPaintedAlpha) continue;  // unpainted ground
         for (size_t i = 0; i < players.size(); ++i) {
-            const engine::Color& c = colors[i];
-            if (ColorModel::Matches(c, s)) {
+            if (ColorModel::Matches(colors[i], s)) {
                 ++counts[i];
                 break;
             }
@@ -67,13 +69,25 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
 
     std::vector<PlayerResultModel> result;
     result.reserve(order.size());
-    const engine::Guid userGuid = _rule->player()->guid();
     int rank = 1;
     for (size_t idx : order) {
         const PlayerData& p = *players[idx];
         float share = total > 0 ? static_cast<float>(counts[idx]) / static_cast<float>(total) * 100.0f : 0.0f;
         int value = static_cast<int>(std::floor(share));
-        result.emplace_back(p, rank++, value, p.guid() == userGuid);
+        result.emplace_back(p, rank++, value, p.guid() == user);
     }
     return result;
+}
+
+std::vector<PlayerResultModel> TerritoryJudge::Rank(engine::RenderTexture& paint, const GameRule& rule) {
+    std::vector<engine::Color> samples = FetchFieldColors(paint);
+    std::vector<const PlayerData*> players;
+    for (const auto& p : rule.allPlayers()) players.push_back(p.get());
+    return Rank(samples, players, rule.player()->guid());
+}
+
+int TerritoryJudge::UserRank(const std::vector<PlayerResultModel>& ranking, const engine::Guid& user) {
+    for (auto& row : ranking)
+        if (row.playerGuid == user) return row.rank;
+    return 0;
 }
