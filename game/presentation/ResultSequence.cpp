@@ -19,10 +19,14 @@ constexpr float kWinFxDelay = 0.75f;
 }  // namespace
 
 std::string ResultSequence::ResultLine(const PlayerResultModel& row) {
+    return ResultLine(row.rank, row.name, row.value, row.isUser);
+}
+
+std::string ResultSequence::ResultLine(int rank, const std::string& name, int share, bool isUser) {
     static const char* suffix[] = {"th", "st", "nd", "rd"};
-    const char* s = row.rank >= 1 && row.rank <= 3 ? suffix[row.rank] : suffix[0];
-    return "[Result] " + std::to_string(row.rank) + s + " " + row.name + " " + std::to_string(row.value) +
-           "%" + (row.isUser ? " (you)" : "");
+    const char* s = rank >= 1 && rank <= 3 ? suffix[rank] : suffix[0];
+    return "[Result] " + std::to_string(rank) + s + " " + name + " " + std::to_string(share) + "%" +
+           (isUser ? " (you)" : "");
 }
 
 engine::StepRoutine ResultSequence::CoShow(std::vector<PlayerResultModel> ranking, LevelStats& stats,

@@ -2,6 +2,7 @@
 // The end of a completed level on the screen: the "[Result]" lines of the log, the result list
 // with its territory chart, the win effect for a first place, and the wait for the touch that
 // dismisses the list. The level's figures are handed in; the sequence keeps nothing between levels.
+#include <string>
 #include <vector>
 
 #include "engine/loop/StepRoutine.h"
@@ -26,6 +27,7 @@ class ResultSequence {
 
     // The "[Result]" line of a row: "[Result] 1st Name 42%" with " (you)" for the user's.
     static std::string ResultLine(const PlayerResultModel& row);
+    static std::string ResultLine(int rank, const std::string& name, int share, bool isUser);
 
   private:
     ViewController* _vc;

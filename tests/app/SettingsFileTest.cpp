@@ -40,8 +40,8 @@ int PlayAndMute(const ScratchAssets& assets, const fs::path& configHome) {
     GameApp app(o);
     int frame = 0;
     GameApp::Hooks hooks;
-    hooks.afterFrame = [&](GameScene& game) {
-        if (++frame == 5) game.soundSettings()->SetMuted(true);
+    hooks.afterFrame = [&](IGame& game) {
+        if (++frame == 5) dynamic_cast<GameScene&>(game).soundSettings()->SetMuted(true);
         return true;
     };
     app.SetHooks(hooks);
