@@ -82,6 +82,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     const std::vector<engine::Ref<PlayerView>>& allPlayerViews() const { return _actors.all; }
     GateSpawner* gateSpawner() const { return _actors.gateSpawner.get(); }
     LevelView* level() const;
+    // The current level's objects (empty between levels).
+    const LevelActors& actors() const { return _actors; }
     // Levels that have ended (completed or failed) since the presenter was made.
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
