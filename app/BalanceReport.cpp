@@ -14,16 +14,11 @@
 #include <set>
 #include <sstream>
 
-#include "game/rules/GameData.h"
+#include "game/scene/GameFactory.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string TemplateName(const LevelModel& m) {
-    std::string path = m.templatePath();
-    return path.substr(path.find('/') + 1);
-}
 
 std::string SlotName(const json& p) {
     return p.value("user", false) ? "you" : "opponent " + std::to_string(p.value("slot", 0));
@@ -93,12 +88,12 @@ json Rows(const ReportRun& run, const std::vector<json>& levels) {
     for (const json& l : levels) {
         if (l.contains("error") || !l.contains("players")) continue;
         const int record = l.value("record", 1);
-        const LevelModel& m = run.records[static_cast<size_t>(record - 1)];
+        const GameLevel& m = run.records[static_cast<size_t>(record - 1)];
         for (const json& p : l["players"]) {
             const json& g = p["gates"];
             json row = {{"level", l["level"]},
                         {"record", record},
-                        {"template", TemplateName(m)},
+                        {"template", m.templateName()},
                         {"players", m.playerCount()},
                         {"random_start", m.enableRandomPlaceUser()},
                         {"time", m.gameTime()},
@@ -111,8 +106,7 @@ json Rows(const ReportRun& run, const std::vector<json>& levels) {
                         {"share", p["share"]},
                         {"final_value", p["value"]},
                         {"neutrals_colored", p["neutrals"]}};
-            for (const OperationInfo& op : GameData::Current().operations().rows())
-                row["gates_" + op.reportKey] = g.value(op.reportKey, 0);
+            for (const std::string& key : GateReportKeys()) row["gates_" + key] = g.value(key, 0);
             rows.push_back(std::move(row));
         }
     }
@@ -123,8 +117,7 @@ std::vector<std::string> Columns() {
     std::vector<std::string> columns = {"level", "record", "template", "players",    "random_start",
                                         "time",  "seed",   "player",   "slot",       "user",
                                         "spawn", "place",  "share",    "final_value"};
-    for (const OperationInfo& op : GameData::Current().operations().rows())
-        columns.push_back("gates_" + op.reportKey);
+    for (const std::string& key : GateReportKeys()) columns.push_back("gates_" + key);
     columns.push_back("neutrals_colored");
     return columns;
 }
@@ -203,10 +196,10 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
          "<th>time</th><th>runs</th><th>winner's share: min</th><th>25 %</th><th>median</th><th>75 %</th>"
          "<th>max</th><th>user wins</th><th class=\"l\">wins by start position</th></tr>\n";
     for (auto& [record, r] : byRecord) {
-        const LevelModel& m = run.records[static_cast<size_t>(record - 1)];
+        const GameLevel& m = run.records[static_cast<size_t>(record - 1)];
         std::vector<int> s = r.winnerShares;
         std::sort(s.begin(), s.end());
-        h << "<tr><td>" << record << "</td><td class=\"l\">" << Html(TemplateName(m)) << "</td><td>"
+        h << "<tr><td>" << record << "</td><td class=\"l\">" << Html(m.templateName()) << "</td><td>"
           << m.playerCount() << (m.enableRandomPlaceUser() ? " (random start)" : "") << "</td><td>"
           << m.gameTime() << " s</td><td>" << r.runs << "</td>";
         for (double q : {0.0, 0.25, 0.5, 0.75, 1.0}) h << "<td>" << Quantile(s, q) << " %</td>";
@@ -250,7 +243,7 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
     bool any = false;
     for (auto& [record, r] : byRecord) {
         if (r.runs < 3) continue;
-        const std::string name = Html(TemplateName(run.records[static_cast<size_t>(record - 1)]));
+        const std::string name = Html(run.records[static_cast<size_t>(record - 1)].templateName());
         for (auto& [slot, wins] : r.slotWins)
             if (wins == r.runs) {
                 h << "<p class=\"warn\">Record " << record << " (" << name << "): " << Html(slot)
@@ -274,7 +267,7 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
             for (const json& p : (*l)["players"]) best = std::max(best, p.value("share", 0));
             int record = l->value("record", 1);
             h << "<tr><td>" << l->value("level", 0) << "</td><td>" << record << "</td><td class=\"l\">"
-              << Html(TemplateName(run.records[static_cast<size_t>(record - 1)])) << "</td><td>" << best
+              << Html(run.records[static_cast<size_t>(record - 1)].templateName()) << "</td><td>" << best
               << " %</td><td class=\"l\"><code>" << Rerun(*l) << "</code></td></tr>\n";
         }
         h << "</table>\n";
@@ -299,7 +292,7 @@ std::string HtmlText(const ReportRun& run, const std::vector<json>& levels, cons
         int record = l.value("record", 1);
         h << "<figure><img src=\"charts/" << Html(file) << "\" alt=\"territory of level "
           << l.value("level", 0) << "\"><figcaption>level " << l.value("level", 0) << ": "
-          << Html(TemplateName(run.records[static_cast<size_t>(record - 1)])) << ", ";
+          << Html(run.records[static_cast<size_t>(record - 1)].templateName()) << ", ";
         bool first = true;
         for (const json& p : l["players"]) {
             const json& c = p["color"];
@@ -355,9 +348,8 @@ std::string CheckPlayer(const json& p) {
           Kind(p, "gates", json::value_t::object, "an object"),
           Kind(p, "color", json::value_t::array, "a list")})
         if (!e.empty()) return e;
-    for (const OperationInfo& op : GameData::Current().operations().rows())
-        if (std::string e = WholeIn(p["gates"], op.reportKey.c_str(), 0, 1000000000); !e.empty())
-            return "gates " + e;
+    for (const std::string& key : GateReportKeys())
+        if (std::string e = WholeIn(p["gates"], key.c_str(), 0, 1000000000); !e.empty()) return "gates " + e;
     const json& c = p["color"];
     if (c.size() != 3) return "\"color\" does not have 3 parts";
     for (const json& v : c)

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/LevelModel.h"
+#include "game/scene/IGame.h"
 
 struct ReportRun {
     uint64_t seed = 0;
     int levels = 0;  // asked for
     bool interrupted = false;
-    int shard = 0, shards = 0;        // a shard's partial report: shard K of M (0 for a whole run)
-    std::vector<LevelModel> records;  // the level list
+    int shard = 0, shards = 0;       // a shard's partial report: shard K of M (0 for a whole run)
+    std::vector<GameLevel> records;  // the level list
 };
 
 // Checks one worker result line (app/SimulationWorker.h) before anything reads it: the level

@@ -53,11 +53,6 @@ std::string Signed(double v) {
     return buf;
 }
 
-std::string TemplateName(const LevelModel& m) {
-    std::string path = m.templatePath();
-    return path.substr(path.find('/') + 1);
-}
-
 std::string SlotName(const json& p) {
     return p["user"].get<bool>() ? "you" : "opponent " + std::to_string(p["slot"].get<int>());
 }
@@ -353,8 +348,8 @@ CompareTexts BuildCompareReport(const CompareSide& a, const CompareSide& b, int 
     if (sameList)
         for (size_t r = 1; r <= a.run.records.size(); ++r) {
             Scope s;
-            const std::string na = TemplateName(a.run.records[r - 1]),
-                              nb = TemplateName(b.run.records[r - 1]);
+            const std::string na = a.run.records[r - 1].templateName(),
+                              nb = b.run.records[r - 1].templateName();
             s.title = "Record " + std::to_string(r) + ": " + na + (na == nb ? "" : " / " + nb);
             s.key = "record " + std::to_string(r);
             for (const Pair& p : pairs)

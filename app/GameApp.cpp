@@ -12,7 +12,6 @@
 
 #include "app/BenchmarkReport.h"
 #include "app/FramePacer.h"
-#include "app/LevelChoice.h"
 #include "app/ReplaySession.h"
 #include "app/Screenshots.h"
 #include "app/StopSignals.h"
@@ -24,11 +23,7 @@
 #include "engine/platform/SystemLocale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
-#include "engine/scene/DataLoader.h"
-#include "engine/scene/Scene.h"
-#include "game/GameComponents.h"
-#include "game/scene/AutoPlayer.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameFactory.h"
 
 namespace {
 
@@ -40,7 +35,7 @@ struct GameApp::State {
     std::unique_ptr<engine::EngineContext> ctx;
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::FrameLoop> loop;
-    GameScene* game = nullptr;
+    IGame* game = nullptr;
     bool headless = false;
     bool autoplay = false;
     std::unique_ptr<Screenshots> shots;
@@ -65,7 +60,7 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Start(const BackendFactory& makeBackend) {
     State& s = *state_;
-    RegisterGameComponents();
+    PrepareGame();
     std::string replayError;
     if (!options_.replayFile.empty())
         s.replay = ReplaySession::OpenPlayback(options_, replayError);
@@ -141,40 +136,22 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         ctx.log.Error("The scene could not be loaded; nothing to play");
         return false;
     }
-
-    // The scene is built with its hooks held back so that autoplay is set before the scene
-    // entry wakes and builds the first level.
-    engine::DataError error;
-    ctx.scene().SetHooksSuspended(true);
-    engine::SceneObject* root = engine::DataLoader::LoadIntoScene("scene", nullptr, &error);
-    ctx.scene().SetHooksSuspended(false);
-    if (!root) {
-        // The loader has logged the fault with its file and place.
-        ctx.log.Error("The scene could not be loaded; nothing to play");
-        return false;
-    }
-    s.game = root->GetComponentInChildren<GameScene>(true);
-    if (!s.game) {
-        ctx.log.Error("The scene has no GameScene");
-        return false;
-    }
-    if (options_.level > 0 && !ChooseLevel(*s.game, options_.level, replayError)) {
-        ctx.log.Error(replayError);
-        s.exitCode = 2;
-        return false;
-    }
-    s.game->SetUserAutoplay(s.autoplay);
-    s.game->SetMutedForRun(options_.mute);
-    s.game->SetColorBlindForRun(options_.colourBlind);
-    s.game->SetReducedMotionForRun(options_.reducedMotion);
-    s.game->SetLanguageForRun(options_.language);
-    s.game->SetSystemLocale(engine::SystemLocaleName());
+    GameOptions game;
+    game.autoplay = s.autoplay;
+    game.colourBlind = options_.colourBlind;
+    game.reducedMotion = options_.reducedMotion;
+    game.language = options_.language;
+    game.systemLocale = engine::SystemLocaleName();
     // A replay's touches, the scripted ones of autoplay among them, come from its file.
-    if (s.autoplay && !replaying) {
-        // Autoplay dismisses each result list with a touch once it may be.
-        s.game->sceneObject().AddComponent<AutoPlayer>()->SetGame(s.game);
+    game.scriptedTouches = !replaying;
+    game.mute = options_.mute;
+    game.level = options_.level;
+    GameStart made = StartGame(game);
+    if (!made.game) {
+        if (made.exitCode == 2) s.exitCode = 2;
+        return false;
     }
-    ctx.scene().WakeTree(*root);
+    s.game = made.game;
     s.loop = std::make_unique<engine::FrameLoop>(ctx);
     ctx.log.Info(std::string("paint-arena ") + PA_VERSION + ", seed " + std::to_string(seed) +
                  (s.headless                  ? ", headless"
@@ -320,7 +297,7 @@ int GameApp::Finish() {
     // A settings change that could not be stored was logged when it was made; the run's end says
     // so again and fails.
     if (s.game) {
-        const std::string notStored = static_cast<const IGameStatus&>(*s.game).settingsNotStored();
+        const std::string notStored = s.game->settingsNotStored();
         if (!notStored.empty()) {
             std::fprintf(stderr, "paint-arena: %s\n", notStored.c_str());
             failed();

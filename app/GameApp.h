@@ -13,7 +13,7 @@
 
 #include "app/Options.h"
 
-class GameScene;
+class IGame;
 namespace engine {
 class Backend;
 }
@@ -24,8 +24,8 @@ class GameApp {
     // whether it must draw the screen; `afterFrame` sees the game after every frame and ends
     // the run by returning false.
     struct Hooks {
-        std::function<bool(GameScene&)> screenWanted;
-        std::function<bool(GameScene&)> afterFrame;
+        std::function<bool(IGame&)> screenWanted;
+        std::function<bool(IGame&)> afterFrame;
     };
 
     using BackendFactory = std::function<std::unique_ptr<engine::Backend>()>;

@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "app/BalanceReport.h"
-#include "app/LevelChoice.h"
 #include "app/SimulationShard.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Resources.h"
-#include "game/rules/LevelModel.h"
+#include "game/scene/GameFactory.h"
 
 extern char** environ;
 
@@ -167,7 +166,7 @@ bool ReadSimulationContent(const std::string& assetDir, uint64_t seed, Simulatio
     engine::EngineContext ctx(seed);
     ctx.MakeCurrent();
     ctx.resources().SetAssetRoot(out.assetDir);
-    if (!ReadLevelRecords(out.records, error) || out.records.empty()) {
+    if (!ReadGameLevels(out.records, error) || out.records.empty()) {
         if (error.empty()) error = "the level list is empty";
         error = out.assetDir + ": " + error;
         return false;

@@ -14,7 +14,7 @@
 
 #include "app/ContentHash.h"
 #include "app/Options.h"
-#include "game/rules/LevelModel.h"
+#include "game/scene/IGame.h"
 
 // The seed of level `level` (1-based) of a run seeded with `runSeed`: below 2^53, like --seed.
 uint64_t LevelSeed(uint64_t runSeed, int level);
@@ -26,7 +26,7 @@ std::set<int> ChartedLevels(int levels);
 // What a run plays on: the level list and the fingerprint of an asset folder.
 struct SimulationContent {
     std::string assetDir;
-    std::vector<LevelModel> records;
+    std::vector<GameLevel> records;
     ContentHash hash;
 };
 bool ReadSimulationContent(const std::string& assetDir, uint64_t seed, SimulationContent& out,

@@ -53,20 +53,6 @@ bool ReadWhole(const fs::path& path, std::string& out, std::string& error) {
     return true;
 }
 
-std::string TemplateName(const LevelModel& m) {
-    return m.templatePath().substr(std::string(LevelModel::TemplateDirPath).size() + 1);
-}
-
-bool SameRecords(const std::vector<LevelModel>& a, const std::vector<LevelModel>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].templatePath() != b[i].templatePath() || a[i].playerCount() != b[i].playerCount() ||
-            a[i].enableRandomPlaceUser() != b[i].enableRandomPlaceUser() ||
-            a[i].gameTime() != b[i].gameTime())
-            return false;
-    return true;
-}
-
 bool IsOurReport(const fs::path& dir) {
     std::ifstream in(dir / "results.json", std::ios::binary);
     std::string lead(kLead.size(), '\0');
@@ -163,7 +149,7 @@ bool WriteShardResults(const std::string& dir, const ShardResults& shard, std::s
     for (const auto& f : shard.content.files) files.push_back({f.path, HashToHex(f.hash)});
     json records = json::array();
     for (const auto& m : shard.records)
-        records.push_back({{"テンプレート名", TemplateName(m)},
+        records.push_back({{"テンプレート名", m.templateName()},
                            {"プレイヤー数", m.playerCount()},
                            {"ユーザーランダム配置", m.enableRandomPlaceUser()},
                            {"時間", m.gameTime()}});
@@ -251,10 +237,10 @@ bool ReadShardResults(const std::string& dirName, ShardResults& out, std::string
         if (!r.is_object() || !r.contains("テンプレート名") || !r["テンプレート名"].is_string() ||
             !r.contains("プレイヤー数") || !r["プレイヤー数"].is_number_integer() ||
             r["プレイヤー数"].get<long long>() < 1 ||
-            r["プレイヤー数"].get<long long>() > LevelModel::MaxPlayers ||
+            r["プレイヤー数"].get<long long>() > GameLevel::MaxPlayers ||
             !r.contains("ユーザーランダム配置") || !r["ユーザーランダム配置"].is_boolean() ||
             !r.contains("時間") || !r["時間"].is_number_integer() || r["時間"].get<long long>() < 1 ||
-            r["時間"].get<long long>() > LevelModel::MaxSeconds)
+            r["時間"].get<long long>() > GameLevel::MaxSeconds)
             return bad("a record of its level list is unreadable");
         out.records.emplace_back(r["テンプレート名"].get<std::string>(), r["プレイヤー数"].get<uint32_t>(),
                                  r["ユーザーランダム配置"].get<bool>(), r["時間"].get<int32_t>());
@@ -357,7 +343,7 @@ int RunMerge(const Options& options) {
             else if (s.content.total != ref.content.total)
                 problems.push_back(shardName(i) + " was played on other content" + other + ": " +
                                    DescribeContentDifference(ref.content.files, s.content.files));
-            else if (!SameRecords(s.records, ref.records))
+            else if (s.records != ref.records)
                 problems.push_back(shardName(i) + " has another level list" + other);
         }
         std::map<int, std::vector<size_t>> byIndex;

@@ -15,7 +15,7 @@
 
 #include "app/ContentHash.h"
 #include "app/Options.h"
-#include "game/rules/LevelModel.h"
+#include "game/scene/IGame.h"
 
 // The level numbers of shard `shard` of `shards` in a run of `levels`, ascending.
 std::vector<int> ShardLevels(int levels, int shard, int shards);
@@ -33,7 +33,7 @@ struct ShardResults {
     int shard = 1, shards = 1;
     bool interrupted = false;
     ContentHash content;
-    std::vector<LevelModel> records;
+    std::vector<GameLevel> records;
     std::vector<nlohmann::json> results;  // in level order
 };
 // results.json in `dir`, the chart pictures' checksums taken from dir/charts.

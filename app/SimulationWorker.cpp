@@ -8,26 +8,17 @@
 #include "app/GameApp.h"
 #include "engine/core/EngineContext.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/UiRect.h"
-#include "game/presentation/Presenter.h"
-#include "game/rules/GameData.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/ViewController.h"
-#include "game/views/ResultView.h"
-#include "game/views/TerritoryChartView.h"
+#include "game/scene/IGame.h"
 
 namespace {
 
 using nlohmann::json;
 
-json Describe(const LevelStats& stats) {
+json Describe(const LevelReport& report) {
     json players = json::array();
-    for (const auto& p : stats.players()) {
+    for (const auto& p : report.players) {
         json gates = json::object();
-        for (const OperationInfo& op : GameData::Current().operations().rows())
-            gates[op.reportKey] = p.gatesTaken(op.operation);
+        for (const auto& [key, count] : p.gates) gates[key] = count;
         players.push_back({{"name", p.name},
                            {"user", p.isUser},
                            {"slot", p.slot},
@@ -37,23 +28,14 @@ json Describe(const LevelStats& stats) {
                            {"value", p.value},
                            {"gates", gates},
                            {"neutrals", p.neutralsColored},
-                           {"color", {p.color.r, p.color.g, p.color.b}}});
+                           {"color", {p.color[0], p.color[1], p.color[2]}}});
     }
     json times = json::array(), shares = json::array();
-    for (const auto& s : stats.timeline()) {
+    for (const auto& s : report.timeline) {
         times.push_back(s.time);
         shares.push_back(s.shares);
     }
     return {{"players", players}, {"timeline", {{"time", times}, {"shares", shares}}}};
-}
-
-ViewController* FindViewController() {
-    return engine::Ctx().scene().FindComponent<ViewController>();
-}
-
-bool ResultShown() {
-    ViewController* vc = FindViewController();
-    return vc && vc->uiViews().resultView()->sceneObject().activeInHierarchy();
 }
 
 // Plays one level; the JSON holds "error" when it did not come to an end.
@@ -77,39 +59,30 @@ json PlayLevel(const Options& base, int level, int record, uint64_t seed, const 
     double shownAt = -1;
     GameApp app(o);
     GameApp::Hooks hooks;
-    hooks.screenWanted = [&](GameScene&) {
+    hooks.screenWanted = [&](IGame&) {
         drawing = !chartDone && shownAt >= 0 && engine::Ctx().time.time - shownAt > 0.3;
         return drawing;
     };
-    hooks.afterFrame = [&](GameScene& game) {
+    hooks.afterFrame = [&](IGame& game) {
         auto& ctx = engine::Ctx();
-        if (ResultShown() && shownAt < 0) shownAt = ctx.time.time;
+        if (game.resultListShown() && shownAt < 0) shownAt = ctx.time.time;
         if (drawing && !chartDone) {
             chartDone = true;
-            auto* view = FindViewController()->uiViews().resultView();
-            if (auto* c = view->sceneObject().GetComponentInChildren<TerritoryChartView>(true);
-                c && c->uiRect()) {
-                engine::Vector3 corners[4];
-                c->uiRect()->GetWorldCorners(corners);
-                engine::Rect region(corners[0].x, corners[0].y, corners[2].x - corners[0].x,
-                                    corners[2].y - corners[0].y);
-                if (ctx.render().SaveScreenshot(chart, &region)) out["chart"] = chart;
-            }
+            if (engine::Rect region;
+                game.territoryChartArea(region) && ctx.render().SaveScreenshot(chart, &region))
+                out["chart"] = chart;
         }
-        Presenter* p = game.presenter();
-        if (p && p->levelsEnded() >= 1) {
+        if (!game.levelReports().empty()) {
             ended = true;
-            json d = Describe(p->endedLevelStats());
+            const LevelReport& report = game.levelReports().front();
+            json d = Describe(report);
             out["players"] = d["players"];
             out["timeline"] = d["timeline"];
-            out["duration"] = p->endedLevelStats().duration();
-            out["finished"] = p->endedLevelStats().finished();
+            out["duration"] = report.duration;
+            out["finished"] = report.finished;
             out["simulated"] = ctx.time.time;
             out["frames"] = ctx.time.frameCount;
-            json results = json::array();
-            for (const auto& line : ctx.log.Texts())
-                if (line.rfind("[Result]", 0) == 0) results.push_back(line);
-            out["results"] = results;
+            out["results"] = report.results;
             return false;
         }
         // A level that never ends (its setup keeps failing, say) is given up.

@@ -1,19 +1,24 @@
 #pragma once
 // The presentation layer: turns the rules' players of a level into objects in the arena and on
 // the screen, runs them every frame and physics step, ranks the painted ground and plays the
-// end of a level. Split by concern: PresenterSetup.cpp (construction, level setup, start and
-// teardown), PresenterPlay.cpp (the play loop), PresenterRanking.cpp (territory measurement and
-// ranking), PresenterResult.cpp (level end and result sequence).
+// end of a level. The presenter owns the level's state (its clock, whether it is set up and
+// started, its figures) and sequences the parts that do the work, each of which gets what it
+// needs handed in and calls back into nothing:
+//   LevelBuilder     puts a level's objects into the scene and takes them out (LevelActors);
+//   CameraFit        frames the follow camera for the screen and the level;
+//   UserBallControl  the user's drag, pull and fling with the aim guide, the hint and the ring;
+//   GateOutcome      what passing a gate or striking a neutral object does;
+//   TerritoryJudge   the read-back of the paint, the ranking and its 3-second clock;
+//   ResultSequence   the result list and the touch that dismisses it.
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Guid.h"
 #include "engine/core/Vector.h"
 #include "engine/loop/StepRoutine.h"
 #include "engine/scene/Ref.h"
+#include "game/presentation/LevelActors.h"
 #include "game/presentation/LevelStats.h"
 #include "game/presentation/StateHash.h"
 #include "game/rules/PlayerResultModel.h"
@@ -30,17 +35,6 @@ class DebugParameters;
 class BrushManipulator;
 class PlayerInfoPositioner;
 class GameRule;
-class LevelView;
-class PlayerInfoView;
-class GateSpawner;
-namespace Tessel::Scripts::Presentations {
-class CameraTracker;
-}
-using CameraTracker = Tessel::Scripts::Presentations::CameraTracker;
-class PlayerView;
-class PlayerAiManipulator;
-class PlayerData;
-class GateView;
 class GameSounds;
 class LevelFeedback;
 
@@ -91,9 +85,11 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     bool isSetupLevel() const { return _setupLevel; }
     bool isStarted() const { return _started; }
     float timer() const { return _timer; }
-    const std::vector<engine::Ref<PlayerView>>& allPlayerViews() const { return _allPlayerViews; }
-    GateSpawner* gateSpawner() const { return _gateSpawner.get(); }
+    const std::vector<engine::Ref<PlayerView>>& allPlayerViews() const { return _actors.all; }
+    GateSpawner* gateSpawner() const { return _actors.gateSpawner.get(); }
     LevelView* level() const;
+    // The current level's objects (empty between levels).
+    const LevelActors& actors() const { return _actors; }
     // Levels that have ended (completed or failed) since the presenter was made.
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
@@ -104,57 +100,40 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     const LevelStats& levelStats() const { return _levelStats; }
     // The same of the level that ended last (kept when the next level is set up).
     const LevelStats& endedLevelStats() const { return _endedLevelStats; }
+    // Called once for every level that ends, with its figures, as the level ends.
+    void SetLevelEndedListener(std::function<void(const LevelStats&)> listener) {
+        _onLevelEnded = std::move(listener);
+    }
 
   private:
-    engine::StepRoutine CoShowResult();
-    // The views that teach and answer the player (PresenterGuidance.cpp).
-    void SetupGuidance();
-    void StartGuidance();
-    void StopGuidance();
-    void UpdateAimGuide(bool dragging, bool moved, bool released, engine::Vector2 dragVector);
-    void UpdateHint();
-    void OnGatePassed(const PlayerView& ball, const PlayerData& player, const GateView& gate);
-    // Frames the follow camera for the current screen and level (again after a resize).
-    void FitCameraToScreen();
-    bool IsUser(const PlayerResultModel& model) const;
-    // The user's rank in a ranking, 0 when he has no row.
-    int UserRank(const std::vector<PlayerResultModel>& ranking) const;
     // Seconds of play since the level started, from the level timer.
     float PlayedTime() const;
     // Takes a new state fingerprint (after a ranking, which counted the paint).
     void TakeStateCheck();
+    // The live ranking, every 3 s of play.
+    void Judge();
+    void EndLevel();
 
     ViewController* _vc;
-    StepRoutineDelegator _coDelegator;
     DebugParameters* _debugParameters;
+    GameRule* _rule = nullptr;
     std::unique_ptr<BrushManipulator> _brushManipulator;
     std::unique_ptr<PlayerInfoPositioner> _playerInfoPositioner;
-    engine::Vector3 _cameraPositionAtStart;
-    engine::Vector3 _cameraAnglesAtStart;  // the arena camera's own rotation in the rig, as the scene set it
-    engine::Vector3 _completeFxAnglesAtStart;  // the effect the camera carries, likewise
-    GameRule* _rule = nullptr;
+    std::unique_ptr<GameSounds> _sounds;
+    std::unique_ptr<LevelFeedback> _feedback;
+    // The parts (defined with the presenter's code, so that their names stay out of this header).
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+    // The level.
+    LevelActors _actors;
     bool _setupLevel = false;
     bool _started = false;
     float _timer = 0;
-    engine::Ref<LevelView> _level;
-    std::unordered_map<engine::Guid, engine::Ref<PlayerInfoView>> _playerInfoViews;
-    std::unique_ptr<GateSpawner> _gateSpawner;
-    std::unique_ptr<CameraTracker> _camera;
-    engine::Ref<PlayerView> _userPlayerView;
-    std::vector<engine::Ref<PlayerView>> _enemieViews;
-    std::vector<engine::Ref<PlayerView>> _allPlayerViews;
-    std::unique_ptr<PlayerAiManipulator> _enemyAi;
-    static constexpr float _judgeInterval = 3.0f;
-    float _judgeTime = 0;
     int _levelsEnded = 0;
-    int _framedScreenVersion = -1;
     bool _userAutoplay = false;
-    engine::Vector3 _aimForce;  // the release the user's drag would give now
-    std::unique_ptr<GameSounds> _sounds;
-    std::unique_ptr<LevelFeedback> _feedback;
-    int _userRank = 0;  // in the last live ranking of this level, 0 before the first
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
     std::vector<int> _paintCounts;
     StateCheck _stateCheck;
+    std::function<void(const LevelStats&)> _onLevelEnded;
 };

@@ -14,12 +14,14 @@
 #include "game/rules/Language.h"
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
+#include "game/scene/LevelReports.h"
 #include "game/scene/ViewController.h"
 #include "game/settings/AccessSettings.h"
 #include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/ResultView.h"
 #include "game/views/SpeakerButtonView.h"
+#include "game/views/TerritoryChartView.h"
 #include "kit/Debugs/DebugShortcut.h"
 #include "kit/GameCycles/GameCycle.h"
 #include "kit/Utils/StepRoutineDelegator.h"
@@ -59,6 +61,17 @@ std::string GameScene::settingsNotStored() const {
 StateCheck GameScene::stateCheck() const {
     return _presenter ? _presenter->stateCheck() : StateCheck{};
 }
+bool GameScene::territoryChartArea(engine::Rect& area) const {
+    if (!resultListShown()) return false;
+    ResultView* view = _viewController->uiViews().resultView();
+    auto* chart = view->sceneObject().GetComponentInChildren<TerritoryChartView>(true);
+    if (!chart || !chart->uiRect()) return false;
+    engine::Vector3 corners[4];
+    chart->uiRect()->GetWorldCorners(corners);
+    area = engine::Rect(corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y);
+    return true;
+}
+
 int GameScene::targetFrameRate() const {
     return Ctx().time.targetFrameRate;
 }
@@ -115,6 +128,8 @@ engine::StepRoutine GameScene::CoMain() {
     _presenter = std::make_unique<Presenter>(_viewController.get(), *_delegator, &_debugParameters);
     _presenter->SetUserAutoplay(_userAutoplay);
     _accessSettings->ApplyMotion(_presenter->feedback(), _viewController->gameViews().completeFx());
+    _presenter->SetLevelEndedListener(
+        [this](const LevelStats& stats) { _levelReports.push_back(MakeLevelReport(stats)); });
     std::vector<std::shared_ptr<Models::ILevelModel>> models(_levelModels.begin(), _levelModels.end());
     if (_hasOverride) models = _overrideModels;
     _cycle = std::make_unique<GameCycles::GameCycle>(_rule.get(), _presenter.get(), models);

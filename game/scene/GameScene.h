@@ -1,7 +1,8 @@
 #pragma once
 // The component on the scene root that starts the game's own logic: it creates the debug
 // menu, sets the frame rate and the render resolution, builds the rules, the presentation and
-// the level loop, runs the loop for ever and forwards the frame callbacks to it.
+// the level loop, runs the loop for ever and forwards the frame callbacks to it. It is the game
+// the app drives (IGame), made by GameFactory.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/scene/DebugParameters.h"
-#include "game/scene/IGameStatus.h"
+#include "game/scene/IGame.h"
 
 class ViewController;
 class GameRule;
@@ -34,7 +35,7 @@ namespace Tessel::Scripts::Models {
 class ILevelModel;
 }
 
-class GameScene : public engine::Component, public IGameStatus {
+class GameScene : public engine::Component, public IGame {
     ENGINE_COMPONENT(GameScene)
   public:
     GameScene();
@@ -58,6 +59,9 @@ class GameScene : public engine::Component, public IGameStatus {
     bool nothingToPlay() const override;
     std::string settingsNotStored() const override;
     StateCheck stateCheck() const override;
+    // IGame: what the app reads of the levels played.
+    const std::vector<LevelReport>& levelReports() const override { return _levelReports; }
+    bool territoryChartArea(engine::Rect& area) const override;
     // Headless demo support: the user's ball is played by the computer.
     void SetUserAutoplay(bool on);
     // Silent for this run (the command line's --mute), whatever the stored settings say; set
@@ -113,4 +117,5 @@ class GameScene : public engine::Component, public IGameStatus {
     std::unique_ptr<Presenter> _presenter;
     std::unique_ptr<Tessel::Scripts::GameCycles::GameCycle> _cycle;
     std::unique_ptr<Tessel::Scripts::Debugs::DebugShortcut> _debugShortcut;
+    std::vector<LevelReport> _levelReports;
 };

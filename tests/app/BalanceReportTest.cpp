@@ -48,7 +48,7 @@ TEST(BalanceReport, SummaryShowsSpreadsSpawnWinsAndTheLevelsWorthALook) {
     ReportRun run;
     run.seed = 5;
     run.levels = 6;
-    run.records = {LevelModel("Arena01", 2, false, 30), LevelModel("Arena02", 2, true, 45)};
+    run.records = {GameLevel("Arena01", 2, false, 30), GameLevel("Arena02", 2, true, 45)};
     // Record 1: the opponent starting at marker 2 wins all three runs, with 20, 30 and 40 %.
     // Record 2: one level where nobody passes 10 %, one the user wins; and one that failed.
     std::vector<json> levels = {
@@ -99,7 +99,7 @@ TEST(BalanceReport, ABadWorkerResultIsRefusedWithAMessage) {
     ReportRun run;
     run.seed = 5;
     run.levels = 4;
-    run.records = {LevelModel("Arena01", 2, false, 30), LevelModel("Arena02", 2, true, 45)};
+    run.records = {GameLevel("Arena01", 2, false, 30), GameLevel("Arena02", 2, true, 45)};
     const json good =
         Level(1, 1, {Player("A", false, 1, 1, 1, 20, 150), Player("You", true, 0, -1, 2, 10, 5)});
     std::string error;
@@ -167,7 +167,7 @@ TEST(BalanceReport, ComparisonMarksOnlyDifferencesBeyondTheSeedsSpread) {
     ReportRun run;
     run.seed = 9;
     run.levels = 40;
-    run.records = {LevelModel("Arena01", 2, false, 30)};
+    run.records = {GameLevel("Arena01", 2, false, 30)};
     // A: the user wins every level with 30 %; B: the opponent wins every level with 30 to 39 %;
     // C: like A, but the winner's share wobbles by a point from level to level.
     std::vector<json> a, b, c;

@@ -58,8 +58,9 @@ Shown PlayToResult(const ScratchAssets& assets, const std::string& lang, const s
     int framesOnResult = 0, frame = 0;
     GameApp::Hooks hooks;
     // Headless runs draw only when asked: the play view now and then, the result screen always.
-    hooks.screenWanted = [&](GameScene& game) { return game.resultListShown() || frame % 5 == 0; };
-    hooks.afterFrame = [&](GameScene& game) {
+    hooks.screenWanted = [&](IGame& game) { return game.resultListShown() || frame % 5 == 0; };
+    hooks.afterFrame = [&](IGame& g) {
+        auto& game = dynamic_cast<GameScene&>(g);
         if (++frame == 10 && !switchTo.empty()) game.ShowLanguage(switchTo);
         if (frame % 5 == 1 || game.resultListShown())
             for (auto* key : engine::Ctx().scene().FindComponents<LocalizedText>()) {
@@ -165,7 +166,7 @@ TEST(LanguageRun, TheScreenReaderIsToldTheLevelTheUsersRankChangesAndTheResultLi
     GameApp app(o);
     std::vector<std::string> results;
     GameApp::Hooks hooks;
-    hooks.afterFrame = [&](GameScene&) {
+    hooks.afterFrame = [&](IGame&) {
         for (const auto& line : engine::Ctx().log.Texts(engine::LogLevel::Info))
             if (line.rfind("[Result]", 0) == 0 &&
                 std::find(results.begin(), results.end(), line) == results.end())

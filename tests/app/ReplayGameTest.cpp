@@ -40,7 +40,7 @@ std::vector<std::string> PlayInProcess(Options o, bool drag) {
     GameApp app(o);
     int frame = 0;
     GameApp::Hooks hooks;
-    hooks.afterFrame = [&](GameScene&) {
+    hooks.afterFrame = [&](IGame&) {
         auto& ctx = engine::Ctx();
         log = ctx.log.Texts();
         if (!drag) return true;

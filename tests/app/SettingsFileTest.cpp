@@ -43,8 +43,8 @@ int PlayAndMute(const ScratchAssets& assets, const fs::path& configHome) {
     GameApp app(o);
     int frame = 0;
     GameApp::Hooks hooks;
-    hooks.afterFrame = [&](GameScene& game) {
-        if (++frame == 5) game.soundSettings()->SetMuted(true);
+    hooks.afterFrame = [&](IGame& game) {
+        if (++frame == 5) dynamic_cast<GameScene&>(game).soundSettings()->SetMuted(true);
         return true;
     };
     app.SetHooks(hooks);
@@ -149,7 +149,8 @@ TEST(SettingsFile, TheColourBlindAndReducedMotionFlagsHoldForTheRunOnly) {
         GameApp app(o);
         bool checked = false;
         GameApp::Hooks hooks;
-        hooks.afterFrame = [&](GameScene& game) {
+        hooks.afterFrame = [&](IGame& g) {
+            auto& game = dynamic_cast<GameScene&>(g);
             if (!checked && game.presenter()) {
                 checked = true;
                 EXPECT_EQ(game.accessSettings()->colorBlind(), c.want);

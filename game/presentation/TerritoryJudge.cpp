@@ -1,16 +1,15 @@
-// Territory measurement: the paint texture read back at 5 % of its size and matched to the
-// players' colours.
+#include "game/presentation/TerritoryJudge.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
-#include "game/actors/PlayerView.h"
-#include "game/painting/PaintCamera.h"
-#include "game/presentation/Presenter.h"
+#include "game/rules/ColorModel.h"
 #include "game/rules/GameRule.h"
-#include "game/scene/ViewController.h"
+#include "game/rules/PlayerData.h"
 
 namespace {
 // The read-back's size as a share of the paint texture's, on each axis.
@@ -19,11 +18,14 @@ constexpr float kSampleScale = 0.05f;
 constexpr float kPaintedAlpha = 0.5f;
 }  // namespace
 
-std::vector<engine::Color> Presenter::FetchFieldColors() {
-    return FetchFieldColors(*_vc->gameViews().paintCamera()->texture());
+bool TerritoryJudge::Tick(float deltaTime) {
+    _clock -= deltaTime;
+    if (_clock > 0) return false;
+    _clock = kInterval;
+    return true;
 }
 
-std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& paint) {
+std::vector<engine::Color> TerritoryJudge::FetchFieldColors(engine::RenderTexture& paint) {
     using namespace engine;
     RenderTexture* source = &paint;
     int w = static_cast<int>(std::ceil(source->width() * kSampleScale));
@@ -42,27 +44,26 @@ std::vector<engine::Color> Presenter::FetchFieldColors(engine::RenderTexture& pa
     return colors;
 }
 
-std::vector<PlayerResultModel> Presenter::CalcRanking() {
-    std::vector<engine::Color> samples = FetchFieldColors();
+std::vector<PlayerResultModel> TerritoryJudge::Rank(const std::vector<engine::Color>& samples,
+                                                    const std::vector<const PlayerData*>& players,
+                                                    const engine::Guid& user, std::vector<int>* countsOut) {
     const int total = static_cast<int>(samples.size());
-    const auto& players = _rule->allPlayers();
     std::vector<int> counts(players.size(), 0);
     std::vector<engine::Color> colors;
     colors.reserve(players.size());
-    for (const auto& p : players) colors.push_back(p->paintColor());
+    for (const PlayerData* p : players) colors.push_back(p->paintColor());
 
     for (const engine::Color& s : samples) {
         if (s.a < kPaintedAlpha) continue;  // unpainted ground
         for (size_t i = 0; i < players.size(); ++i) {
-            const engine::Color& c = colors[i];
-            if (ColorModel::Matches(c, s)) {
+            if (ColorModel::Matches(colors[i], s)) {
                 ++counts[i];
                 break;
             }
         }
     }
 
-    _paintCounts = counts;
+    if (countsOut) *countsOut = counts;
 
     std::vector<size_t> order(players.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -70,32 +71,26 @@ std::vector<PlayerResultModel> Presenter::CalcRanking() {
 
     std::vector<PlayerResultModel> result;
     result.reserve(order.size());
-    const engine::Guid userGuid = _rule->player()->guid();
     int rank = 1;
     for (size_t idx : order) {
         const PlayerData& p = *players[idx];
         float share = total > 0 ? static_cast<float>(counts[idx]) / static_cast<float>(total) * 100.0f : 0.0f;
         int value = static_cast<int>(std::floor(share));
-        result.emplace_back(p, rank++, value, p.guid() == userGuid);
+        result.emplace_back(p, rank++, value, p.guid() == user);
     }
     return result;
 }
 
-void Presenter::TakeStateCheck() {
-    StateHash h;
-    for (const auto& view : _allPlayerViews) {
-        if (!view) continue;
-        if (const engine::RigidBody* body = view->rigidbody()) {
-            h.Add(body->position());
-            h.Add(body->velocity());
-            h.Add(body->angularVelocity());
-        }
-    }
-    if (_rule)
-        for (const auto& player : _rule->allPlayers()) h.Add(player->value());
-    // The paint is the graphics device's work: kept apart, since two rasterisers may differ
-    // by a sample at the edge of a mark where the simulation agrees bit for bit.
-    StateHash paint;
-    for (int count : _paintCounts) paint.Add(count);
-    _stateCheck = {_stateCheck.count + 1, h.value(), paint.value()};
+std::vector<PlayerResultModel> TerritoryJudge::Rank(engine::RenderTexture& paint, const GameRule& rule,
+                                                    std::vector<int>* counts) {
+    std::vector<engine::Color> samples = FetchFieldColors(paint);
+    std::vector<const PlayerData*> players;
+    for (const auto& p : rule.allPlayers()) players.push_back(p.get());
+    return Rank(samples, players, rule.player()->guid(), counts);
+}
+
+int TerritoryJudge::UserRank(const std::vector<PlayerResultModel>& ranking, const engine::Guid& user) {
+    for (auto& row : ranking)
+        if (row.playerGuid == user) return row.rank;
+    return 0;
 }

@@ -1,8 +1,7 @@
-// The end of a level: completion with the result list, or failure.
+#include "game/presentation/ResultSequence.h"
+
 #include "engine/core/EngineContext.h"
-#include "game/actors/GateSpawner.h"
-#include "game/presentation/Presenter.h"
-#include "game/rules/GameRule.h"
+#include "game/presentation/LevelStats.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/GameSounds.h"
 #include "game/views/RankingViews.h"
@@ -14,67 +13,39 @@
 using engine::Ctx;
 
 namespace {
-// After the time runs out: a short pause before the result list; after a failed level, a longer
-// one before the next.
-constexpr float kPauseBeforeResult = 0.25f;
-constexpr float kPauseAfterFailure = 2.0f;
 // The list takes no touch for its first second; a win's effect starts a little before that.
 constexpr float kResultTouchDelay = 1.0f;
 constexpr float kWinFxDelay = 0.75f;
 }  // namespace
 
-bool Presenter::IsUser(const PlayerResultModel& model) const {
-    return model.playerGuid == _rule->player()->guid();
+std::string ResultSequence::ResultLine(const PlayerResultModel& row) {
+    return ResultLine(row.rank, row.name, row.value, row.isUser);
 }
 
-int Presenter::UserRank(const std::vector<PlayerResultModel>& ranking) const {
-    for (auto& row : ranking)
-        if (IsUser(row)) return row.rank;
-    return 0;
+std::string ResultSequence::ResultLine(int rank, const std::string& name, int share, bool isUser) {
+    static const char* suffix[] = {"th", "st", "nd", "rd"};
+    const char* s = rank >= 1 && rank <= 3 ? suffix[rank] : suffix[0];
+    return "[Result] " + std::to_string(rank) + s + " " + name + " " + std::to_string(share) + "%" +
+           (isUser ? " (you)" : "");
 }
 
-engine::StepRoutine Presenter::CoOnCompleteLevel() {
-    Ctx().log.Info("[Presenter] Complete Level");
-    _gateSpawner->Stop();
-    StopGuidance();
-    co_await engine::WaitSeconds{kPauseBeforeResult};
-    co_await CoShowResult();
-    _endedLevelStats = _levelStats;
-    ++_levelsEnded;
-}
-
-engine::StepRoutine Presenter::CoOnFailLevel() {
-    Ctx().log.Info("[Presenter] Failed Level");
-    _gateSpawner->Stop();
-    StopGuidance();
-    co_await engine::WaitSeconds{kPauseAfterFailure};
-    _endedLevelStats = _levelStats;
-    ++_levelsEnded;
-}
-
-engine::StepRoutine Presenter::CoShowResult() {
+engine::StepRoutine ResultSequence::CoShow(std::vector<PlayerResultModel> ranking, LevelStats& stats,
+                                           float playedTime) {
     auto& uiViews = _vc->uiViews();
-    std::vector<PlayerResultModel> ranking = CalcRanking();
-    TakeStateCheck();
-    for (auto& row : ranking) {
-        static const char* suffix[] = {"th", "st", "nd", "rd"};
-        const char* s = row.rank >= 1 && row.rank <= 3 ? suffix[row.rank] : suffix[0];
-        Ctx().log.Info("[Result] " + std::to_string(row.rank) + s + " " + row.name + " " +
-                       std::to_string(row.value) + "%" + (row.isUser ? " (you)" : ""));
-    }
-    _levelStats.Finish(PlayedTime(), ranking);
+    for (auto& row : ranking) Ctx().log.Info(ResultLine(row));
+    stats.Finish(playedTime, ranking);
     uiViews.resultView()->sceneObject().SetActive(true);
     uiViews.resultView()->Setup(ranking);
     // The territory chart, when the result screen has one.
     if (auto* chart = uiViews.resultView()->sceneObject().GetComponentInChildren<TerritoryChartView>(true))
-        chart->SetTimeline(_levelStats);
+        chart->SetTimeline(stats);
     uiViews.ranking()->PlaySort(ranking);
     // The live plates would show through the list; the next level's setup shows them again.
     uiViews.ranking()->sceneObject().SetActive(false);
 
     bool playWinFx = false;
     for (auto& row : ranking)
-        if (IsUser(row)) playWinFx = row.rank == 1;
+        if (row.isUser) playWinFx = row.rank == 1;
     _sounds->Result(playWinFx);
     bool playedWinFx = false;
     float waitTouchDuration = kResultTouchDelay;
@@ -92,7 +63,7 @@ engine::StepRoutine Presenter::CoShowResult() {
             playedWinFx = true;
             auto* fx = _vc->gameViews().completeFx();
             fx->sceneObject().SetActive(true);
-            _coDelegator.Start(fx->CoPlay());
+            _delegator.Start(fx->CoPlay());
         }
         if (!firstStep && uiViews.playerInput()->pointerDown()) touchBeganOnList = true;
         if (waitTouchDuration < 0 && !uiViews.resultView()->continueHintVisible())
