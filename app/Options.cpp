@@ -2,7 +2,7 @@
 
 #include "app/ParseNumber.h"
 #include "engine/core/InputBudget.h"
-#include "game/rules/Language.h"
+#include "game/scene/GameFactory.h"
 
 std::string UsageText() {
     return "Usage: paint-arena [options]\n"
@@ -153,7 +153,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.simulateWorker = true;
         } else if (a == "--lang") {
             if (!value(v)) return false;
-            if (!Language::IsSupported(v)) return error = "--lang takes en, ja or es", false;
+            if (!GameHasLanguage(v)) return error = "--lang takes en, ja or es", false;
             o.language = v;
         } else if (a == "--mute") {
             o.mute = true;

@@ -9,7 +9,7 @@
 
 #include "app/Options.h"
 #include "app/ReplayFile.h"
-#include "game/presentation/StateHash.h"
+#include "game/scene/IGameStatus.h"
 
 namespace engine {
 class EngineContext;

@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "game/rules/GameData.h"
+#include "game/rules/Language.h"
+#include "game/rules/Language.h"
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/AutoPlayer.h"
@@ -78,6 +80,10 @@ bool ReadGameLevels(std::vector<GameLevel>& levels, std::string& error) {
                             level->enableRandomPlaceUser(), level->gameTime());
     if (levels.empty()) error = "the level list has no level that can be played";
     return !levels.empty();
+}
+
+bool GameHasLanguage(const std::string& code) {
+    return Language::IsSupported(code);
 }
 
 std::vector<std::string> GateReportKeys() {

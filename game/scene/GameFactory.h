@@ -22,5 +22,7 @@ GameStart StartGame(const GameOptions& options);
 // The records of the level list (the current engine context's assets), read as the game reads
 // it: a bad record reported and left out. False with a message when none can be played.
 bool ReadGameLevels(std::vector<GameLevel>& levels, std::string& error);
+// Whether the game has a string table for a language code ("en", "ja", "es").
+bool GameHasLanguage(const std::string& code);
 // The operations' report keys, in the operation table's order ("plus", …).
 std::vector<std::string> GateReportKeys();
