@@ -7,7 +7,7 @@
 
 // clang-format off
 EM_JS(char*, pa_navigator_language, (), {
-    var name = (typeof navigator !== 'undefined' && navigator.language) || '';
+    var name = (typeof navigator !== 'undefined' && navigator.language) || "";
     var n = lengthBytesUTF8(name) + 1;
     var p = _malloc(n);
     stringToUTF8(name, p, n);
