@@ -1,5 +1,6 @@
 // The end of a level: completion with the result list, or failure.
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "game/actors/GateSpawner.h"
 #include "game/presentation/Presenter.h"
 #include "game/rules/GameRule.h"
