@@ -22,7 +22,7 @@
 namespace {
 
 const std::filesystem::path kGoldenFile =
-    std::filesystem::path(__FILE__).parent_path() / "golden" / "SeededTwoLevels.txt";
+    std::filesystem::path(PA_TESTS_DIR) / "game" / "presentation" / "golden" / "SeededTwoLevels.txt";
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::vector<std::string> lines;
