@@ -1,4 +1,5 @@
 // The ads settings file: any text. Whatever it holds, no message may show a value from it.
+// fuzz-seeds: settings/secret.example.json
 #include <sys/stat.h>
 #include <unistd.h>
 
