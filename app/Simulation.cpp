@@ -46,7 +46,13 @@ struct Worker {
     bool alive = false;
 };
 
-bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPerWorker, std::string& error) {
+// Raster threads of each worker's software renderer: none, it rasterises on its own thread. The
+// workers already keep every core busy, and a raster thread only adds hand-overs: the same
+// --simulate report ran 26 % more levels a minute with none than with a share of the cores each
+// on 2 cores, and 3 % more on 15.
+constexpr int kWorkerRasterThreads = 0;
+
+bool Spawn(Worker& w, const Options& o, const std::string& logDir, std::string& error) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -77,14 +83,14 @@ bool Spawn(Worker& w, const Options& o, const std::string& logDir, int threadsPe
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // Each worker's software renderer gets its share of the cores, unless told otherwise.
+    // The workers' raster threads, unless told otherwise.
     std::vector<std::string> env;
     bool threadsSet = false;
     for (char** e = environ; *e; ++e) {
         env.emplace_back(*e);
         threadsSet |= env.back().rfind("LP_NUM_THREADS=", 0) == 0;
     }
-    if (!threadsSet) env.push_back("LP_NUM_THREADS=" + std::to_string(threadsPerWorker));
+    if (!threadsSet) env.push_back("LP_NUM_THREADS=" + std::to_string(kWorkerRasterThreads));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -170,7 +176,6 @@ int RunSimulation(const Options& options) {
 
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int jobs = std::min(levels, options.jobs > 0 ? options.jobs : cores);
-    const int threadsPerWorker = std::max(1, cores / jobs);
     // A few levels spread over the run get their territory chart as a picture.
     std::vector<int> charted;
     const int chartCount = std::min(levels, 6);
@@ -195,7 +200,7 @@ int RunSimulation(const Options& options) {
     const std::string logDir = (fs::path(dir) / "logs").string();
     for (int i = 0; i < jobs; ++i) {
         workers[static_cast<size_t>(i)].index = i;
-        if (!Spawn(workers[static_cast<size_t>(i)], options, logDir, threadsPerWorker, error)) {
+        if (!Spawn(workers[static_cast<size_t>(i)], options, logDir, error)) {
             std::fprintf(stderr, "paint-arena: %s\n", error.c_str());
             g_stop = 1;
             break;
@@ -274,9 +279,7 @@ int RunSimulation(const Options& options) {
                 w.level = 0;
                 Stop(w);
                 // A worker lost in the middle of a level is replaced, so the run keeps its pace.
-                if (midLevel && !g_stop && next <= levels &&
-                    Spawn(w, options, logDir, threadsPerWorker, error))
-                    sendNext(w);
+                if (midLevel && !g_stop && next <= levels && Spawn(w, options, logDir, error)) sendNext(w);
                 continue;
             }
             w.buffer.append(buf, static_cast<size_t>(got));
