@@ -103,5 +103,6 @@ TEST(BenchmarkReport, PeakResidentMemoryIsNeverBelowTheLiveFigure) {
         EXPECT_GE(report.PeakRssKb(), held);
     }
     EXPECT_GE(report.PeakRssKb(), held);
-    EXPECT_GE(report.PeakRssKb(), ResidentKbNow());
+    const long now = ResidentKbNow();  // before the peak is asked: reading it may allocate
+    EXPECT_GE(report.PeakRssKb(), now);
 }
