@@ -9,12 +9,6 @@
 
 namespace {
 
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 long CurrentRssKb() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -22,6 +16,18 @@ long CurrentRssKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The kernel's high-water mark of the resident set ("VmHWM"), 0 when it cannot be read.
+long HighWaterRssKb() {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -45,6 +51,7 @@ void BenchmarkReport::AddFrame(double workMs, double cpuMs, bool playing) {
     if (frameMs_.count() > 0)
         intervalMs_.Add(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
     lastFrame_ = now;
+    if (frameMs_.count() % kRssSampleFrames == 0) peakRssKb_ = std::max(peakRssKb_, CurrentRssKb());
     frameMs_.Add(workMs);
     if (playing) {
         // A level's CPU figures are kept only while every one of its frames has one.
@@ -53,6 +60,17 @@ void BenchmarkReport::AddFrame(double workMs, double cpuMs, bool playing) {
     } else {
         CloseLevel();
     }
+}
+
+double BenchmarkReport::ProcessCpuSeconds() {
+#if defined(__EMSCRIPTEN__)
+    return -1;
+#else
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return -1;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#endif
 }
 
 double BenchmarkReport::ThreadCpuMs() {
@@ -85,9 +103,19 @@ void BenchmarkReport::CloseLevel() {
 void BenchmarkReport::LevelEnded() {
     CloseLevel();
     long rss = CurrentRssKb();
+    peakRssKb_ = std::max(peakRssKb_, rss);
     if (++levels_ == 1) rssAfterFirstKb_ = rss;
     if (levels_ == 10) rssAfterTenthKb_ = rss;
     rssAfterLastKb_ = rss;
+}
+
+// ru_maxrss and VmHWM are both the kernel's high-water mark, which it raises only now and then
+// (when pages are unmapped, at exit): a growing process can be resident above it for a long
+// time. The live figure is taken with it, at every sample and now.
+long BenchmarkReport::PeakRssKb() const {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return std::max({peakRssKb_, static_cast<long>(u.ru_maxrss), HighWaterRssKb(), CurrentRssKb()});
 }
 
 void BenchmarkReport::Print(double simulatedSeconds) const {
@@ -95,6 +123,10 @@ void BenchmarkReport::Print(double simulatedSeconds) const {
     std::printf("benchmark: frames %llu, simulated %.1f s, wall %.2f s, %.1f x real time\n",
                 static_cast<unsigned long long>(frameMs_.count()), simulatedSeconds, wall,
                 wall > 0 ? simulatedSeconds / wall : 0.0);
+    const double cpu = ProcessCpuSeconds() - startCpuSeconds_;
+    if (cpu >= 0 && simulatedSeconds > 0)
+        std::printf("benchmark: CPU time %.3f s per simulated second (the process, all its threads)\n",
+                    cpu / simulatedSeconds);
     PrintPercentiles("work time (frame without pacing wait)", frameMs_);
     PrintPercentiles("frame interval (start to start)", intervalMs_);
     double worst = 0, worstCpu = -1;

@@ -184,8 +184,11 @@ bool PlayLevels(const Options& options, const PlayPlan& plan, PlayOutcome& out, 
     CPU_ZERO(&usable);
     if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = std::max(1, CPU_COUNT(&usable));
     const int jobs = std::max(1, std::min(total, options.jobs > 0 ? options.jobs : cores));
-    // More than 4 raster threads a worker gain nothing and slow big levels down.
-    const int threadsPerWorker = std::clamp(cores / jobs, 1, 4);
+    // Raster threads of each worker's software renderer: none, it rasterises on its own thread.
+    // The workers already keep every core busy, and a raster thread only adds hand-overs: the
+    // same report ran 26 % more levels a minute with none than with a share of the cores each on
+    // 2 cores, and 3 % more on 15.
+    const int threadsPerWorker = 0;
     out.jobs = jobs;
     const std::set<int> charted = ChartedLevels(plan.levels);
     ReportRun check;  // what a result line is checked against

@@ -1,6 +1,7 @@
 // A sound effect's description under assets/Audio/: any text, loaded as the audio system loads
 // it. A description that passes its checks renders a clip of its length whose peak is its volume,
 // and the mixer playing it stays within its ceiling.
+// fuzz-seeds: assets/Audio
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The level list: any text read record by record, every record's ranges checked.
+// fuzz-seeds: assets/levels.json
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 // A material file: any text, read through the material loader as a material asset.
+// fuzz-seeds: assets/Materials
 #include <unistd.h>
 
 #include <cstddef>

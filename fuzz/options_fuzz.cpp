@@ -2,6 +2,7 @@
 // ends with options inside their ranges or with a message; the same arguments given twice parse
 // to the same options (a later value replaces an earlier one, nothing else carries over); and a
 // number is taken only when written in digits alone, its value reading back as written.
+// fuzz-seeds: fuzz/seeds/options
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The replay reader: any text, read whole and read as a cut-off file. Whatever reads is written
 // out again in the writer's own lines and must read back the same, header and frames bit for
 // bit; whatever is refused gets a message of a readable length.
+// fuzz-seeds: fuzz/seeds/replay
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 // comes with a message, and the report writer refuses it the same way. A results file is read or
 // refused with a message that names its folder; one written from an accepted line reads back as
 // the same result.
+// fuzz-seeds: fuzz/seeds/result-line.json
 #include <unistd.h>
 
 #include <cstddef>

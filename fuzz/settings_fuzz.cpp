@@ -4,6 +4,7 @@
 //   nothing. A text that does not load is kept byte for byte as settings.json.bad (the copy that
 //   was there moving to .bad.1), a newer or oversized file is left exactly as it was, and what
 //   is stored loads again with the change.
+// fuzz-seeds: settings/secret.example.json fuzz/seeds/settings
 #include <sys/stat.h>
 #include <unistd.h>
 

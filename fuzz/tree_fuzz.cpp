@@ -1,5 +1,6 @@
 // An object tree (a layout, a template, the scene): loaded from any text, copied as the game
 // copies a template, and torn down again.
+// fuzz-seeds: assets/scene.json assets/LevelViews assets/Templates assets/Debug
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -4,8 +4,13 @@
 #include <exception>
 
 #include "engine/loop/Scheduler.h"
+#include "engine/loop/StepRoutineBody.h"
 
 namespace engine {
+
+StepRoutine::FinalAwaiter StepRoutine::promise_type::final_suspend() noexcept {
+    return {};
+}
 
 #if PA_SYMMETRIC_TRANSFER
 std::coroutine_handle<> StepRoutine::FinalAwaiter::await_suspend(Handle h) noexcept {

@@ -62,16 +62,10 @@ class StepRoutine {
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
-    struct FinalAwaiter {
-        bool await_ready() noexcept { return false; }
-#if PA_SYMMETRIC_TRANSFER
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
-#else
-        void await_suspend(Handle h) noexcept;
-#endif
-        void await_resume() noexcept {}
-    };
-
+    // Defined in StepRoutineBody.h, which every file that writes a routine includes: it alone
+    // depends on how a finished routine hands over to its parent (PA_SYMMETRIC_TRANSFER), so
+    // the rest of the code compiles to the same objects either way.
+    struct FinalAwaiter;
     struct WaitAwaiter {
         enum class Kind { Frame, Seconds, Until, While, Routine } kind;
         float seconds = 0;
@@ -103,7 +97,7 @@ class StepRoutine {
 
         StepRoutine get_return_object() { return StepRoutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        FinalAwaiter final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept;
         void return_void() { finished = true; }
         void unhandled_exception();
         ~promise_type();
@@ -136,21 +130,15 @@ class StepRoutine {
         if (h_) h_.destroy();
     }
 
-    bool valid() const {
-        return static_cast<bool>(h_);
-    }
-    bool done() const {
-        return !h_ || h_.done();
-    }
+    bool valid() const { return static_cast<bool>(h_); }
+    bool done() const { return !h_ || h_.done(); }
 
     // Runs the routine by hand to its next wait, without honouring the wait: frame and time
     // waits simply return control, and an awaited child routine is skipped, not run. Returns
     // true while the routine has more steps.
     bool Advance();
 
-    Handle Release() {
-        return std::exchange(h_, {});
-    }
+    Handle Release() { return std::exchange(h_, {}); }
 
   private:
     Handle h_;

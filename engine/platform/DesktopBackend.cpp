@@ -28,14 +28,15 @@ namespace engine {
 
 namespace {
 
-// Raster threads of Mesa's software rasteriser for a window: twice the cores the process may run
-// on (Mesa's own choice is one a core), at most the 16 it takes. A window's frame is mostly raster
-// work that the main thread waits for, next to the X server's own; on 2 cores a six-player frame
-// at 540 x 960 measured work time p50 5.2-5.8 ms with 3 or 4 threads against 6.6-7.6 ms with 2
-// (and 7-8 ms with 1). Nothing drawn depends on it. A user's own LP_NUM_THREADS is kept. True when
-// this set it.
+// Raster threads of Mesa's software rasteriser for a window: the fewest that keep the work time's
+// p99 under 8 ms, twice the cores the process may run on and at most 4. A window's frame is mostly
+// raster work that the main thread waits for, next to the X server's own; on 2 cores a six-player
+// frame at 540 x 960 measured work time p50 5.2-5.8 ms and p99 6.0-7.1 ms with 4 threads against
+// p50 6.6-7.6 ms with 2 (and 7-8 ms with 1). More threads than 4 bought little: 16 on 15 cores
+// cost 60 % more CPU for 0.9 ms less p50. Nothing drawn depends on it. A user's own
+// LP_NUM_THREADS is kept. True when this set it.
 bool ChooseRasterThreads() {
-    return SuggestRasterThreads(std::clamp(2 * UsableCores(), 1, 16));
+    return SuggestRasterThreads(std::clamp(2 * UsableCores(), 1, 4));
 }
 
 struct DesktopState {

@@ -3,7 +3,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -24,16 +23,18 @@ HeadlessEgl& State() {
     return s;
 }
 
-// Raster threads of Mesa's software rasteriser: one more than the cores the process may run
-// on, 2 to 4. A headless frame draws the brush marks and lays them over the paint; late in a
-// long level the big balls' marks cover several of the rasteriser's 64 x 64 bins, which its
-// threads share out while the main thread waits for them. In a 240 s six-player level the last
-// 10 s took p50 0.76-0.78 ms a frame with 3 threads against 0.90-0.93 ms with 1 on 2 cores, and
-// 0.60-0.65 ms against 0.90-1.01 ms with 3 or 4 on 15 cores; more than 4 gained nothing there and
-// 8 halved a six-player game's speed. Nothing drawn depends on it. A user's own LP_NUM_THREADS is
-// kept.
+// Raster threads of Mesa's software rasteriser. On one or two cores, one more than the cores: a
+// frame draws the brush marks and lays them over the paint, and late in a long level the big
+// balls' marks cover several of the rasteriser's 64 x 64 bins, which its threads share out while
+// the main thread waits (a 240 s six-player level's last 10 s took p50 0.76-0.78 ms a frame with
+// 3 threads against 0.90-0.93 ms with 1 on 2 cores). On more cores, none: the main thread
+// rasterises itself, which costs the least CPU per simulated second. Two six-player levels on 11
+// cores (under load) took 0.0329-0.0330 s of CPU per simulated second with none, 0.0335-0.0378
+// with 1, 0.0345-0.0422 with 2 and 0.0368-0.0481 with 4, at the same speed within the noise.
+// Nothing drawn depends on it. A user's own LP_NUM_THREADS is kept.
 int HeadlessRasterThreads() {
-    return std::clamp(UsableCores() + 1, 2, 4);
+    const int cores = UsableCores();
+    return cores <= 2 ? cores + 1 : 0;
 }
 
 bool Create(HeadlessEgl& s) {

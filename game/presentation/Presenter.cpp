@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RawImage.h"
 #include "game/actors/LevelView.h"

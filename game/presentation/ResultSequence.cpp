@@ -1,6 +1,7 @@
 #include "game/presentation/ResultSequence.h"
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "game/presentation/LevelStats.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/GameSounds.h"

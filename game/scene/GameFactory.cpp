@@ -8,7 +8,6 @@
 #include "game/GameComponents.h"
 #include "game/rules/GameData.h"
 #include "game/rules/Language.h"
-#include "game/rules/Language.h"
 #include "game/rules/LevelList.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/AutoPlayer.h"

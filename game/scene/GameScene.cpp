@@ -2,6 +2,7 @@
 
 #include "ads/AdManager.h"
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"

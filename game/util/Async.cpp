@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/loop/StepRoutineBody.h"
+
 engine::StepRoutine Async::CoWait(engine::Component* owner, std::vector<engine::StepRoutine> enumerators) {
     if (!owner) co_return;
     std::vector<engine::RoutineHandle> handles;

@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Quaternion.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "kit/Extensions/AnimatorExtension.h"
 #include "kit/Extensions/VectorExtensions.h"

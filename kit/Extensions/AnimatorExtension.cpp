@@ -1,5 +1,6 @@
 #include "kit/Extensions/AnimatorExtension.h"
 
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Ref.h"
 #include "kit/Utils/AnimatorAsyncPlayer.h"
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 
 namespace Tessel::Scripts::GameCycles {
 

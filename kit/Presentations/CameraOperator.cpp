@@ -1,6 +1,7 @@
 #include "kit/Presentations/CameraOperator.h"
 
 #include "engine/core/Mathf.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/tween/Tweens.h"
 #include "kit/Math/MPlane.h"
 #include "kit/Utils/MathUtil.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "kit/Extensions/AnimatorExtension.h"
 
 namespace Tessel::Scripts::Utils {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/loop/StepRoutineBody.h"
+
 namespace Tessel::Scripts::Utils {
 
 engine::StepRoutine Async::CoWait(std::vector<engine::StepRoutine> enumerators) {

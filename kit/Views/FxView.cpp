@@ -1,5 +1,6 @@
 #include "kit/Views/FxView.h"
 
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 

@@ -2,9 +2,13 @@
 // play, levels too short for two windows left out, frames outside play closing a level; the
 // main thread's CPU time compared the same way, and left out of a level where a frame lacks it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "app/BenchmarkReport.h"
 
@@ -72,4 +76,33 @@ TEST(BenchmarkReport, ThreadCpuTimeCountsWorkNotSleep) {
     const double worked = BenchmarkReport::ThreadCpuMs();
     EXPECT_LT(slept - start, 15);
     EXPECT_GT(worked - slept, 5);  // a busy thread may still be preempted on a loaded machine
+}
+
+namespace {
+long ResidentKbNow() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+}  // namespace
+
+// The peak is never below what is resident right now, while the memory is held or after it
+// went, and a frame's sample keeps a level's high point once the memory is gone.
+TEST(BenchmarkReport, PeakResidentMemoryIsNeverBelowTheLiveFigure) {
+    BenchmarkReport report;
+    long held = 0;
+    {
+        std::vector<char> block(96u << 20);
+        std::memset(block.data(), 1, block.size());  // resident now
+        held = ResidentKbNow();
+        ASSERT_GT(held, 96 << 10);
+        report.AddFrame(1, -1, true);  // the first frame is sampled
+        EXPECT_GE(report.PeakRssKb(), held);
+    }
+    EXPECT_GE(report.PeakRssKb(), held);
+    const long now = ResidentKbNow();  // before the peak is asked: reading it may allocate
+    EXPECT_GE(report.PeakRssKb(), now);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineContext.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace Tessel::Scripts::Views::Ui {

@@ -6,6 +6,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/loop/Scheduler.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

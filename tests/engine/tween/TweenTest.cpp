@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
@@ -344,14 +344,17 @@ TEST_F(PaintCameraTest, GroundTakesItsOwnMaterialMaskedByThePaintAndReleasesIt) 
 // out exactly as when every mark is drawn and captured each frame (the same scene with every
 // material set anew each frame, so that nothing counts as standing still).
 TEST_F(PaintCameraTest, SettledMarksLeaveExactlyTheTexturesOfFullWork) {
-    auto hash = [](RenderTexture& rt) {
-        uint64_t h = 1469598103934665603ull;
-        for (float f : ReadExact(rt)) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
-        return h;
+    // Every bit of every texel, hashed by the standard library's (optimised) byte hash: a loop
+    // of our own over the 4 M floats of the paint made this the slowest test under sanitizers.
+    std::vector<float> texels;
+    auto hash = [&](RenderTexture& rt) {
+        texels.resize(static_cast<size_t>(rt.width()) * static_cast<size_t>(rt.height()) * 4);
+        RenderTexture* previous = RenderTexture::active();
+        RenderTexture::SetActive(&rt);
+        glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, texels.data());
+        RenderTexture::SetActive(previous);
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(texels.data()), texels.size() * sizeof(float)));
     };
     struct Run {
         std::vector<std::pair<uint64_t, uint64_t>> frames;  // brush, accumulated

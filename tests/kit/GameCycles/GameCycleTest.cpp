@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 #include "kit/GameCycles/GameCycle.h"
 

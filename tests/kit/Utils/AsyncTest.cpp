@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/loop/StepRoutineBody.h"
 #include "engine/scene/Scene.h"
 #include "kit/Utils/Async.h"
 #include "kit/Utils/StepRoutineDelegator.h"
