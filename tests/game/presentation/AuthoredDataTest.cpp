@@ -67,21 +67,6 @@ class ScratchAssets {
     std::string _before;
 };
 
-template <class F>
-bool RunUntil(GameRun& run, float seconds, F done) {
-    const double end = run.ctx->time.time + seconds;
-    while (run.ctx->time.time < end) {
-        if (done()) return true;
-        run.loop->RunFrame(1.0f / 60.0f);
-    }
-    return done();
-}
-
-bool Playing(GameRun& run) {
-    Presenter* p = run.presenter();
-    return p && p->isStarted() && run.game->rule() && run.game->rule()->isPlayingLevel();
-}
-
 std::vector<std::string> Errors(const GameRun& run) {
     return run.ctx->log.Texts(LogLevel::Error);
 }
@@ -101,7 +86,7 @@ TEST(AuthoredData, AChangedPaletteIsPaintedAndRanked) {
 
     GameRun run;
     ASSERT_TRUE(run.Start(4, {Level("Arena01", 4, false, 40)}, /*autoplay=*/true));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     EXPECT_TRUE(Errors(run).empty()) << Errors(run).front();
     for (const auto& p : run.game->rule()->allPlayers()) {
         const Color c = p->color();
@@ -113,8 +98,8 @@ TEST(AuthoredData, AChangedPaletteIsPaintedAndRanked) {
 
     // Let every ball paint for a while, then rank: all the paint goes to some player, which it
     // could not if the ranking matched other colours than the ones the balls paint with.
-    RunUntil(run, 12, [] { return false; });
-    ASSERT_TRUE(Playing(run));
+    run.RunUntil(12, [] { return false; });
+    ASSERT_TRUE(run.Playing());
     const std::vector<Color> samples = run.presenter()->FetchFieldColors();
     const auto painted =
         std::count_if(samples.begin(), samples.end(), [](const Color& s) { return s.a >= 0.5f; });
@@ -143,7 +128,7 @@ TEST(AuthoredData, AChangedTextShowsAndTheLogKeepsItsWords) {
 
     GameRun run;
     ASSERT_TRUE(run.Start(2, {Level("Arena01", 2, false, 3)}, /*autoplay=*/true));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     Transform* canvas = run.vc->uiViews().canvasRoot();
     auto label = [&](const std::string& path) -> std::string {
         Transform* t = canvas->Find(path);
@@ -158,7 +143,7 @@ TEST(AuthoredData, AChangedTextShowsAndTheLogKeepsItsWords) {
     EXPECT_TRUE(
         std::any_of(plateTexts.begin(), plateTexts.end(), [](TextLabel* t) { return t->text == "Du"; }));
 
-    ASSERT_TRUE(RunUntil(run, 8, [&] { return run.game->resultListShown(); }));
+    ASSERT_TRUE(run.RunUntil(8, [&] { return run.game->resultListShown(); }));
     EXPECT_EQ(label("ResultView/Title"), "ERGEBNIS");
     std::vector<std::string> rows;
     for (auto* t : canvas->Find("ResultView/List")->sceneObject().GetComponentsInChildren<TextLabel>())
@@ -190,7 +175,7 @@ TEST(AuthoredData, AnOperationRowDrivesTheGatesTheirLookThePopupsAndTheCounts) {
 
     GameRun run;
     ASSERT_TRUE(run.Start(3, {Level("Arena01", 3, false, 30)}, /*autoplay=*/true));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     EXPECT_EQ(GameData::Current().operations().rows().size(), 1u);
     GateSpawner* spawner = run.presenter()->gateSpawner();
     ASSERT_NE(spawner, nullptr);
@@ -199,7 +184,7 @@ TEST(AuthoredData, AnOperationRowDrivesTheGatesTheirLookThePopupsAndTheCounts) {
     int gatesSeen = 0;
     std::vector<std::string> popups;
     GatePopupView* popupView = run.vc->guidance().gatePopups();
-    RunUntil(run, 25, [&] {
+    run.RunUntil(25, [&] {
         for (auto& info : spawner->infoList()) {
             GateView* gate = info && info->alive ? info->gate.get() : nullptr;
             if (!gate) continue;
@@ -216,7 +201,7 @@ TEST(AuthoredData, AnOperationRowDrivesTheGatesTheirLookThePopupsAndTheCounts) {
         // The gates' pop-ups; a "+n %" of the user's share shares the view.
         for (const auto& t : popupView->liveTexts())
             if (t.find(" %") == std::string::npos) popups.push_back(t);
-        return !Playing(run);
+        return !run.Playing();
     });
     EXPECT_GT(gatesSeen, 0);
     int taken = 0;

@@ -2,7 +2,9 @@
 
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/PlayerView.h"
 #include "game/presentation/Presenter.h"
+#include "game/rules/GameRule.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
@@ -49,4 +51,24 @@ bool GameRun::RunLevels(int levels, float maxSeconds) {
 std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players,
                                                             bool randomUser, int seconds) {
     return std::make_shared<LevelModel>(layout, static_cast<uint32_t>(players), randomUser, seconds);
+}
+
+bool GameRun::RunUntil(float seconds, const std::function<bool()>& done) {
+    const double end = ctx->time.time + seconds;
+    while (ctx->time.time < end) {
+        if (done()) return true;
+        loop->RunFrame(1.0f / 60.0f);
+    }
+    return done();
+}
+
+bool GameRun::Playing() const {
+    Presenter* p = presenter();
+    return p && p->isStarted() && game->rule() && game->rule()->isPlayingLevel();
+}
+
+PlayerView* GameRun::UserBall() const {
+    Presenter* p = presenter();
+    if (!p || p->allPlayerViews().empty()) return nullptr;
+    return p->allPlayerViews().front().get();
 }

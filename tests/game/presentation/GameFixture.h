@@ -1,6 +1,7 @@
 #pragma once
 // A whole game on the real scene, physics, renderer and data, headless, with a level list
 // chosen by the test.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 class GameScene;
 class Presenter;
 class ViewController;
+class PlayerView;
 
 struct GameRun {
     std::unique_ptr<engine::Backend> backend;  // outlives the context
@@ -32,6 +34,12 @@ struct GameRun {
     // Runs frames until `levels` levels have ended or `maxSeconds` of game time have passed.
     bool RunLevels(int levels, float maxSeconds);
     std::vector<std::string> Log() const { return ctx->log.Texts(); }
+    // Runs frames until `done` or `seconds` of game time have passed; whether `done` came true.
+    bool RunUntil(float seconds, const std::function<bool()>& done);
+    // A level is being played: set up, started, and its time not up.
+    bool Playing() const;
+    // The user's ball of the current level, or null.
+    PlayerView* UserBall() const;
 };
 
 std::shared_ptr<Tessel::Scripts::Models::ILevelModel> Level(const std::string& layout, int players,

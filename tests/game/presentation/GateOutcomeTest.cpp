@@ -41,16 +41,6 @@ TEST(GateOutcome, ABallGrowsOnAnEaseOutCurveToItsLargestSizeAt180) {
 
 namespace {
 
-template <class F>
-bool RunUntil(GameRun& run, float seconds, F done) {
-    const double end = run.ctx->time.time + seconds;
-    while (run.ctx->time.time < end) {
-        if (done()) return true;
-        run.loop->RunFrame(1.0f / 60.0f);
-    }
-    return done();
-}
-
 // The label shows this text in one of its text labels.
 bool Shows(PlayerInfoView& label, const std::string& text) {
     for (auto* t : label.sceneObject().GetComponentsInChildren<engine::TextLabel>())
@@ -64,10 +54,10 @@ TEST(GateOutcome, AGateChangesTheValueSizeAndLabelOnceAndANeutralTakesTheBallsCo
     GameRun run;
     ASSERT_TRUE(run.Start(11, {Level("Arena01", 2, false, 30)}, /*autoplay=*/false));
     Presenter* presenter = nullptr;
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return (presenter = run.presenter()) && presenter->isStarted(); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return (presenter = run.presenter()) && presenter->isStarted(); }));
     GateView* gate = nullptr;
     std::shared_ptr<GateSpawner::SpawnInfo> spawned;
-    ASSERT_TRUE(RunUntil(run, 10, [&] {
+    ASSERT_TRUE(run.RunUntil(10, [&] {
         for (auto& info : presenter->gateSpawner()->infoList())
             if (info && info->alive && info->gate) {
                 gate = info->gate.get();

@@ -27,47 +27,23 @@
 
 using namespace engine;
 
-namespace {
-
-template <class F>
-bool RunUntil(GameRun& run, float seconds, F done) {
-    const double end = run.ctx->time.time + seconds;
-    while (run.ctx->time.time < end) {
-        if (done()) return true;
-        run.loop->RunFrame(1.0f / 60.0f);
-    }
-    return done();
-}
-
-bool Playing(GameRun& run) {
-    Presenter* p = run.presenter();
-    return p && p->isStarted() && run.game->rule() && run.game->rule()->isPlayingLevel();
-}
-
-PlayerView* UserBall(GameRun& run) {
-    auto& balls = run.presenter()->allPlayerViews();
-    return balls.empty() ? nullptr : balls.front().get();
-}
-
-}  // namespace
-
 TEST(LevelFeedbackTest, AGateBurstsInThePlayersColourAndTheLastSecondsCountDown) {
     GameRun run;
     ASSERT_TRUE(run.Start(6, {Level("Arena01", 1, false, 14)}, /*autoplay=*/false));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     LevelFeedback& feedback = run.presenter()->feedback();
     GateSpawner* spawner = run.presenter()->gateSpawner();
     GateView* gate = nullptr;
-    ASSERT_TRUE(RunUntil(run, 9, [&] {
+    ASSERT_TRUE(run.RunUntil(9, [&] {
         for (auto& info : spawner->infoList())
             if (info && info->alive && info->gate) gate = info->gate.get();
         return gate != nullptr;
     }));
     const int before = feedback.burstsPlayed();
-    PlayerView* ball = UserBall(run);
+    PlayerView* ball = run.UserBall();
     const Vector3 g = gate->transform().position();
     ball->rigidbody()->MovePosition(Vector3(g.x, ball->rigidbody()->position().y, g.z));
-    ASSERT_TRUE(RunUntil(run, 2, [&] { return feedback.burstsPlayed() > before; }));
+    ASSERT_TRUE(run.RunUntil(2, [&] { return feedback.burstsPlayed() > before; }));
 
     // The burst plays where the gate was, in the user's colour.
     const Color c = run.game->rule()->player()->color();
@@ -89,10 +65,10 @@ TEST(LevelFeedbackTest, AGateBurstsInThePlayersColourAndTheLastSecondsCountDown)
     CountdownView* countdown = run.vc->guidance().countdown();
     ASSERT_NE(countdown, nullptr);
     std::vector<int> shown;
-    RunUntil(run, 14, [&] {
+    run.RunUntil(14, [&] {
         if (countdown->shown() && (shown.empty() || shown.back() != countdown->shown()))
             shown.push_back(countdown->shown());
-        return !Playing(run);
+        return !run.Playing();
     });
     EXPECT_EQ(shown, (std::vector<int>{3, 2, 1}));
     run.loop->RunFrame(1.0f / 60.0f);
@@ -102,7 +78,7 @@ TEST(LevelFeedbackTest, AGateBurstsInThePlayersColourAndTheLastSecondsCountDown)
 TEST(LevelFeedbackTest, ShareGainsRankChangesAndHardHitsAnswerAndCalmStopsTheJolts) {
     GameRun run;
     ASSERT_TRUE(run.Start(8, {Level("Arena01", 2, false, 30)}, /*autoplay=*/false));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     LevelFeedback& feedback = run.presenter()->feedback();
     GatePopupView* popups = run.vc->guidance().gatePopups();
     const auto user = run.game->rule()->player();
@@ -128,7 +104,7 @@ TEST(LevelFeedbackTest, ShareGainsRankChangesAndHardHitsAnswerAndCalmStopsTheJol
     EXPECT_FLOAT_EQ(plate->localScale().x, 1.0f);
 
     // A soft hit does nothing; a hard one shakes the camera and holds the ball still a moment.
-    RigidBody* body = UserBall(run)->rigidbody();
+    RigidBody* body = run.UserBall()->rigidbody();
     feedback.UserHit(LevelFeedback::kHardHit * 0.5f, false);
     EXPECT_EQ(feedback.shakesPlayed(), 0);
     body->SetVelocity(Vector3(6, 0, 0));

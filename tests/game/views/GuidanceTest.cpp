@@ -32,27 +32,6 @@ using namespace engine;
 
 namespace {
 
-// Runs frames until `done` or `seconds` of game time have passed.
-template <class F>
-bool RunUntil(GameRun& run, float seconds, F done) {
-    const double end = run.ctx->time.time + seconds;
-    while (run.ctx->time.time < end) {
-        if (done()) return true;
-        run.loop->RunFrame(1.0f / 60.0f);
-    }
-    return done();
-}
-
-bool Playing(GameRun& run) {
-    Presenter* p = run.presenter();
-    return p && p->isStarted() && run.game->rule() && run.game->rule()->isPlayingLevel();
-}
-
-PlayerView* UserBall(GameRun& run) {
-    auto& balls = run.presenter()->allPlayerViews();
-    return balls.empty() ? nullptr : balls.front().get();
-}
-
 Vector2 ScreenCentre(GameRun& run) {
     return Vector2(run.ctx->screen.width * 0.5f, run.ctx->screen.height * 0.5f);
 }
@@ -75,7 +54,7 @@ TEST(Guidance, HintShowsUntilTheFirstShotAndNeverAfter) {
     GameRun run;
     ASSERT_TRUE(run.Start(3, {Level("Arena01", 1, false, 4), Level("Arena01", 1, false, 30)}, false));
     run.game->sceneObject().AddComponent<AutoPlayer>()->SetGame(run.game);  // only dismisses result lists
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     TutorialHintView* hint = run.vc->guidance().tutorialHint();
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->shown());
@@ -85,11 +64,11 @@ TEST(Guidance, HintShowsUntilTheFirstShotAndNeverAfter) {
     // A level without a shot: the hint leaves with the result list and comes back with the
     // next level.
     ASSERT_TRUE(
-        RunUntil(run, 10, [&] { return run.vc->uiViews().resultView()->sceneObject().activeInHierarchy(); }));
+        run.RunUntil(10, [&] { return run.vc->uiViews().resultView()->sceneObject().activeInHierarchy(); }));
     EXPECT_FALSE(hint->shown());
     run.loop->RunSeconds(0.5f);
     EXPECT_FLOAT_EQ(hint->alpha(), 0);
-    ASSERT_TRUE(RunUntil(run, 10, [&] { return run.presenter()->levelsEnded() == 1 && Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(10, [&] { return run.presenter()->levelsEnded() == 1 && run.Playing(); }));
     EXPECT_TRUE(hint->shown());
     EXPECT_FALSE(hint->done());
 
@@ -101,7 +80,7 @@ TEST(Guidance, HintShowsUntilTheFirstShotAndNeverAfter) {
     EXPECT_TRUE(hint->shown());  // pulling is not yet a shot
     Release(run, c + Vector2(0, -80));
     run.loop->RunFrames(3);
-    EXPECT_EQ(UserBall(run)->shotCount(), 1);
+    EXPECT_EQ(run.UserBall()->shotCount(), 1);
     EXPECT_TRUE(hint->done());
     EXPECT_FALSE(hint->shown());
     run.loop->RunSeconds(0.5f);
@@ -127,7 +106,7 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
         SCOPED_TRACE(c.what);
         GameRun run;
         ASSERT_TRUE(run.Start(11, {Level("Arena01", 1, false, 30)}, false));
-        ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+        ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
         run.loop->RunSeconds(1.5f);
         AimGuideView* aim = run.vc->guidance().aimGuide();
         ASSERT_NE(aim, nullptr);
@@ -136,7 +115,7 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
         Vector2 from = ScreenCentre(run);
         Press(run, from, from + c.drag, 8);
         run.loop->RunFrames(20);
-        PlayerView* ball = UserBall(run);
+        PlayerView* ball = run.UserBall();
         ASSERT_TRUE(ball->anchored());
         ASSERT_TRUE(aim->visible());
         const Vector3 expected = Vector3(-c.drag.x, 0, -c.drag.y).normalized();
@@ -155,7 +134,7 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
         const Vector3 start = ball->rigidbody()->position();
         // Follow the roll: how far along the guide the ball got, and where it came to rest.
         float furthest = 0;
-        RunUntil(run, 8, [&] {
+        run.RunUntil(8, [&] {
             Vector3 d = ball->rigidbody()->position() - start;
             furthest = std::max(furthest, Vector3::Dot(Vector3(d.x, 0, d.z), aim->direction()));
             return run.ctx->time.time > 0.5 && ball->rigidbody()->velocity().magnitude() < 0.05f;
@@ -181,11 +160,11 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
 TEST(Guidance, UserBallIsRingedAndItsPlateReadsYou) {
     GameRun run;
     ASSERT_TRUE(run.Start(4, {Level("Arena03", 6, true, 20)}, true));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     run.loop->RunFrames(2);
     UserMarkerView* marker = run.vc->guidance().userMarker();
     ASSERT_NE(marker, nullptr);
-    PlayerView* user = UserBall(run);
+    PlayerView* user = run.UserBall();
     EXPECT_EQ(marker->target(), user->GetBodyTransform());
     const Vector3 ball = user->GetBodyTransform()->position();
     auto* ring = marker->transform().Find("Ring");
@@ -224,10 +203,10 @@ TEST(Guidance, PassedGatePopsItsOperationInThePlayersColourAndPunchesTheValue) {
 
     GameRun run;
     ASSERT_TRUE(run.Start(6, {Level("Arena01", 1, false, 30)}, false));
-    ASSERT_TRUE(RunUntil(run, 5, [&] { return Playing(run); }));
+    ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     GateSpawner* spawner = run.presenter()->gateSpawner();
     GateView* gate = nullptr;
-    ASSERT_TRUE(RunUntil(run, 10, [&] {
+    ASSERT_TRUE(run.RunUntil(10, [&] {
         for (auto& info : spawner->infoList())
             if (info && info->alive && info->gate) gate = info->gate.get();
         return gate != nullptr;
@@ -236,13 +215,13 @@ TEST(Guidance, PassedGatePopsItsOperationInThePlayersColourAndPunchesTheValue) {
     const auto op = gate->operation();
     const int operand = gate->operationValue();
     // Put the user's ball into the gate.
-    PlayerView* ball = UserBall(run);
+    PlayerView* ball = run.UserBall();
     GameRule* rule = run.game->rule();
     const int before = rule->player()->value();
     Vector3 g = gate->transform().position();
     ball->rigidbody()->MovePosition(Vector3(g.x, ball->rigidbody()->position().y, g.z));
     GatePopupView* popups = run.vc->guidance().gatePopups();
-    ASSERT_TRUE(RunUntil(run, 3, [&] { return popups->liveCount() > 0; }));
+    ASSERT_TRUE(run.RunUntil(3, [&] { return popups->liveCount() > 0; }));
     // The gate was used (a "÷" or "-" gate may leave the value at its floor of 1).
     EXPECT_EQ(rule->player()->value(), std::clamp(ArithmeticRule::Apply(op, before, operand), 1, 200));
     ASSERT_EQ(popups->liveTexts().size(), 1u);
