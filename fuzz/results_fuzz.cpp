@@ -29,8 +29,8 @@ const ReportRun& Run() {
         ReportRun r;
         r.seed = 7;
         r.levels = 1000;
-        r.records = {LevelModel("Arena01", 2, false, 30), LevelModel("Arena03", 4, true, 40),
-                     LevelModel("Arena02", 3, false, 30)};
+        r.records = {GameLevel("Arena01", 2, false, 30), GameLevel("Arena03", 4, true, 40),
+                     GameLevel("Arena02", 3, false, 30)};
         return r;
     }();
     return run;
