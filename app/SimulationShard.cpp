@@ -183,7 +183,9 @@ bool ReadShardResults(const std::string& dirName, ShardResults& out, std::string
     }
     const std::string file = (dir / "results.json").string();
     json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.value("format", std::string()) != kFormat) {
+    const bool ours = doc.is_object() && doc.contains("format") && doc["format"].is_string() &&
+                      doc["format"].get<std::string>() == kFormat;
+    if (doc.is_discarded() || !ours) {
         error = file + " is damaged: " +
                 (doc.is_discarded() ? "it is not whole JSON" : "it is not a results file of paint-arena");
         return false;

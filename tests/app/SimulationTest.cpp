@@ -284,6 +284,18 @@ TEST(Simulation, MergeRefusesWhatDoesNotBelongAndWritesNothing) {
     });
     const std::string noResults =
         copyOf(s2, "none", [](const fs::path& d) { fs::remove(d / "results.json"); });
+    // A field of the wrong type (a number where the format's name goes) is a damaged file, not a
+    // fault of the merge.
+    const std::string badFormat = copyOf(s2, "format", [&](const fs::path& d) {
+        std::ifstream in(d / "results.json", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find("\"format\":\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = text.find('"', at + 10);
+        text.replace(at, end + 1 - at, "\"format\":5");
+        std::ofstream(d / "results.json", std::ios::binary | std::ios::trunc) << text;
+    });
 
     // An earlier merged report in the output folder: a refused merge leaves it as it was.
     const std::string out = assets.path("out");
@@ -304,6 +316,7 @@ TEST(Simulation, MergeRefusesWhatDoesNotBelongAndWritesNothing) {
         {"a changed result", {s1, changed, s3}, {changed + "/results.json is damaged", "checksum"}},
         {"a changed chart", {chart, s2, s3}, {"level-1.png does not match its checksum"}},
         {"not a shard", {s1, noResults, s3}, {noResults + " is not a report of a balancing run"}},
+        {"a field of the wrong type", {s1, badFormat, s3}, {badFormat + "/results.json is damaged"}},
         {"the output among the inputs",
          {s1, s2, s3, out},
          {out + " is the folder the merged report goes to"}},
