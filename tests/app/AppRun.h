@@ -27,10 +27,8 @@ struct CommandResult {
     }
 };
 
-// `env` is put before the command ("PA_ASSET_DIR=/tmp/x"); arguments are not quoted.
-inline CommandResult RunGame(const std::string& args, const std::string& env = "",
-                             const std::string& wrapper = "") {
-    std::string cmd = env + " " + wrapper + " " + PA_EXECUTABLE + " " + args + " 2>&1";
+// Runs a shell command line and keeps what it printed (give it "2>&1" for stderr too).
+inline CommandResult RunCommand(const std::string& cmd) {
     CommandResult r;
     std::FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -40,6 +38,12 @@ inline CommandResult RunGame(const std::string& args, const std::string& env = "
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// `env` is put before the command ("PA_ASSET_DIR=/tmp/x"); arguments are not quoted.
+inline CommandResult RunGame(const std::string& args, const std::string& env = "",
+                             const std::string& wrapper = "") {
+    return RunCommand(env + " " + wrapper + " " + PA_EXECUTABLE + " " + args + " 2>&1");
 }
 
 // A scratch folder with a copy of the real assets whose level list is replaced.

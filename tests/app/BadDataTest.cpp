@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "AppRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,13 +60,8 @@ class BadDataTest : public ::testing::Test {
         // A run that hangs is cut off and fails the case.
         std::string cmd =
             env_ + extraEnv + " timeout 120 " PA_EXECUTABLE " --headless --seed 1 " + args + " 2>&1";
-        GameRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-        int status = ::pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        CommandResult c = RunCommand(cmd);
+        return GameRun{c.exitCode, c.output};
     }
 };
 

@@ -44,13 +44,7 @@ std::string ReadText(const fs::path& file) {
 CommandResult Shell(const ScratchAssets& assets, const std::string& command) {
     std::string cmd = assets.env() + " PA_SECRET_FILE= XDG_CONFIG_HOME=" + assets.path("config") +
                       " GAME=" PA_EXECUTABLE " timeout 120 sh -c '" + command + "' 2>&1";
-    CommandResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(cmd);
 }
 
 // Starts the game with its output (stdout and stderr) going to `out`.

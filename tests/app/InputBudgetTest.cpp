@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "AppRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,13 +90,8 @@ class InputBudgetTest : public ::testing::Test {
     GameRun Shell(const std::string& command) {
         std::string cap = kAsan ? "" : "ulimit -v 4194304; ";
         std::string cmd = env_ + " GAME=" PA_EXECUTABLE " timeout 120 sh -c '" + cap + command + "' 2>&1";
-        GameRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-        int status = ::pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        CommandResult c = RunCommand(cmd);
+        return GameRun{c.exitCode, c.output};
     }
 };
 
