@@ -17,6 +17,7 @@
 #include "game/presentation/LevelBuilder.h"
 #include "game/presentation/LevelFeedback.h"
 #include "game/presentation/ResultSequence.h"
+#include "game/presentation/ScreenLabels.h"
 #include "game/presentation/TerritoryJudge.h"
 #include "game/presentation/UserBallControl.h"
 #include "game/rules/GameRule.h"
@@ -57,6 +58,7 @@ Presenter::Presenter(ViewController* vc, StepRoutineDelegator routineDelegator,
     auto& gameViews = _vc->gameViews();
     _brushManipulator = std::make_unique<BrushManipulator>(gameViews.fxRoot(), _vc->templates().brushView());
     _playerInfoPositioner = std::make_unique<PlayerInfoPositioner>(gameViews.camera()->main());
+    _screenLabels = std::make_unique<ScreenLabels>(vc, _playerInfoPositioner.get());
     _parts->cameraFit = std::make_unique<CameraFit>(vc);
     _sounds = std::make_unique<GameSounds>();
     _feedback = std::make_unique<LevelFeedback>(
@@ -262,7 +264,11 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         if (ball) ball->ManualLateUpdate();
 }
 
-void Presenter::ManualLateUpdate() {}
+// The texts over the arena are laid out once everything (the balls, the camera, the pop-ups,
+// the ranking's plates) has moved for the frame.
+void Presenter::ManualLateUpdate() {
+    _screenLabels->Arrange();
+}
 
 engine::StepRoutine Presenter::CoOnCompleteLevel() {
     Ctx().log.Info("[Presenter] Complete Level");

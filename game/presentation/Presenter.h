@@ -34,6 +34,7 @@ class ViewController;
 class DebugParameters;
 class BrushManipulator;
 class PlayerInfoPositioner;
+class ScreenLabels;
 class GameRule;
 class GameSounds;
 class LevelFeedback;
@@ -82,6 +83,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     StateCheck stateCheck() const { return _stateCheck; }
 
     // Read-only views for tests and tools.
+    // The layout pass of the labels and pop-ups, run after each frame's work.
+    const ScreenLabels& screenLabels() const { return *_screenLabels; }
     bool isSetupLevel() const { return _setupLevel; }
     bool isStarted() const { return _started; }
     float timer() const { return _timer; }
@@ -119,6 +122,7 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     GameRule* _rule = nullptr;
     std::unique_ptr<BrushManipulator> _brushManipulator;
     std::unique_ptr<PlayerInfoPositioner> _playerInfoPositioner;
+    std::unique_ptr<ScreenLabels> _screenLabels;
     std::unique_ptr<GameSounds> _sounds;
     std::unique_ptr<LevelFeedback> _feedback;
     // The parts (defined with the presenter's code, so that their names stay out of this header).

@@ -52,6 +52,7 @@ const InkField kInkFields[] = {
     {"speakerMuted", &Theme::Inks::speakerMuted},
     {"speakerOn", &Theme::Inks::speakerOn},
     {"aimGuideRim", &Theme::Inks::aimGuideRim},
+    {"labelBacking", &Theme::Inks::labelBacking},
 };
 
 }  // namespace

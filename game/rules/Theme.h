@@ -49,6 +49,7 @@ class Theme {
         engine::Color speakerMuted;      // the speaker icon while the sound is off
         engine::Color speakerOn;         // and while it is on
         engine::Color aimGuideRim;       // the rim of the aim guide's dots
+        engine::Color labelBacking;      // behind the labels over the balls and the gate pop-ups
     };
 
     struct Palette {

@@ -6,8 +6,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/UiRect.h"
 #include "engine/ui/Canvas.h"
 #include "game/rules/GameData.h"
+#include "game/views/LabelLayout.h"
+#include "game/views/TextContrast.h"
 
 using namespace engine;
 
@@ -16,7 +19,9 @@ void GatePopupView::DescribeFields(FieldList<GatePopupView>& f) {
         .Add("_seconds", &GatePopupView::_seconds)
         .Add("_rise", &GatePopupView::_rise)
         .Add("_lift", &GatePopupView::_lift)
-        .Add("_poolSize", &GatePopupView::_poolSize);
+        .Add("_poolSize", &GatePopupView::_poolSize)
+        .Add("_paddingX", &GatePopupView::_paddingX)
+        .Add("_paddingY", &GatePopupView::_paddingY);
 }
 
 std::string GatePopupView::OperationText(ArithmeticRule::Operation op, int value) {
@@ -38,6 +43,10 @@ GatePopupView::Popup* GatePopupView::Make() {
     auto labels = group->sceneObject().GetComponentsInChildren<TextLabel>(true);
     if (!labels.empty()) p.text = labels.back();
     if (labels.size() > 1) p.shadow = labels.front();
+    if (auto* backing = group->sceneObject().GetComponentInChildren<Image>(true)) {
+        backing->color = GameData::Current().theme().inks().labelBacking;
+        p.backing = backing;
+    }
     if (p.text) p.baseSize = p.text->fontSize;
     group->sceneObject().SetActive(false);
     _popups.push_back(p);
@@ -62,7 +71,7 @@ void GatePopupView::Pop(const std::string& text, Color color, Vector2 screenPoin
     slot->point = screenPoint;
     if (TextLabel* t = slot->text.get()) {
         t->text = text;
-        t->color = Color(color.r, color.g, color.b, 1);
+        t->color = ShownColor(color);
     }
     if (TextLabel* s = slot->shadow.get()) s->text = text;
     // The newest pop-up is drawn over the older ones.
@@ -85,6 +94,16 @@ void GatePopupView::Place(Popup& p) {
     g->alpha = t < 0.6f ? 1 : std::max(0.0f, 1 - (t - 0.6f) / 0.4f);
     for (TextLabel* label : {p.text.get(), p.shadow.get()})
         if (label) label->fontSize = p.baseSize * size;
+    if (Image* backing = p.backing.get(); backing && p.text) {
+        // Centred on the text, which is centred in the pop-up's rectangle.
+        const Vector2 text = p.text->preferredSize();
+        if (UiRect* r = backing->sceneObject().uiRect()) {
+            r->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            r->SetPivot({0.5f, 0.5f});
+            r->SetAnchoredPosition({0, 0});
+            r->SetSizeDelta({text.x + 2 * _paddingX, text.y + 2 * _paddingY});
+        }
+    }
     // The canvas's world coordinates are screen pixels; the heights are layout units.
     const Canvas* canvas = sceneObject().GetComponentInParent<Canvas>();
     const float scale = canvas ? canvas->scaleFactor : 1;
@@ -110,6 +129,48 @@ void GatePopupView::Update() {
         }
         Place(p);
     }
+}
+
+Color GatePopupView::ShownColor(Color color) const {
+    return TextContrast::LegibleOn(color, GameData::Current().theme().inks().labelBacking);
+}
+
+Rect GatePopupView::Covered(const Popup& p) const {
+    const UiRect* r = p.backing ? p.backing->sceneObject().uiRect()
+                      : p.group ? p.group->sceneObject().uiRect()
+                                : nullptr;
+    if (!r) return {};
+    Vector3 c[4];
+    r->GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector3& q : c) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void GatePopupView::KeepApart(LabelLayout& layout) {
+    std::vector<Popup*> live;
+    for (auto& p : _popups)
+        if (p.live && p.group) live.push_back(&p);
+    // Oldest first: the older one holds its place, the newer makes room.
+    std::stable_sort(live.begin(), live.end(),
+                     [](const Popup* a, const Popup* b) { return a->age > b->age; });
+    for (size_t i = 0; i < live.size(); ++i) {
+        const Rect wanted = Covered(*live[i]);
+        const Rect placed = layout.Place({{wanted, static_cast<int>(i)}}).front();
+        Transform& t = live[i]->group->transform();
+        const Vector3 at = t.position();
+        t.SetPosition(Vector3(at.x + placed.x - wanted.x, at.y + placed.y - wanted.y, at.z));
+    }
+}
+
+std::vector<Rect> GatePopupView::liveRects() const {
+    std::vector<Rect> out;
+    for (const auto& p : _popups)
+        if (p.live && p.group) out.push_back(Covered(p));
+    return out;
 }
 
 int GatePopupView::liveCount() const {

@@ -23,6 +23,8 @@ class PlayerInfoPositioner {
     void Clear();
 
     size_t count() const { return _views.size(); }
+    // The label at `i` (in the order added), null once destroyed.
+    PlayerInfoView* view(size_t i) const { return i < _views.size() ? _views[i].get() : nullptr; }
 
   private:
     engine::Ref<engine::Camera> _camera;

@@ -42,7 +42,7 @@ std::string ThemeText(const std::string& palette, const std::string& standard) {
       "inks": {"plateHighlighted": [1, 1, 1, 0.9], "plateNormal": [0, 0, 0, 0.5], "nameHighlighted": [0, 0, 0],
                "nameNormal": [1, 1, 1], "userRingDark": [0, 0, 0], "userRingLight": [1, 1, 1],
                "valueAtMax": [1, 0.5, 0], "valueNormal": [1, 1, 1], "speakerMuted": [1, 1, 1, 0.4],
-               "speakerOn": [1, 1, 1], "aimGuideRim": [1, 1, 1]}})";
+               "speakerOn": [1, 1, 1], "aimGuideRim": [1, 1, 1], "labelBacking": [0, 0, 0, 0.8]}})";
 }
 
 const char* kGoodColors =

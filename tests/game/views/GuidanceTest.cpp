@@ -232,8 +232,10 @@ TEST(Guidance, PassedGatePopsItsOperationInThePlayersColourAndPunchesTheValue) {
     ASSERT_NE(popup, nullptr);
     auto labels = popup->sceneObject().GetComponentsInChildren<TextLabel>();
     ASSERT_EQ(labels.size(), 2u);
+    // The player's colour, lifted where it would not read on the pop-up's backing.
     const Color c = rule->player()->color();
-    EXPECT_EQ(labels.back()->color, Color(c.r, c.g, c.b, 1));
+    EXPECT_EQ(labels.back()->color, popups->ShownColor(c));
+    EXPECT_EQ(popups->ShownColor({0.96f, 0.89f, 0.17f, 1}), (Color{0.96f, 0.89f, 0.17f, 1}));
 
     // The value label jumps larger and settles back.
     PlayerInfoView* label = nullptr;

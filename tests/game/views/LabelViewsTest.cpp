@@ -10,6 +10,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/PlayerInfoView.h"
+#include "game/views/TextContrast.h"
 #include "game/views/TimerView.h"
 
 using namespace engine;
@@ -75,8 +76,13 @@ TEST_F(LabelViewsTest, PlayerInfoValueFontGrowsWithTheNormalisedValue) {
     v->SetValueColor({1, 0.5f, 0, 1});
     EXPECT_EQ(Label(v, "Value")->text, "37");
     EXPECT_EQ(Label(v, "Name")->text, "★Alex★");
-    EXPECT_EQ(Label(v, "Name")->color, Color::red());
+    // Pure red is too dark for the backing and is lifted just enough; the orange reads as it is.
+    EXPECT_EQ(Label(v, "Name")->color, TextContrast::LegibleOn(Color::red(), v->backingColor()));
+    EXPECT_NE(Label(v, "Name")->color, Color::red());
+    EXPECT_GE(TextContrast::WorstRatioOn(Label(v, "Name")->color, v->backingColor()), 4.5f);
     EXPECT_EQ(Label(v, "Value")->color, (Color{1, 0.5f, 0, 1}));
+    v->SetNameColor({0.96f, 0.89f, 0.17f, 1});
+    EXPECT_EQ(Label(v, "Name")->color, (Color{0.96f, 0.89f, 0.17f, 1}));
     EXPECT_EQ(v->rectTransform(), v->sceneObject().uiRect());
 }
 
