@@ -42,8 +42,9 @@ engine::Rect LabelLayout::PlaceOne(engine::Rect wanted) const {
     for (const engine::Rect& f : _fixed) {
         xs.push_back(Clamp(f.xMin() - _gap - w, loX, hiX));
         xs.push_back(Clamp(f.xMax() + _gap, loX, hiX));
-        ys.push_back(Clamp(f.yMin() - _gap - h, loY, hiY));
+        // Above first: at the same cost a label rather goes up, off its ball.
         ys.push_back(Clamp(f.yMax() + _gap, loY, hiY));
+        ys.push_back(Clamp(f.yMin() - _gap - h, loY, hiY));
     }
     float best = std::numeric_limits<float>::infinity();
     engine::Rect chosen = pulled;
