@@ -61,6 +61,10 @@ struct Size {
     bool randomUser;
 };
 
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.w << "x" << s.h << " seed " << s.seed;
+}
+
 class ScreenLabelsTest : public ::testing::TestWithParam<Size> {};
 
 // Whatever the frame shows, read off the scene (not off the layout pass).

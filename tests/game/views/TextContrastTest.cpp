@@ -7,12 +7,16 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WorldText.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/actors/GateView.h"
 #include "game/rules/GameData.h"
 #include "game/rules/Theme.h"
 #include "game/views/GatePopupView.h"
@@ -142,6 +146,22 @@ TEST_F(TextContrastTest, EveryPopUpReadsOnItsBackingInPlayerColoursAndOperationT
         EXPECT_EQ(backing->color, theme.inks().labelBacking);
         EXPECT_GE(TextContrast::WorstRatioOn(labels.back()->color, backing->color), 4.5f) << Name(c);
     }
+}
+
+// The operation over each gate is drawn in the world on its own backing.
+TEST_F(TextContrastTest, EveryGateLabelReadsOnItsBacking) {
+    auto* gate = ctx.resources().Load<GateView>("Templates/Gate");
+    ASSERT_TRUE(gate);
+    Transform* label = gate->transform().Find("Label");
+    ASSERT_TRUE(label);
+    auto* text = label->sceneObject().GetComponent<WorldText>();
+    Transform* back = label->Find("Back");
+    ASSERT_TRUE(text && back);
+    auto* renderer = back->sceneObject().GetComponent<Renderer>();
+    ASSERT_TRUE(renderer && renderer->sharedMaterial());
+    const Color backing = renderer->sharedMaterial()->GetColor("_Color");
+    EXPECT_GE(TextContrast::WorstRatioOn(text->color, backing), 4.5f)
+        << Name(text->color) << " on " << Name(backing);
 }
 
 }  // namespace
