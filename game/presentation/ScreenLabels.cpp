@@ -71,7 +71,10 @@ void ScreenLabels::Arrange() {
             PlayerInfoView* v = _positioner->view(i);
             if (!v || !Shown(v->transform())) continue;
             views.push_back(v);
-            wanted.push_back({v->Arrange(), static_cast<int>(i)});
+            LabelLayout::Label label{v->Arrange(), static_cast<int>(i)};
+            for (const auto& [view, y] : _lastY)
+                if (view == v) label.previousY = y;
+            wanted.push_back(label);
         }
     const std::vector<engine::Rect> placed = layout.Place(wanted);
     for (size_t i = 0; i < views.size(); ++i) {
@@ -81,6 +84,8 @@ void ScreenLabels::Arrange() {
             {at.x + placed[i].x - wanted[i].wanted.x, at.y + placed[i].y - wanted[i].wanted.y, at.z});
     }
     _frame.labels = placed;
+    _lastY.clear();
+    for (size_t i = 0; i < views.size(); ++i) _lastY.emplace_back(views[i], placed[i].y);
 
     if (GatePopupView* popups = _vc->guidance().gatePopups(); popups && Shown(popups->transform())) {
         popups->KeepApart(layout);

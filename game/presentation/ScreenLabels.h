@@ -4,6 +4,7 @@
 // margin, clear of the UI along the top (the timer, the ranking plates, the buttons: whatever the
 // canvas anchors to its top edge) and clear of each other, moved as little as that takes
 // (LabelLayout). It moves views only; nothing it does reaches the game's state.
+#include <utility>
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -37,4 +38,7 @@ class ScreenLabels {
     ViewController* _vc;
     PlayerInfoPositioner* _positioner;
     Frame _frame;
+    // Where each label went the frame before, by the label: the order of the next layout, so
+    // that two stacked labels whose balls are about level do not swap places frame by frame.
+    std::vector<std::pair<const void*, float>> _lastY;
 };

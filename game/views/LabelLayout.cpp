@@ -1,6 +1,7 @@
 #include "game/views/LabelLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -31,7 +32,9 @@ bool LabelLayout::Free(const engine::Rect& r) const {
     return true;
 }
 
-engine::Rect LabelLayout::PlaceOne(engine::Rect wanted) const {
+engine::Rect LabelLayout::PlaceOne(const Label& label) const {
+    const engine::Rect wanted = label.wanted;
+    const bool hasPrevious = !std::isnan(label.previousY);
     const float w = wanted.width, h = wanted.height;
     const float loX = _bounds.xMin(), hiX = _bounds.xMax() - w;
     const float loY = _bounds.yMin(), hiY = _bounds.yMax() - h;
@@ -52,7 +55,8 @@ engine::Rect LabelLayout::PlaceOne(engine::Rect wanted) const {
         const float dy = y - wanted.y;
         for (float x : xs) {
             const float dx = x - wanted.x;
-            const float cost = kSidewaysCost * dx * dx + dy * dy;
+            const float dp = hasPrevious ? y - label.previousY : 0;
+            const float cost = kSidewaysCost * dx * dx + dy * dy + dp * dp;
             if (cost >= best) continue;
             const engine::Rect r(x, y, w, h);
             if (!Free(r)) continue;
@@ -67,12 +71,12 @@ std::vector<engine::Rect> LabelLayout::Place(const std::vector<Label>& labels) {
     std::vector<size_t> order(labels.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (labels[a].wanted.y != labels[b].wanted.y) return labels[a].wanted.y < labels[b].wanted.y;
+        if (labels[a].OrderY() != labels[b].OrderY()) return labels[a].OrderY() < labels[b].OrderY();
         return labels[a].index < labels[b].index;
     });
     std::vector<engine::Rect> placed(labels.size());
     for (size_t i : order) {
-        placed[i] = PlaceOne(labels[i].wanted);
+        placed[i] = PlaceOne(labels[i]);
         _fixed.push_back(placed[i]);
     }
     return placed;

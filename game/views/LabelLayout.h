@@ -5,6 +5,8 @@
 // it. Labels are placed in a stable order, lowest on the screen first, then by their index, so
 // the same scene always gives the same layout. Moving up or down is cheaper than sideways: close
 // labels stack.
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -14,6 +16,12 @@ class LabelLayout {
     struct Label {
         engine::Rect wanted;  // screen pixels
         int index = 0;        // ties of the same height are settled by it
+        // Where the label went the frame before (its bottom), NaN for none. Given, the order goes
+        // by it and a move away from it costs as much as one away from the wanted place, so that
+        // a stack keeps its order while its balls jostle and a label leaves it only for a free
+        // place.
+        float previousY = std::numeric_limits<float>::quiet_NaN();
+        float OrderY() const { return std::isnan(previousY) ? wanted.y : previousY; }
     };
 
     // Bounds of the screen (already less its margin) and the gap kept between rectangles, pixels.
@@ -32,7 +40,7 @@ class LabelLayout {
     static bool Inside(const engine::Rect& inner, const engine::Rect& outer);
 
   private:
-    engine::Rect PlaceOne(engine::Rect wanted) const;
+    engine::Rect PlaceOne(const Label& label) const;
     bool Free(const engine::Rect& r) const;
 
     engine::Rect _bounds;

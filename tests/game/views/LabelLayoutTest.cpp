@@ -119,3 +119,23 @@ TEST(LabelLayout, TheSameSceneGivesTheSameLayoutInAnyOrder) {
     const Rect next = a.Place({{labels[0].wanted, 9}}).front();
     ExpectApartAndInside({next}, placed, kScreen);
 }
+
+TEST(LabelLayout, AStackKeepsItsOrderWhileItsBallsJostle) {
+    const Rect a(200, 400, 80, 60), b(210, 401, 80, 60);
+    LabelLayout first(kScreen, 4);
+    const auto before = first.Place({{a, 0}, {b, 1}});
+    EXPECT_EQ(before[0], a);
+    EXPECT_EQ(before[1].y, a.y + 64) << "b stacks over a";
+    // The balls swap heights by a pixel. Ordered by the wanted heights the labels swap too...
+    const Rect a2(200, 401, 80, 60), b2(210, 400, 80, 60);
+    LabelLayout plain(kScreen, 4);
+    const auto swapped = plain.Place({{a2, 0}, {b2, 1}});
+    EXPECT_EQ(swapped[1], b2);
+    EXPECT_GT(swapped[0].y, swapped[1].y);
+    // ...ordered by where they went the frame before, the stack stays as it was.
+    LabelLayout kept(kScreen, 4);
+    const auto after = kept.Place({{a2, 0, before[0].y}, {b2, 1, before[1].y}});
+    EXPECT_EQ(after[0], a2);
+    EXPECT_GT(after[1].y, after[0].y);
+    EXPECT_FALSE(LabelLayout::Overlap(after[0], after[1]));
+}
