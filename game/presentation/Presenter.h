@@ -83,8 +83,6 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     StateCheck stateCheck() const { return _stateCheck; }
 
     // Read-only views for tests and tools.
-    // The layout pass of the labels and pop-ups, run after each frame's work.
-    const ScreenLabels& screenLabels() const { return *_screenLabels; }
     bool isSetupLevel() const { return _setupLevel; }
     bool isStarted() const { return _started; }
     float timer() const { return _timer; }

@@ -50,7 +50,6 @@ std::vector<engine::Rect> ScreenLabels::TopUiRects(ViewController& vc) {
 }
 
 void ScreenLabels::Arrange() {
-    _frame = {};
     engine::Transform* root = _vc->uiViews().canvasRoot();
     engine::UiRect* canvasRect = root ? root->asUiRect() : nullptr;
     if (!canvasRect) return;
@@ -58,11 +57,10 @@ void ScreenLabels::Arrange() {
     const float scale = canvas ? canvas->scaleFactor : 1;
     const engine::Rect whole = WorldRect(*canvasRect);
     const float margin = kMargin * scale;
-    _frame.screen = engine::Rect(whole.x + margin, whole.y + margin, std::max(0.0f, whole.width - 2 * margin),
-                                 std::max(0.0f, whole.height - 2 * margin));
-    _frame.topUi = TopUiRects(*_vc);
-    LabelLayout layout(_frame.screen, kGap * scale);
-    for (const engine::Rect& r : _frame.topUi) layout.KeepClear(r);
+    const engine::Rect screen(whole.x + margin, whole.y + margin, std::max(0.0f, whole.width - 2 * margin),
+                              std::max(0.0f, whole.height - 2 * margin));
+    LabelLayout layout(screen, kGap * scale);
+    for (const engine::Rect& r : TopUiRects(*_vc)) layout.KeepClear(r);
 
     std::vector<PlayerInfoView*> views;
     std::vector<LabelLayout::Label> wanted;
@@ -83,12 +81,9 @@ void ScreenLabels::Arrange() {
         t.SetPosition(
             {at.x + placed[i].x - wanted[i].wanted.x, at.y + placed[i].y - wanted[i].wanted.y, at.z});
     }
-    _frame.labels = placed;
     _lastY.clear();
     for (size_t i = 0; i < views.size(); ++i) _lastY.emplace_back(views[i], placed[i].y);
 
-    if (GatePopupView* popups = _vc->guidance().gatePopups(); popups && Shown(popups->transform())) {
+    if (GatePopupView* popups = _vc->guidance().gatePopups(); popups && Shown(popups->transform()))
         popups->KeepApart(layout);
-        _frame.popups = popups->liveRects();
-    }
 }

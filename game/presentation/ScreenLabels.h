@@ -22,22 +22,12 @@ class ScreenLabels {
 
     void Arrange();
 
-    // What the last Arrange worked with and gave, screen pixels: for tests and tools.
-    struct Frame {
-        engine::Rect screen;               // the canvas, less the margin
-        std::vector<engine::Rect> topUi;   // kept clear
-        std::vector<engine::Rect> labels;  // where the labels went
-        std::vector<engine::Rect> popups;  // and the live pop-ups
-    };
-    const Frame& lastFrame() const { return _frame; }
-
     // The rectangles of the UI along the top of the screen, screen pixels.
     static std::vector<engine::Rect> TopUiRects(ViewController& vc);
 
   private:
     ViewController* _vc;
     PlayerInfoPositioner* _positioner;
-    Frame _frame;
     // Where each label went the frame before, by the label: the order of the next layout, so
     // that two stacked labels whose balls are about level do not swap places frame by frame.
     std::vector<std::pair<const void*, float>> _lastY;
