@@ -110,7 +110,9 @@ TEST_F(TextContrastTest, EveryBallLabelReadsOnItsBackingInEveryPalette) {
         label->SetNameColor(c);
         EXPECT_GE(TextContrast::WorstRatioOn(name->color, backing), 4.5f) << Name(c);
         // The player's own colour, or as near to it as reads.
-        if (TextContrast::WorstRatioOn(c, backing) >= 4.5f) EXPECT_EQ(name->color, Color(c.r, c.g, c.b, 1));
+        if (TextContrast::WorstRatioOn(c, backing) >= 4.5f) {
+            EXPECT_EQ(name->color, Color(c.r, c.g, c.b, 1));
+        }
     }
     for (Color c : {theme.inks().valueNormal, theme.inks().valueAtMax}) {
         label->SetValueColor(c);
