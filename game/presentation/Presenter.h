@@ -37,6 +37,9 @@ class PlayerInfoPositioner;
 class GameRule;
 class GameSounds;
 class LevelFeedback;
+class ProgressKeeper;
+class LevelNumberView;
+class TitleCardView;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
   public:
@@ -94,6 +97,13 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    // The run's progress: numbers each level as it is set up and is told each result. Set before
+    // the first level is set up; without it the level number is not shown.
+    void SetProgress(ProgressKeeper* progress) { _progress = progress; }
+    // The first level set up waits on the title card; its time starts with the tap that dismisses
+    // the card (a person's run in a window or a browser).
+    void SetTitleCard(bool on) { _titleCardPending = on; }
+    bool titleCardShowing() const;
     GameSounds& sounds() { return *_sounds; }
     LevelFeedback& feedback() { return *_feedback; }
     // The current level's players, gates, neutral objects and territory over time.
@@ -136,4 +146,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     std::vector<int> _paintCounts;
     StateCheck _stateCheck;
     std::function<void(const LevelStats&)> _onLevelEnded;
+    ProgressKeeper* _progress = nullptr;
+    bool _titleCardPending = false;
+    engine::Ref<LevelNumberView> _levelNumberView;
+    engine::Ref<TitleCardView> _titleCard;
 };
