@@ -20,6 +20,9 @@ int ProgressKeeper::StartRecord(int levelCount) {
 void ProgressKeeper::BeginLevel() {
     _record = _currentRecord ? _currentRecord() : 0;
     _levelNumber = _progress.levelNumber();
+    if (_document)
+        engine::Ctx().log.Info("[Progress] Level " + std::to_string(_levelNumber) + " (record " +
+                               std::to_string(_record + 1) + ")");
 }
 
 void ProgressKeeper::LevelCompleted(int place, int share, int playerCount) {
