@@ -100,6 +100,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     // The run's progress: numbers each level as it is set up and is told each result. Set before
     // the first level is set up; without it the level number is not shown.
     void SetProgress(ProgressKeeper* progress) { _progress = progress; }
+    // The run's progress, whose levelNumber() is the number of the level set up or ending.
+    ProgressKeeper* progress() const { return _progress; }
     // The first level set up waits on the title card; its time starts with the tap that dismisses
     // the card (a person's run in a window or a browser).
     void SetTitleCard(bool on) { _titleCardPending = on; }
