@@ -146,6 +146,11 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
     game.scriptedTouches = !replaying;
     game.mute = options_.mute;
     game.level = options_.level;
+    // Only a person playing keeps progress and opens on the title card. A seed means a run to be
+    // repeated (a test's, a demo's), and a recording or a replay must play the same from its
+    // first frame.
+    game.keepProgress = !s.headless && !s.autoplay && !s.replay && !options_.seed;
+    game.titleCard = game.keepProgress;
     GameStart made = StartGame(game);
     if (!made.game) {
         if (made.exitCode == 2) s.exitCode = 2;

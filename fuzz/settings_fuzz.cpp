@@ -97,11 +97,17 @@ void CheckSettingsDocument(const uint8_t* data, size_t size) {
     const bool saved = doc.Save();
 
     SettingsDocument::Sections ignored;
-    const auto kind = size > engine::SettingsStore::kMaxBytes
-                          ? SettingsDocument::TextKind::Newer  // kept as it is, like a newer file
-                          : SettingsDocument::ReadText(text, "settings.json", ignored);
+    std::string progressProblem;
+    const auto kind =
+        size > engine::SettingsStore::kMaxBytes
+            ? SettingsDocument::TextKind::Newer  // kept as it is, like a newer file
+            : SettingsDocument::ReadText(text, "settings.json", ignored, nullptr, &progressProblem);
     using Kind = SettingsDocument::TextKind;
-    if (loaded != (kind == Kind::Current || kind == Kind::Older)) __builtin_trap();
+    // A damaged progress alone: the rest reads, and the text is kept aside as a bad one is.
+    const bool progressDamaged = !progressProblem.empty();
+    if (progressDamaged && kind != Kind::Current && kind != Kind::Older) __builtin_trap();
+    if (progressDamaged && (doc.values().progress != SettingsDocument::Sections{}.progress)) __builtin_trap();
+    if (loaded != ((kind == Kind::Current || kind == Kind::Older) && !progressDamaged)) __builtin_trap();
     if (kind == Kind::Newer) {
         // Left exactly as it was, and so is the earlier copy.
         if (saved || !Holds(file, text) || !Holds(copy(0), earlierCopy) || fs::exists(copy(1)))
@@ -109,7 +115,7 @@ void CheckSettingsDocument(const uint8_t* data, size_t size) {
         return;
     }
     if (!saved) __builtin_trap();
-    if (kind == Kind::Bad) {
+    if (kind == Kind::Bad || progressDamaged) {
         // The oracle: the kept copy is the stored text byte for byte, the earlier copy one place down.
         if (!Holds(copy(0), text) || !Holds(copy(1), earlierCopy)) __builtin_trap();
     } else if (!Holds(copy(0), earlierCopy) || fs::exists(copy(1))) {

@@ -19,6 +19,7 @@
 #include "game/views/AimGuideView.h"
 #include "game/views/CameraView.h"
 #include "game/views/GatePopupView.h"
+#include "game/views/LevelNumberView.h"
 #include "game/views/LocalizedText.h"
 #include "game/views/NamePlateView.h"
 #include "game/views/PlayerInfoView.h"
@@ -28,6 +29,7 @@
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "game/views/TimerView.h"
+#include "game/views/TitleCardView.h"
 #include "game/views/TutorialHintView.h"
 #include "game/views/UserMarkerView.h"
 #include "kit/KitComponents.h"
@@ -65,4 +67,6 @@ void RegisterGameComponents() {
     registry.Register<UserMarkerView>("UserMarkerView");
     registry.Register<GatePopupView>("GatePopupView");
     registry.Register<LocalizedText>("LocalizedText");
+    registry.Register<LevelNumberView>("LevelNumberView");
+    registry.Register<TitleCardView>("TitleCardView");
 }

@@ -19,6 +19,7 @@ void DebugMenu::DescribeFields(engine::FieldList<DebugMenu>& f) {
     f.Add("_mediationDebugButton", &DebugMenu::_mediationDebugButton);
     f.Add("_levelViewButton", &DebugMenu::_levelViewButton);
     f.Add("_volumeSlider", &DebugMenu::_volumeSlider);
+    f.Add("_resetProgressButton", &DebugMenu::_resetProgressButton);
 }
 
 DebugMenu* DebugMenu::Instantiate(engine::Transform& parent) {
@@ -43,6 +44,10 @@ void DebugMenu::Initialize(Plover::AdManager::AdManager* adManager) {
     if (_levelViewButton)
         _levelViewButton->Initialize([this] {
             if (DebugLevelView* v = _levelView.get()) v->SetEnabledDebug(!v->enabledDebug());
+        });
+    if (_resetProgressButton)
+        _resetProgressButton->Initialize([this] {
+            if (_resetProgress) _resetProgress();
         });
     if (_hiddenCommand) {
         ApplyCodeSetting();

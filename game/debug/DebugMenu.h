@@ -3,7 +3,10 @@
 // screen spell the access code of its HiddenCommand. It has a close button and a button that
 // opens the ad SDK's mediation debugger, and the sound volume. The access code is set in the
 // template "Debug/DebugMenu"; PA_DEBUG_CODE overrides it for a run. A third button switches the
-// debug level view (and with it the paint thumbnail) on and off.
+// debug level view (and with it the paint thumbnail) on and off; another resets the player's
+// progress.
+#include <functional>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -37,6 +40,8 @@ class DebugMenu : public engine::Component {
     void SetLevelView(DebugLevelView* levelView);
     // The volume slider works on these settings.
     void SetSoundSettings(SoundSettings* settings);
+    // What the reset-progress button does (none: nothing).
+    void SetResetProgress(std::function<void()> reset) { _resetProgress = std::move(reset); }
 
     bool isOpen() const;
 
@@ -52,4 +57,6 @@ class DebugMenu : public engine::Component {
     engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _levelViewButton;
     engine::Ref<DebugLevelView> _levelView;
     engine::Ref<VolumeSliderView> _volumeSlider;
+    engine::Ref<Tessel::Scripts::Views::Ui::ButtonView> _resetProgressButton;
+    std::function<void()> _resetProgress;
 };

@@ -23,11 +23,14 @@
 #include "game/rules/GameRule.h"
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
+#include "game/settings/ProgressKeeper.h"
 #include "game/sound/GameSounds.h"
 #include "game/views/CameraView.h"
+#include "game/views/LevelNumberView.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/RankingViews.h"
 #include "game/views/TimerView.h"
+#include "game/views/TitleCardView.h"
 #include "kit/Views/Ui/ScreenInputPoller.h"
 
 using engine::Ctx;
@@ -88,6 +91,9 @@ void Presenter::Initialize(IGameRule* gameRule) {
     gameViews.debugLevelView()->onDrawGizmos = [this] { OnDrawGizmo(); };
     gameViews.paintCamera()->Initialize();
     uiViews.debugImage()->texture = gameViews.paintCamera()->texture();
+    // Views a scene may go without.
+    _levelNumberView = Ctx().scene().FindComponent<LevelNumberView>(true);
+    _titleCard = Ctx().scene().FindComponent<TitleCardView>(true);
     // Whatever layout was left in the scene goes away.
     auto kids = gameViews.levelRoot()->children();
     for (auto* child : kids) Ctx().scene().Destroy(&child->sceneObject());
@@ -125,6 +131,23 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _parts->control->Setup(_actors.user.get(), _rule->player(), _vc->uiViews().ranking());
     _setupLevel = true;
     _started = false;
+    if (_progress) {
+        _progress->BeginLevel();
+        if (LevelNumberView* number = _levelNumberView.get()) number->Show(_progress->levelNumber());
+    }
+    if (_titleCardPending) {
+        _titleCardPending = false;
+        if (TitleCardView* card = _titleCard.get()) {
+            co_await card->CoShow(_progress ? _progress->levelNumber() : 1);
+            // Whatever the poller saw meanwhile is no drag of the level.
+            _vc->uiViews().playerInput()->ClearInput();
+        }
+    }
+}
+
+bool Presenter::titleCardShowing() const {
+    const TitleCardView* card = _titleCard.get();
+    return card && card->showing();
 }
 
 engine::StepRoutine Presenter::CoOnStartLevel() {
@@ -277,6 +300,10 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     co_await engine::WaitSeconds{kPauseBeforeResult};
     std::vector<PlayerResultModel> ranking = CalcRanking();
     TakeStateCheck();
+    // Kept as the result shows, so that a run closed on the result list keeps it too.
+    if (_progress)
+        for (const PlayerResultModel& row : ranking)
+            if (row.isUser) _progress->LevelCompleted(row.rank, row.value, static_cast<int>(ranking.size()));
     co_await _parts->result->CoShow(std::move(ranking), _levelStats, PlayedTime());
     EndLevel();
 }

@@ -38,6 +38,9 @@ class ScreenLabels;
 class GameRule;
 class GameSounds;
 class LevelFeedback;
+class ProgressKeeper;
+class LevelNumberView;
+class TitleCardView;
 
 class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
   public:
@@ -95,6 +98,15 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     int levelsEnded() const { return _levelsEnded; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
+    // The run's progress: numbers each level as it is set up and is told each result. Set before
+    // the first level is set up; without it the level number is not shown.
+    void SetProgress(ProgressKeeper* progress) { _progress = progress; }
+    // The run's progress, whose levelNumber() is the number of the level set up or ending.
+    ProgressKeeper* progress() const { return _progress; }
+    // The first level set up waits on the title card; its time starts with the tap that dismisses
+    // the card (a person's run in a window or a browser).
+    void SetTitleCard(bool on) { _titleCardPending = on; }
+    bool titleCardShowing() const;
     GameSounds& sounds() { return *_sounds; }
     LevelFeedback& feedback() { return *_feedback; }
     // The current level's players, gates, neutral objects and territory over time.
@@ -138,4 +150,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     std::vector<int> _paintCounts;
     StateCheck _stateCheck;
     std::function<void(const LevelStats&)> _onLevelEnded;
+    ProgressKeeper* _progress = nullptr;
+    bool _titleCardPending = false;
+    engine::Ref<LevelNumberView> _levelNumberView;
+    engine::Ref<TitleCardView> _titleCard;
 };

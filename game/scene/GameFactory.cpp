@@ -64,6 +64,9 @@ GameStart StartGame(const GameOptions& options) {
     game->SetReducedMotionForRun(options.reducedMotion);
     game->SetLanguageForRun(options.language);
     game->SetSystemLocale(options.systemLocale);
+    // Progress is the whole list's: a run of one chosen record neither starts from it nor adds to it.
+    game->SetKeepProgress(options.keepProgress && options.level == 0);
+    game->SetTitleCard(options.titleCard && !options.autoplay);
     // Autoplay dismisses each result list with a touch once it may be.
     if (options.autoplay && options.scriptedTouches)
         game->sceneObject().AddComponent<AutoPlayer>()->SetGame(game);

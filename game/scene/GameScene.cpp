@@ -18,8 +18,10 @@
 #include "game/scene/LevelReports.h"
 #include "game/scene/ViewController.h"
 #include "game/settings/AccessSettings.h"
+#include "game/settings/ProgressKeeper.h"
 #include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
+#include "game/views/LevelNumberView.h"
 #include "game/views/ResultView.h"
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
@@ -98,12 +100,14 @@ void GameScene::Awake() {
     if (const std::string access = _accessSettings->Summary(); !access.empty())
         ctx.log.Info("[Access] " + access);
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
+    _progress = std::make_unique<ProgressKeeper>(_keepProgress ? _settings.get() : nullptr);
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) {
         menu->Initialize(_adManager.get());
         menu->SetLevelView(_viewController->gameViews().debugLevelView());
         menu->SetSoundSettings(_soundSettings.get());
+        menu->SetResetProgress([this] { ResetProgress(); });
     }
     ctx.time.targetFrameRate = 60;
     ctx.screen.SetResolution(static_cast<int>(ctx.screen.width * 0.85f),
@@ -128,12 +132,16 @@ engine::StepRoutine GameScene::CoMain() {
     _delegator = std::make_unique<Utils::StepRoutineDelegator>(this);
     _presenter = std::make_unique<Presenter>(_viewController.get(), *_delegator, &_debugParameters);
     _presenter->SetUserAutoplay(_userAutoplay);
+    _presenter->SetProgress(_progress.get());
+    _presenter->SetTitleCard(_titleCard);
     _accessSettings->ApplyMotion(_presenter->feedback(), _viewController->gameViews().completeFx());
     _presenter->SetLevelEndedListener(
         [this](const LevelStats& stats) { _levelReports.push_back(MakeLevelReport(stats)); });
     std::vector<std::shared_ptr<Models::ILevelModel>> models(_levelModels.begin(), _levelModels.end());
     if (_hasOverride) models = _overrideModels;
     _cycle = std::make_unique<GameCycles::GameCycle>(_rule.get(), _presenter.get(), models);
+    _cycle->SetStartLevel(_progress->StartRecord(static_cast<int>(models.size())));
+    _progress->SetCurrentRecord([cycle = _cycle.get()] { return cycle->levelIndex(); });
     _cycle->Initialize();
     _debugShortcut = std::make_unique<Debugs::DebugShortcut>(_rule.get());
     _initialized = true;
@@ -142,6 +150,13 @@ engine::StepRoutine GameScene::CoMain() {
         co_await std::move(run);
     }
     ShowNothingToPlay();
+}
+
+void GameScene::ResetProgress() {
+    if (!_progress) return;
+    _progress->Reset();
+    if (auto* number = Ctx().scene().FindComponent<LevelNumberView>(true); number && number->shown() > 0)
+        number->Show(_progress->levelNumber());
 }
 
 bool GameScene::nothingToPlay() const {

@@ -19,6 +19,7 @@ class LevelModel;
 class SettingsDocument;
 class SoundSettings;
 class AccessSettings;
+class ProgressKeeper;
 namespace Plover::AdManager {
 class AdManager;
 }
@@ -76,6 +77,13 @@ class GameScene : public engine::Component, public IGame {
     // English when that is "auto", so that a test's scene never depends on its machine.
     void SetLanguageForRun(std::string code) { _languageForRun = std::move(code); }
     void SetSystemLocale(std::string name) { _systemLocale = std::move(name); }
+    // See GameOptions; set before the component wakes.
+    void SetKeepProgress(bool on) { _keepProgress = on; }
+    void SetTitleCard(bool on) { _titleCard = on; }
+    // The run's progress (stored or counted for this run only), made when the component wakes.
+    ProgressKeeper* progress() const { return _progress.get(); }
+    // Back to a fresh progress (the debug menu's button).
+    void ResetProgress();
     // Shows the string table of `code` (one of Language::Supported()) from now on: the authored
     // texts on screen change at once, the others as they are next set. Any other code is logged
     // and changes nothing.
@@ -109,9 +117,12 @@ class GameScene : public engine::Component, public IGame {
     bool _reducedMotionForRun = false;
     std::string _languageForRun;
     std::string _systemLocale;
+    bool _keepProgress = false;
+    bool _titleCard = false;
     std::unique_ptr<SettingsDocument> _settings;  // before its users: they hold it
     std::unique_ptr<SoundSettings> _soundSettings;
     std::unique_ptr<AccessSettings> _accessSettings;
+    std::unique_ptr<ProgressKeeper> _progress;
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Tessel::Scripts::Utils::StepRoutineDelegator> _delegator;
     std::unique_ptr<Presenter> _presenter;

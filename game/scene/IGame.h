@@ -32,6 +32,12 @@ struct GameOptions {
     // locale name ("": none, so English when the settings say "auto").
     std::string language;
     std::string systemLocale;
+    // A person's run in a window or a browser: the player's progress is read from the settings
+    // and stored as levels end, and the run starts where he left off. Off for headless, seeded,
+    // replayed and balancing runs, which then play the same whatever is stored.
+    bool keepProgress = false;
+    // The run opens on the title card, and the first level's time starts with its tap.
+    bool titleCard = false;
 };
 
 // One record of the level list, as the balancing tools read and compare it.

@@ -54,7 +54,8 @@ void Settle(SettingsDocument::Sections& s) {
 SettingsDocument::SettingsDocument(engine::SettingsStore store) : _store(std::move(store)) {}
 
 SettingsDocument::TextKind SettingsDocument::ReadText(const std::string& text, const std::string& fileName,
-                                                      Sections& out, std::string* problem) {
+                                                      Sections& out, std::string* problem,
+                                                      std::string* progressProblem) {
     // The version decides how the rest reads; a text that does not parse is reported by the
     // loader below, in its words and with its place.
     nlohmann::json doc;
@@ -80,11 +81,26 @@ SettingsDocument::TextKind SettingsDocument::ReadText(const std::string& text, c
                            "; this one reads up to " + std::to_string(kVersion) + ")";
             return TextKind::Newer;
         }
-        // Versions 1 to kVersion: every later one only adds sections.
+        // Versions 1 to kVersion: every later one only adds sections. The progress is read on
+        // its own, so that a fault in it costs only the progress; the rest is read without it.
         static const engine::FieldType type = engine::MakeFieldType<Sections>();
         Sections read;
-        if (!engine::DataLoader::LoadValueText(Ctx().resources(), text, fileName, type, &read, &error)) {
+        std::string withoutProgress;
+        if (auto it = doc.find("progress"); it != doc.end()) {
+            std::string why;
+            if (!Progress::Read(*it, read.progress, why)) {
+                engine::DataError damaged;
+                damaged.file = fileName;
+                damaged.message = "the progress cannot be read (" + why + "); it starts afresh";
+                if (progressProblem) *progressProblem = damaged.ToString();
+            }
+            doc.erase(it);
+            withoutProgress = doc.dump();
+        }
+        const std::string& rest = withoutProgress.empty() ? text : withoutProgress;
+        if (!engine::DataLoader::LoadValueText(Ctx().resources(), rest, fileName, type, &read, &error)) {
             if (problem) *problem = error.ToString();
+            if (progressProblem) progressProblem->clear();
             return TextKind::Bad;
         }
         const bool older = read.version < kVersion;
@@ -124,6 +140,7 @@ std::string SettingsDocument::Text(const Sections& values) {
     doc["access"] = {{"colorBlind", name(values.access.colorBlind)},
                      {"reducedMotion", name(values.access.reducedMotion)}};
     doc["language"] = {{"code", values.language.code}};
+    doc["progress"] = values.progress.ToJson();
     return doc.dump(2) + "\n";
 }
 
@@ -132,6 +149,7 @@ bool SettingsDocument::Load() {
     _storedTextIsBad = false;
     _badText.clear();
     _keepAsItIs.clear();
+    _progressDamaged = false;
     _values = Sections{};
     const engine::SettingsStore::ReadResult r = _store.Read();
     if (r.status == engine::SettingsStore::ReadResult::Missing) return true;
@@ -141,10 +159,18 @@ bool SettingsDocument::Load() {
                  ": it is left as it is, and changes are not stored");
         return false;
     }
-    std::string problem;
-    switch (ReadText(r.text, _store.location(), _values, &problem)) {
+    std::string problem, progressProblem;
+    switch (ReadText(r.text, _store.location(), _values, &problem, &progressProblem)) {
         case TextKind::Current:
         case TextKind::Older:
+            if (!progressProblem.empty()) {
+                // Kept aside at the next change, like a text that cannot be understood.
+                LogError(progressProblem);
+                _progressDamaged = true;
+                _storedTextIsBad = true;
+                _badText = r.text;
+                return false;
+            }
             return true;
         case TextKind::Newer:
             _keepAsItIs = problem;

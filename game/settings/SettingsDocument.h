@@ -5,7 +5,8 @@
 //     "version": 1,
 //     "sound": {"muted": false, "volume": 1, "effects": true, "music": true, "vibration": true},
 //     "access": {"colorBlind": "off", "reducedMotion": "system"},
-//     "language": {"code": "auto"}
+//     "language": {"code": "auto"},
+//     "progress": {"nextLevel": 0, "levelsPlayed": 0, "wins": 0, "levels": []}
 //   }
 // Each concern is a section: a record in `Sections` with its fields described once. A later
 // concern (progress, language, accessibility) is one more record there, one line in
@@ -13,6 +14,13 @@
 // record's defaults, so older files keep reading and no new file is needed. A change that
 // cannot be read that way raises kVersion, with a step in the reader that turns the older form
 // into the new one.
+//
+// The progress (see Progress.h) is what the player has earned rather than set, and the one section
+// written as he plays: a damaged progress section costs only itself. It is reported once, the
+// other sections are read as usual, and the progress starts afresh; the next Save keeps the
+// whole stored text aside first (settings.json.bad), as for any text that cannot be understood.
+// Runs that do not keep progress (headless, seeded, replayed, balancing) leave the section as it
+// was read: it is written back unchanged with any other change.
 //
 // Version 0 is the file as it was before there was a document: the sound values alone,
 // {"muted": false, "volume": 1}; it reads as the sound section and is written back as the
@@ -31,6 +39,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Fields.h"
 #include "game/rules/Theme.h"
+#include "game/settings/Progress.h"
 
 class SettingsDocument {
   public:
@@ -62,6 +71,7 @@ class SettingsDocument {
         Sound sound;
         Access access;
         Language language;
+        Progress progress;  // read and written apart from the other sections (see Progress.h)
         static void DescribeFields(engine::FieldList<Sections>& f);
     };
 
@@ -71,6 +81,9 @@ class SettingsDocument {
     // stored but could not be used (the reason is logged).
     bool Load();
     bool loaded() const { return _loaded; }
+    // The last Load found a progress section it could not understand (reported; the progress
+    // then reads as a fresh one).
+    bool progressWasDamaged() const { return _progressDamaged; }
 
     const Sections& values() const { return _values; }
     // For a change, followed by Save().
@@ -92,8 +105,10 @@ class SettingsDocument {
     };
     // Reads a stored text into `out` (left at the defaults unless it reads); `fileName` is named
     // in messages. Stateless: the fuzz target and tests use it directly.
+    // A text whose other sections read but whose progress section does not reads as Current or
+    // Older with a fresh progress, and `progressProblem` (when given) says what is wrong with it.
     static TextKind ReadText(const std::string& text, const std::string& fileName, Sections& out,
-                             std::string* problem = nullptr);
+                             std::string* problem = nullptr, std::string* progressProblem = nullptr);
     // The stored form of `values` (the current version).
     static std::string Text(const Sections& values);
 
@@ -103,6 +118,7 @@ class SettingsDocument {
     engine::SettingsStore _store;
     Sections _values;
     bool _loaded = false;
+    bool _progressDamaged = false;
     // The stored text could not be understood: these bytes are kept aside before it is replaced.
     bool _storedTextIsBad = false;
     std::string _badText;

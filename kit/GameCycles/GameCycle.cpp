@@ -30,7 +30,8 @@ engine::StepRoutine GameCycle::CoPlay() {
         _nothingToPlay = true;
         co_return;
     }
-    int levelIdx = 0;
+    int& levelIdx = _levelIdx;
+    levelIdx = ((_startLevel % levelCount) + levelCount) % levelCount;
     int failedInARow = 0;  // setups that failed since a level was last set up
 
     for (;;) {

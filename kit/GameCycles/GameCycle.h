@@ -25,6 +25,10 @@ class GameCycle {
     // could be set up. Then it says so once in the log and ends, and nothingToPlay() turns true.
     engine::StepRoutine CoPlay();
     bool nothingToPlay() const { return _nothingToPlay; }
+    // The level the next CoPlay starts with (an index into the list, wrapped); 0 unless set.
+    void SetStartLevel(int index) { _startLevel = index; }
+    // The index of the level being set up or played.
+    int levelIndex() const { return _levelIdx; }
 
     // Forward the frame loop's callbacks with the current frame / physics time step.
     void ManualUpdate();
@@ -39,6 +43,8 @@ class GameCycle {
     std::vector<std::shared_ptr<Models::ILevelModel>> _models;
     bool _initialized = false;
     bool _nothingToPlay = false;
+    int _startLevel = 0;
+    int _levelIdx = 0;
 };
 
 }  // namespace Tessel::Scripts::GameCycles

@@ -1,6 +1,6 @@
 // The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
 // the sound unlocked by the first touch and muted by the speaker button (kept in local storage, a text
-// that cannot be read kept aside as .bad),
+// that cannot be read kept aside as .bad), a player's title card and his progress kept across a reload,
 // vibrations for the user's gates and win, reduced motion from the system's preference,
 // a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
@@ -250,6 +250,47 @@ test('a stored text the game cannot read is reported and kept as .bad at the nex
         await page.evaluate((k) => {
             for (const suffix of ['', '.bad', '.bad.1']) localStorage.removeItem(k + suffix);
         }, KEY).catch(() => {});
+        await page.close();
+    }
+});
+
+test('a player opens on the title card, its tap starts the level, and a reload goes on where he left off', BOUND, async () => {
+    const KEY = 'paint-arena/settings.json';
+    const { page, lines, errors } = await openPage(browser);
+    const progress = () => page.evaluate((k) => JSON.parse(localStorage.getItem(k) || '{}').progress, KEY);
+    try {
+        await page.goto(site.url);
+        await page.evaluate((k) => localStorage.removeItem(k), KEY);
+        lines.length = 0;
+        await page.reload();
+        await waitFor('the first level to be set up', () => lines.some((l) => l.includes('[Progress] Level 1 (record 1)')), 60_000);
+        // The card waits for the player: the level does not start on its own.
+        await sleep(2000);
+        await screenshot(page, 'title-card-1');
+        assert.ok(!lines.some((l) => l.includes('Start Level')), 'the level started before the tap');
+        await page.mouse.click(270, 480);
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 10_000);
+        // The first record is 30 s long; its result is kept as it shows.
+        await waitFor('the result to be kept', () => lines.some((l) => l.includes('[Progress] Level 1 kept')), 90_000);
+        const kept = await progress();
+        assert.equal(kept.levelsPlayed, 1);
+        assert.equal(kept.nextLevel, 1);
+        assert.equal(kept.levels.length, 1);
+        assert.equal(kept.levels[0].record, 0);
+        assert.ok(kept.levels[0].stars >= 1 && kept.levels[0].stars <= 3, JSON.stringify(kept));
+
+        // After a reload the game opens on the second record, numbered 2, with what was kept.
+        lines.length = 0;
+        await page.reload();
+        await waitFor('the next level to be set up', () => lines.some((l) => l.includes('[Progress] Level 2 (record 2)')), 60_000);
+        await sleep(500);
+        await screenshot(page, 'title-card-2');
+        assert.deepEqual(await progress(), kept);
+        await page.mouse.click(270, 480);
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 10_000);
+        assert.deepEqual(errors, []);
+    } finally {
+        await page.evaluate((k) => localStorage.removeItem(k), KEY).catch(() => {});
         await page.close();
     }
 });

@@ -28,6 +28,8 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     game->SetUserAutoplay(autoplay);
     game->SetColorBlindForRun(colorBlind);
     game->SetReducedMotionForRun(reducedMotion);
+    game->SetKeepProgress(keepProgress);
+    game->SetTitleCard(titleCard);
     if (autoplay) game->sceneObject().AddComponent<AutoPlayer>()->SetGame(game);
     scene.SetHooksSuspended(false);
     scene.WakeTree(*root);

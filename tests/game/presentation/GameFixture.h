@@ -24,6 +24,10 @@ struct GameRun {
     // For the run only, set before Start: a Theme::ColorBlindMode (-1: as stored) and reduced motion.
     int colorBlind = -1;
     bool reducedMotion = false;
+    // Set before Start: the player's progress is read and stored (a person's run), and the run
+    // opens on the title card.
+    bool keepProgress = false;
+    bool titleCard = false;
     ViewController* vc = nullptr;
 
     // Loads the real scene with the given levels (none: the level list of the data files);
