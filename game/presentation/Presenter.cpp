@@ -23,6 +23,7 @@
 #include "game/rules/LevelModel.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/GameSounds.h"
+#include "game/views/Announcements.h"
 #include "game/views/CameraView.h"
 #include "game/views/PlayerInfoPositioner.h"
 #include "game/views/RankingViews.h"
@@ -112,10 +113,13 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     }
 
     _timer = static_cast<float>(_rule->gameTime());
+    if (!_retrying) ++_levelNumber;
+    _retrying = false;
     _parts->builder->Build(*layout, *levelModel, *_rule, _levelStats, _userAutoplay, _actors);
     _vc->uiViews().timer()->SetTime(GetTime());
     _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()));
     _parts->builder->FocusCamera(_actors);
+    Announcements::LevelStart(_levelNumber);
 
     co_await engine::NextFrame{};
 
@@ -271,7 +275,11 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     co_await engine::WaitSeconds{kPauseBeforeResult};
     std::vector<PlayerResultModel> ranking = CalcRanking();
     TakeStateCheck();
-    co_await _parts->result->CoShow(std::move(ranking), _levelStats, PlayedTime());
+    co_await _parts->result->CoShow(std::move(ranking), _levelStats, PlayedTime(), _levelNumber);
+    if (_parts->result->retryChosen()) {
+        _rule->RetryLevel();
+        _retrying = true;
+    }
     EndLevel();
 }
 

@@ -92,6 +92,12 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     const LevelActors& actors() const { return _actors; }
     // Levels that have ended (completed or failed) since the presenter was made.
     int levelsEnded() const { return _levelsEnded; }
+    // The number of the level set up or played now, as the player counts them: 1 for the first
+    // level set up, one more for each level he went on from; a level played again by Retry keeps
+    // its number (as it keeps its record). 0 before the first setup.
+    int levelNumber() const { return _levelNumber; }
+    // The last level ended with the user's Retry (its record is set up again next).
+    bool retrying() const { return _retrying; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
     GameSounds& sounds() { return *_sounds; }
@@ -130,6 +136,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     bool _started = false;
     float _timer = 0;
     int _levelsEnded = 0;
+    int _levelNumber = 0;
+    bool _retrying = false;
     bool _userAutoplay = false;
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
