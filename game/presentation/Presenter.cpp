@@ -279,6 +279,7 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     if (_parts->result->retryChosen()) {
         _rule->RetryLevel();
         _retrying = true;
+        ++_retriesTaken;
     }
     EndLevel();
 }

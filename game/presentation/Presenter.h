@@ -96,8 +96,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     // level set up, one more for each level he went on from; a level played again by Retry keeps
     // its number (as it keeps its record). 0 before the first setup.
     int levelNumber() const { return _levelNumber; }
-    // The last level ended with the user's Retry (its record is set up again next).
-    bool retrying() const { return _retrying; }
+    // Levels the user chose to play again with Retry since the presenter was made.
+    int retriesTaken() const { return _retriesTaken; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
     GameSounds& sounds() { return *_sounds; }
@@ -137,7 +137,8 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     float _timer = 0;
     int _levelsEnded = 0;
     int _levelNumber = 0;
-    bool _retrying = false;
+    bool _retrying = false;  // the level that ended last is set up again, under its number
+    int _retriesTaken = 0;
     bool _userAutoplay = false;
     LevelStats _levelStats;
     LevelStats _endedLevelStats;
