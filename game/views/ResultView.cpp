@@ -50,6 +50,18 @@ void ResultView::DescribeFields(engine::FieldList<ResultView>& f) {
 }
 
 void ResultView::Awake() {
+    auto fit = [this](engine::TextLabel* t) {
+        if (t) _fitted.push_back({engine::Ref<engine::TextLabel>(t), t->fontSize});
+    };
+    fit(_levelLabel.get());
+    fit(_banner.get());
+    fit(_stars.get());
+    if (_title) fit(_title->sceneObject().GetComponent<engine::TextLabel>());
+    if (_continueHint) fit(_continueHint->GetComponent<engine::TextLabel>());
+    if (_retryButton) fit(_retryButton->sceneObject().GetComponentInChildren<engine::TextLabel>(true));
+    if (_chart)  // its scale and its title, narrower beside the rows
+        for (engine::TextLabel* t : _chart->sceneObject().GetComponentsInChildren<engine::TextLabel>(true))
+            fit(t);
     if (engine::Button* b = _retryButton.get())
         b->onClick.push_back([view = engine::Ref<ResultView>(this)] {
             if (ResultView* v = view.get()) v->_retryRequested = true;
@@ -183,4 +195,22 @@ void ResultView::ApplyLayout() {
     Place(RectOf(_retryButton.get()), listX, footY, kRetryWidth, kFooterHeight);
     engine::UiRect* hint = _continueHint ? _continueHint->uiRect() : nullptr;
     Place(hint, listX + kRetryWidth + kGap, footY, panelW - 2 * listX - kRetryWidth - kGap, kFooterHeight);
+    FitLabels();
+}
+
+void ResultView::FitLabels() {
+    constexpr float kInset = 8;  // text kept this far from its rectangle's sides
+    for (FittedLabel& f : _fitted) {
+        engine::TextLabel* t = f.label.get();
+        engine::UiRect* r = t ? t->sceneObject().uiRect() : nullptr;
+        if (!r) continue;
+        const float width = r->rect().width - kInset;
+        if (t->text == f.text && width == f.width) continue;
+        f.text = t->text;
+        f.width = width;
+        t->fontSize = f.authoredSize;
+        const float wide = t->preferredSize().x;
+        if (wide > width && width > 0)
+            t->fontSize = f.authoredSize * width / wide * 0.98f;  // glyph sizes round
+    }
 }

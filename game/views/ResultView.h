@@ -8,6 +8,7 @@
 // canvas lays out: one column on a portrait screen, the chart beside the rows on a landscape one,
 // the whole panel scaled down where the screen is too small for it, and kept clear of the
 // rectangles in _keepClear (the timer, the speaker button) that share its columns.
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -25,7 +26,7 @@ class ResultView : public engine::Component, public engine::ILayoutElement {
     // Panel measures in layout units.
     static constexpr float kMargin = 8;         // from the screen's edges and the kept-clear rectangles
     static constexpr float kColumnWidth = 460;  // the rows' column
-    static constexpr float kChartWidth = 300;   // the chart's column beside the rows (landscape)
+    static constexpr float kChartWidth = 340;   // the chart's column beside the rows (landscape)
     static constexpr float kChartHeight = 116;  // the chart under the rows (portrait)
 
     // Rows in ascending rank (a stable order for equal ranks); only the user's row is highlighted.
@@ -48,6 +49,17 @@ class ResultView : public engine::Component, public engine::ILayoutElement {
     void ApplyLayout() override;
 
   private:
+    // A label of the heading or the footer, shrunk below its authored size where its text is
+    // wider than its place (a long banner in some language); measured again only when its text
+    // or its width changes.
+    struct FittedLabel {
+        engine::Ref<engine::TextLabel> label;
+        float authoredSize = 0;
+        std::string text;
+        float width = -1;
+    };
+    void FitLabels();
+
     engine::Ref<engine::UiRect> _listRoot;
     engine::Ref<ResultPlayerInfoView> _playerInfoTemplate;
     engine::Ref<engine::SceneObject> _continueHint;  // optional, as are the parts below
@@ -62,4 +74,5 @@ class ResultView : public engine::Component, public engine::ILayoutElement {
     engine::Color _winColor{1, 0.85f, 0.3f, 1};  // the banner of a win
     std::vector<engine::Ref<ResultPlayerInfoView>> _playerInfoViews;
     bool _retryRequested = false;
+    std::vector<FittedLabel> _fitted;
 };
