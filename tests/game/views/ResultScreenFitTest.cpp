@@ -58,7 +58,11 @@ struct Shown {
 
 // Plays a short level of `players` at the size to its result list, past the lock (so that Retry
 // and the hint show), and checks the screen's parts; what it saw is handed back.
-Shown CheckResultScreen(int w, int h, int players, const char* language = "en") {
+// With `turnTo` the screen turns to that size while the list is up.
+struct Turn {
+    int w = 0, h = 0;
+};
+Shown CheckResultScreen(int w, int h, int players, const char* language = "en", Turn turnTo = {}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(players) + " players, " +
                  language);
     Shown s;
@@ -70,6 +74,11 @@ Shown CheckResultScreen(int w, int h, int players, const char* language = "en") 
     EXPECT_TRUE(run.RunUntil(8, [&] { return view->sceneObject().activeInHierarchy(); }));
     EXPECT_TRUE(run.RunUntil(1.5f, [&] { return view->continueHintVisible(); }));
     run.loop->RunFrame(1.0f / 60.0f);
+    if (turnTo.w > 0) {
+        run.ctx->screen.SetWindowSize(turnTo.w, turnTo.h);
+        for (int i = 0; i < 3; ++i) run.loop->RunFrame(1.0f / 60.0f);
+        EXPECT_TRUE(view->sceneObject().activeInHierarchy());
+    }
 
     s.screen = {0, 0, float(run.ctx->screen.width), float(run.ctx->screen.height)};
     s.panel = ScreenBox(view->sceneObject());
@@ -136,4 +145,9 @@ TEST(ResultScreenFit, TheLongestTextsFitInEveryLanguage) {
     CheckResultScreen(844, 390, 1, "es");
     CheckResultScreen(844, 390, 1, "ja");
     CheckResultScreen(1080, 2520, 3, "es");
+}
+
+TEST(ResultScreenFit, AScreenTurnedUnderTheListIsFittedAgain) {
+    CheckResultScreen(540, 960, 6, "en", {844, 390});
+    CheckResultScreen(844, 390, 6, "en", {390, 844});
 }
