@@ -12,6 +12,7 @@
 #include "game/views/CountdownView.h"
 #include "game/views/GatePopupView.h"
 #include "game/views/RankingViews.h"
+#include "kit/Views/FxView.h"
 
 namespace {
 constexpr int kBurstPool = 8;
@@ -93,4 +94,19 @@ void LevelFeedback::UserHit(float impactSpeed, bool userPulling) {
         _hitStop->Play(kHitStopSeconds);
         if (_hitStop->playing()) ++_hitStops;
     }
+}
+
+engine::Color LevelFeedback::LighterShade(engine::Color c) {
+    constexpr float kToWhite = 1.0f / 3.0f;
+    return {c.r + (1 - c.r) * kToWhite, c.g + (1 - c.g) * kToWhite, c.b + (1 - c.b) * kToWhite, c.a};
+}
+
+void LevelFeedback::ColourWinEffect(Tessel::Scripts::Views::FxView& fx, engine::Color winner) {
+    const engine::Color shades[2] = {winner, LighterShade(winner)};
+    size_t i = 0;
+    for (auto& ref : fx._particles)
+        if (engine::ParticleSystem* p = ref.get()) {
+            const engine::Color c = shades[i++ % 2];
+            p->main.startColor = engine::Color(c.r, c.g, c.b, p->main.startColor.a);
+        }
 }

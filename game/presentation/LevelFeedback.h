@@ -69,6 +69,12 @@ class LevelFeedback {
     // not fall into the stop).
     void UserHit(float impactSpeed, bool userPulling);
 
+    // The win's confetti in the winner's colour: its systems take that colour and a lighter
+    // shade of it in turn, so that it reads as his and not as one flat colour.
+    static void ColourWinEffect(Tessel::Scripts::Views::FxView& fx, engine::Color winner);
+    // The lighter shade: a third of the way to white.
+    static engine::Color LighterShade(engine::Color c);
+
     // For tests: bursts played since the start, hit stops and shakes played this level.
     int burstsPlayed() const { return _bursts; }
     int hitStopsPlayed() const { return _hitStops; }

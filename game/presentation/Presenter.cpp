@@ -25,6 +25,7 @@
 #include "game/scene/ViewController.h"
 #include "game/settings/ProgressKeeper.h"
 #include "game/sound/GameSounds.h"
+#include "game/views/Announcements.h"
 #include "game/views/CameraView.h"
 #include "game/views/LevelNumberView.h"
 #include "game/views/PlayerInfoPositioner.h"
@@ -120,10 +121,20 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     }
 
     _timer = static_cast<float>(_rule->gameTime());
+    // The kept progress numbers the levels of a run that keeps it (levels played + 1, a retry
+    // taking its number back); any other run counts its own.
+    if (_progress) {
+        _progress->BeginLevel();
+        _levelNumber = _progress->levelNumber();
+    } else if (!_retrying) {
+        ++_levelNumber;
+    }
+    _retrying = false;
     _parts->builder->Build(*layout, *levelModel, *_rule, _levelStats, _userAutoplay, _actors);
     _vc->uiViews().timer()->SetTime(GetTime());
     _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()));
     _parts->builder->FocusCamera(_actors);
+    Announcements::LevelStart(_levelNumber);
 
     co_await engine::NextFrame{};
 
@@ -131,14 +142,11 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _parts->control->Setup(_actors.user.get(), _rule->player(), _vc->uiViews().ranking());
     _setupLevel = true;
     _started = false;
-    if (_progress) {
-        _progress->BeginLevel();
-        if (LevelNumberView* number = _levelNumberView.get()) number->Show(_progress->levelNumber());
-    }
+    if (LevelNumberView* number = _levelNumberView.get()) number->Show(_levelNumber);
     if (_titleCardPending) {
         _titleCardPending = false;
         if (TitleCardView* card = _titleCard.get()) {
-            co_await card->CoShow(_progress ? _progress->levelNumber() : 1);
+            co_await card->CoShow(_levelNumber);
             // Whatever the poller saw meanwhile is no drag of the level.
             _vc->uiViews().playerInput()->ClearInput();
         }
@@ -304,7 +312,13 @@ engine::StepRoutine Presenter::CoOnCompleteLevel() {
     if (_progress)
         for (const PlayerResultModel& row : ranking)
             if (row.isUser) _progress->LevelCompleted(row.rank, row.value, static_cast<int>(ranking.size()));
-    co_await _parts->result->CoShow(std::move(ranking), _levelStats, PlayedTime());
+    co_await _parts->result->CoShow(std::move(ranking), _levelStats, PlayedTime(), _levelNumber);
+    if (_parts->result->retryChosen()) {
+        _rule->RetryLevel();
+        _retrying = true;
+        ++_retriesTaken;
+        if (_progress) _progress->Retried();
+    }
     EndLevel();
 }
 

@@ -96,6 +96,12 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     const LevelActors& actors() const { return _actors; }
     // Levels that have ended (completed or failed) since the presenter was made.
     int levelsEnded() const { return _levelsEnded; }
+    // The number of the level set up or played now, as the player counts them: 1 for the first
+    // level set up, one more for each level he went on from; a level played again by Retry keeps
+    // its number (as it keeps its record). 0 before the first setup.
+    int levelNumber() const { return _levelNumber; }
+    // Levels the user chose to play again with Retry since the presenter was made.
+    int retriesTaken() const { return _retriesTaken; }
     // The user's ball is played by the same computer player as the opponents (headless demo).
     void SetUserAutoplay(bool on) { _userAutoplay = on; }
     // The run's progress: numbers each level as it is set up and is told each result. Set before
@@ -144,6 +150,9 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     bool _started = false;
     float _timer = 0;
     int _levelsEnded = 0;
+    int _levelNumber = 0;
+    bool _retrying = false;  // the level that ended last is set up again, under its number
+    int _retriesTaken = 0;
     bool _userAutoplay = false;
     LevelStats _levelStats;
     LevelStats _endedLevelStats;

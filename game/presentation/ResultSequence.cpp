@@ -2,7 +2,9 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/loop/StepRoutineBody.h"
+#include "game/presentation/LevelFeedback.h"
 #include "game/presentation/LevelStats.h"
+#include "game/rules/ResultGrade.h"
 #include "game/scene/ViewController.h"
 #include "game/sound/GameSounds.h"
 #include "game/views/RankingViews.h"
@@ -31,12 +33,14 @@ std::string ResultSequence::ResultLine(int rank, const std::string& name, int sh
 }
 
 engine::StepRoutine ResultSequence::CoShow(std::vector<PlayerResultModel> ranking, LevelStats& stats,
-                                           float playedTime) {
+                                           float playedTime, int levelNumber) {
     auto& uiViews = _vc->uiViews();
+    _retry = false;
     for (auto& row : ranking) Ctx().log.Info(ResultLine(row));
     stats.Finish(playedTime, ranking);
     uiViews.resultView()->sceneObject().SetActive(true);
     uiViews.resultView()->Setup(ranking);
+    uiViews.resultView()->ShowHeading(levelNumber, ResultGrade::Of(ranking));
     // The territory chart, when the result screen has one.
     if (auto* chart = uiViews.resultView()->sceneObject().GetComponentInChildren<TerritoryChartView>(true))
         chart->SetTimeline(stats);
@@ -45,8 +49,12 @@ engine::StepRoutine ResultSequence::CoShow(std::vector<PlayerResultModel> rankin
     uiViews.ranking()->sceneObject().SetActive(false);
 
     bool playWinFx = false;
+    engine::Color winnerColor = engine::Color::white();
     for (auto& row : ranking)
-        if (row.isUser) playWinFx = row.rank == 1;
+        if (row.isUser) {
+            playWinFx = row.rank == 1;
+            winnerColor = row.color;
+        }
     _sounds->Result(playWinFx);
     bool playedWinFx = false;
     float waitTouchDuration = kResultTouchDelay;
@@ -64,12 +72,17 @@ engine::StepRoutine ResultSequence::CoShow(std::vector<PlayerResultModel> rankin
             playedWinFx = true;
             auto* fx = _vc->gameViews().completeFx();
             fx->sceneObject().SetActive(true);
+            LevelFeedback::ColourWinEffect(*fx, winnerColor);
             _delegator.Start(fx->CoPlay());
         }
         if (!firstStep && uiViews.playerInput()->pointerDown()) touchBeganOnList = true;
         if (waitTouchDuration < 0 && !uiViews.resultView()->continueHintVisible())
             uiViews.resultView()->SetContinueHintVisible(true);
-        if (waitTouchDuration < 0 && touchBeganOnList && uiViews.playerInput()->pointerUp()) {
+        // The Retry button takes its own touch (the drag area under it sees none of it); it shows
+        // with the hint, so it too takes nothing in the first second.
+        const bool retry = waitTouchDuration < 0 && uiViews.resultView()->retryRequested();
+        if (retry || (waitTouchDuration < 0 && touchBeganOnList && uiViews.playerInput()->pointerUp())) {
+            _retry = retry;
             uiViews.resultView()->sceneObject().SetActive(false);
             uiViews.resultView()->Dispose();
             co_return;

@@ -43,6 +43,7 @@ void GameRule::SetupLevel(Tessel::Scripts::Models::ILevelModel* model) {
 }
 
 void GameRule::StartLevel() {
+    _retry = false;
     _playing = true;
     _completed = false;
 }

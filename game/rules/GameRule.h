@@ -28,10 +28,13 @@ class GameRule : public Tessel::Scripts::GameCycles::IGameRule {
     void StartLevel() override;
     void CompleteLevel() override;
     void FailLevel() override;
+    // The user asked to play the level that has just ended once more: canPlayNextLevel reads
+    // false until the next level starts, so the loop sets the same level up again.
+    void RetryLevel() { _retry = true; }
 
     bool isPlayingLevel() const override { return _playing; }
     bool isCompletedLevel() const override { return _completed; }
-    bool canPlayNextLevel() const override { return _canPlayNextLevel; }
+    bool canPlayNextLevel() const override { return _canPlayNextLevel && !_retry; }
     bool isEndGame() const override { return false; }
 
     int maxPlayerValue() const { return MaxPlayerValue; }
@@ -57,6 +60,7 @@ class GameRule : public Tessel::Scripts::GameCycles::IGameRule {
     bool _playing = false;
     bool _completed = false;
     bool _canPlayNextLevel = false;
+    bool _retry = false;
     int _gameTime = 0;
     std::shared_ptr<PlayerData> _player;
     std::vector<std::shared_ptr<PlayerData>> _enemies;

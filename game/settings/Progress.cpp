@@ -24,6 +24,13 @@ void Progress::Completed(int record, int stars, int share, bool won, int next) {
     nextLevel = std::max(0, next);
 }
 
+void Progress::Retried(int record, bool won) {
+    if (levelsPlayed > 0) --levelsPlayed;
+    if (won && wins > 0) --wins;
+    wins = std::min(wins, levelsPlayed);
+    nextLevel = std::max(0, record);
+}
+
 namespace {
 
 // A whole number from `low` to `high` at `key` of `object`; a missing key keeps `out`.

@@ -33,6 +33,9 @@ struct Progress {
     // A completed level: its record's best stars and share are raised, the level counts as
     // played (and won), and `next` is the record to play next.
     void Completed(int record, int stars, int share, bool won, int next);
+    // The level just completed (`record`, `won` or not) is played again: it stays the next level,
+    // and the levels played and won count it once, by its last try; its stars and share stay.
+    void Retried(int record, bool won);
 
     // Reads a stored section. False, with `problem` naming the place inside the section and what
     // is wrong, when it cannot be understood; `out` is then left as it was.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineContext.h"
-#include "game/rules/ResultStars.h"
+#include "game/rules/ResultGrade.h"
 #include "game/settings/SettingsDocument.h"
 
 ProgressKeeper::ProgressKeeper(SettingsDocument* document) : _document(document) {
@@ -27,9 +27,16 @@ void ProgressKeeper::BeginLevel() {
 
 void ProgressKeeper::LevelCompleted(int place, int share, int playerCount) {
     const bool won = playerCount > 1 && place == 1;
-    _progress.Completed(_record, StarsFor(place, share, playerCount), share, won,
+    _lastWon = won;
+    _progress.Completed(_record, ResultGrade::Of(place, share, playerCount).stars, share, won,
                         (_record + 1) % _levelCount);
     if (_document) engine::Ctx().log.Info("[Progress] Level " + std::to_string(_levelNumber) + " kept");
+    Store();
+}
+
+void ProgressKeeper::Retried() {
+    _progress.Retried(_record, _lastWon);
+    _lastWon = false;
     Store();
 }
 

@@ -35,6 +35,11 @@ class ProgressKeeper {
     // players. Stored at once when progress is kept.
     void LevelCompleted(int place, int share, int playerCount);
 
+    // The level whose result was just kept is played again (Retry) under the same number: it
+    // keeps its stars and best share, and counts as played (and won) once, by its last try. Stored at once
+    // when progress is kept.
+    void Retried();
+
     // Back to a fresh progress (the debug menu), stored at once when progress is kept; the level
     // being played counts as the first.
     void Reset();
@@ -48,4 +53,5 @@ class ProgressKeeper {
     int _levelCount = 1;
     int _record = 0;
     int _levelNumber = 1;
+    bool _lastWon = false;  // the result kept last was a win
 };

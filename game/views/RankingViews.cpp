@@ -57,7 +57,6 @@ void RankingViews::Initialize(const std::vector<std::shared_ptr<PlayerData>>& ra
             if (engine::UiRect* r = first->rectTransform()) _height = r->sizeDelta().y;
     Sort(ranking);
     _userRank = 0;
-    Announcements::LevelStart(++_levelsStarted);
 }
 
 void RankingViews::Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking) {

@@ -56,8 +56,7 @@ class RankingViews : public engine::Component {
     engine::Sequence _sortAnimation;
     engine::Tween _pulse;
     engine::Ref<engine::UiRect> _pulsed;
-    int _levelsStarted = 0;  // levels set up on these plates, for the screen reader
-    int _userRank = 0;       // the user's rank last told (0: none yet this level)
+    int _userRank = 0;  // the user's rank last told (0: none yet this level)
 
   public:
     static constexpr float kSideStepSeconds = 0.2f;  // each slide out of and back into the staircase

@@ -2,7 +2,7 @@
 // the sound unlocked by the first touch and muted by the speaker button (kept in local storage, a text
 // that cannot be read kept aside as .bad), a player's title card and his progress kept across a reload,
 // vibrations for the user's gates and win, reduced motion from the system's preference,
-// a seeded autoplay level to its result list, phone sizes and rotation, pause while hidden,
+// a seeded autoplay level to its result list, Retry on the result list by touch, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
 // replays going both ways between the two builds; the page in Japanese with its live region
 // telling a screen reader the level, the user's rank changes and the result list. Screenshots
@@ -355,6 +355,51 @@ test('a seeded autoplay level reaches its result list, the phone vibrating for t
     assert.deepEqual(others.map((v) => JSON.stringify(v)), won ? [WIN] : [], JSON.stringify(vibrations));
     await waitFor('the end of the game', () => page.evaluate(() => document.getElementById('message').textContent
         .includes('ended')), 30_000);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// The Retry button under the result list, in its own blue (the paint's blue is lighter).
+const RETRY_BUTTON = { rgb: [41, 107, 219], tolerance: 10, solid: 3 };
+
+test('a touch on Retry plays the same level again under the same number', BOUND, async () => {
+    const { page, lines, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5&levels=2');
+    const told = () => page.evaluate(() => [...document.querySelectorAll('#announcer > p')].map((p) => p.textContent));
+    const starts = () => lines.filter((l) => l.includes('Start Level')).length;
+    await waitFor('the level announced', async () => (await told()).includes('Level 1'), 60_000, 250);
+    // Nobody plays: the 30 s of the first record run out by themselves.
+    await waitFor('the result list', () => lines.filter((l) => l.startsWith('[Result]')).length >= 2, 150_000, 250);
+    const cdp = await page.createCDPSession();
+    const tap = async (x, y) => {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+        await sleep(60);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    // The button shows with "Tap to continue", a second after the list.
+    let hits = [];
+    await waitFor('the Retry button', async () => {
+        [{ hits }] = await colourShares(browser, await screenshot(page, 'retry-0-result'), [RETRY_BUTTON]);
+        return hits.length > 1500;
+    }, 10_000, 250);
+    const xs = hits.map((i) => i % 540), ys = hits.map((i) => Math.floor(i / 540));
+    const x = (Math.min(...xs) + Math.max(...xs)) / 2, y = (Math.min(...ys) + Math.max(...ys)) / 2;
+    // The button is a block of its own under the list, left of the hint, clear of the middle
+    // where the autoplayer's touch goes.
+    assert.ok(Math.max(...xs) - Math.min(...xs) < 270 && Math.max(...ys) - Math.min(...ys) < 90,
+        `the Retry colour spreads over ${Math.min(...xs)},${Math.min(...ys)} to ${Math.max(...xs)},${Math.max(...ys)}`);
+    assert.ok(x < 270 && y > 480, `Retry at ${x},${y}`);
+    await tap(x, y);
+    await waitFor('the level set up again', () => starts() >= 2, 20_000, 100);
+    await screenshot(page, 'retry-1-again');
+    // The same record again: its number announced again (the live region keeps its last few
+    // lines, the result list's among them), and no second level yet.
+    const announced = await told();
+    const resultAt = announced.findIndex((t) => t.startsWith('Result: '));
+    assert.ok(resultAt >= 0, JSON.stringify(announced));
+    assert.deepEqual(announced.slice(resultAt + 1).filter((t) => /^Level \d+$/.test(t)), ['Level 1'],
+        JSON.stringify(announced));
+    assert.equal(lines.filter((l) => l.includes('Complete Level')).length, 1);
     assert.deepEqual(errors, []);
     await page.close();
 });

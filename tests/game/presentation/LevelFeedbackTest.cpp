@@ -8,6 +8,7 @@
 
 #include "GameFixture.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/UiRect.h"
@@ -19,6 +20,7 @@
 #include "game/rules/GameRule.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
+#include "game/views/CameraView.h"
 #include "game/views/CountdownView.h"
 #include "game/views/GatePopupView.h"
 #include "game/views/NamePlateView.h"
@@ -127,4 +129,60 @@ TEST(LevelFeedbackTest, ShareGainsRankChangesAndHardHitsAnswerAndCalmStopsTheJol
     feedback.UserHit(LevelFeedback::kHardHit + 3, false);
     EXPECT_EQ(feedback.shakesPlayed(), 2);
     EXPECT_EQ(feedback.hitStopsPlayed(), 1);
+}
+
+// The win's confetti, in the winner's colours and, all its flight long, clear of the timer and the
+// speaker button (the live plates are away under the result list), in portrait and landscape.
+TEST(LevelFeedbackTest, TheWinConfettiIsInTheWinnersColourAndClearOfTheTopUi) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{540, 960}, Size{390, 844}, Size{844, 390}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        GameRun run;
+        // Alone on the field the user comes first.
+        ASSERT_TRUE(run.Start(6, {Level("Arena01", 1, false, 2)}, /*autoplay=*/false, size.w, size.h));
+        Tessel::Scripts::Views::FxView* fx = run.vc->gameViews().completeFx();
+        ASSERT_TRUE(run.RunUntil(6, [&] { return fx->playing(); }));
+        const Color user = run.game->rule()->player()->color();
+        std::vector<Color> starts;
+        for (auto& p : fx->_particles) starts.push_back(p->main.startColor);
+        ASSERT_EQ(starts.size(), 2u);
+        EXPECT_NEAR(starts[0].r, user.r, 1e-6f);
+        EXPECT_NEAR(starts[0].g, user.g, 1e-6f);
+        EXPECT_NEAR(starts[0].b, user.b, 1e-6f);
+        const Color light = LevelFeedback::LighterShade(user);
+        EXPECT_NEAR(starts[1].r, light.r, 1e-6f);
+        EXPECT_NEAR(starts[1].b, light.b, 1e-6f);
+
+        Camera* camera = run.vc->gameViews().camera()->main();
+        std::vector<Rect> topUi;
+        for (const char* name : {"Timer", "SpeakerButton"}) {
+            Vector3 c[4];
+            run.vc->uiViews().canvasRoot()->Find(name)->sceneObject().uiRect()->GetWorldCorners(c);
+            topUi.push_back(Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y));
+        }
+        int seen = 0;
+        float highest = 0;
+        for (int f = 0; f < 60 * 3; ++f) {
+            run.loop->RunFrame(1.0f / 60.0f);
+            for (auto& ref : fx->_particles) {
+                ParticleSystem* p = ref.get();
+                const bool local = p->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
+                for (const auto& particle : p->particles()) {
+                    const Vector3 world =
+                        local ? p->transform().TransformPoint(particle.position) : particle.position;
+                    const Vector3 s = camera->WorldToScreenPoint(world);
+                    if (s.z <= 0) continue;
+                    ++seen;
+                    highest = std::max(highest, s.y / run.ctx->screen.height);
+                    for (const Rect& r : topUi)
+                        ASSERT_FALSE(r.Contains({s.x, s.y})) << "a piece over the top UI at frame " << f;
+                }
+            }
+        }
+        EXPECT_GT(seen, 1000);
+        // Nor does it fly up to the top of the screen beside them.
+        EXPECT_LT(highest, 0.85f);
+    }
 }

@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "game/actors/PlayerView.h"
 #include "game/presentation/Presenter.h"
-#include "game/rules/ResultStars.h"
+#include "game/rules/ResultGrade.h"
 #include "game/scene/GameScene.h"
 #include "game/settings/ProgressKeeper.h"
 #include "game/settings/SettingsDocument.h"
@@ -95,7 +95,8 @@ TEST(ProgressRun, AKeptRunStartsAtTheNextLevelWithTheSameStarsAndBestShare) {
             const Progress::LevelBest* best = afterFirst.Best(record);
             ASSERT_NE(best, nullptr) << record;
             EXPECT_EQ(best->bestShare, user.share);
-            EXPECT_EQ(best->stars, StarsFor(user.place, user.share, static_cast<int>(r.players.size())));
+            EXPECT_EQ(best->stars,
+                      ResultGrade::Of(user.place, user.share, static_cast<int>(r.players.size())).stars);
         }
         EXPECT_EQ(afterFirst.wins, wins);
     }

@@ -134,7 +134,9 @@ void CheckScreen(const char* layout, Size size, float maxClearShare) {
             EXPECT_GE(camera->WorldToScreenPoint({floor.xMin(), 0, z}).x, 0) << "frame " << f;
             EXPECT_LE(camera->WorldToScreenPoint({floor.xMax(), 0, z}).x, whole.x1) << "frame " << f;
         }
-        if (f % 90 == 45) worstClear = std::max(worstClear, ClearShare(*camera));
+        // (Only while the play shows: the frame that ends the loop may already show the result.)
+        if (f % 90 == 45 && !ui.resultView()->sceneObject().activeInHierarchy())
+            worstClear = std::max(worstClear, ClearShare(*camera));
     }
     EXPECT_GE(worstClear, 0);
     EXPECT_LE(worstClear, maxClearShare) << "too much space beyond the walls";

@@ -165,6 +165,24 @@ TEST_F(GameRuleTest, PlayStatesFollowStartCompleteAndFail) {
     EXPECT_EQ(rule.colorless.GetColor(), engine::Color::white());
 }
 
+// A Retry holds the loop on the level that ended, through its setup, until it starts again; the
+// completion before it still counts for the next level after.
+TEST_F(GameRuleTest, RetryHoldsTheSameLevelUntilItStartsAgain) {
+    rule.Initialize();
+    rule.StartLevel();
+    rule.CompleteLevel();
+    rule.RetryLevel();
+    EXPECT_FALSE(rule.canPlayNextLevel());
+    EXPECT_TRUE(rule.isCompletedLevel());
+    SetUpLevel(2);
+    EXPECT_FALSE(rule.canPlayNextLevel());
+    rule.StartLevel();
+    EXPECT_TRUE(rule.canPlayNextLevel());
+    // A level that fails after a retried one goes on, as any failure after a completion does.
+    rule.FailLevel();
+    EXPECT_TRUE(rule.canPlayNextLevel());
+}
+
 TEST_F(GameRuleTest, ResultRowCopiesThePlayer) {
     SetUpLevel(2);
     const PlayerData& e = *rule.enemies()[0];

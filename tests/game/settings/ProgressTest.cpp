@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/EngineContext.h"
-#include "game/rules/ResultStars.h"
+#include "game/rules/ResultGrade.h"
 #include "game/settings/ProgressKeeper.h"
 #include "game/settings/SettingsDocument.h"
 #include "support/TempFolder.h"
@@ -134,13 +134,53 @@ TEST(ProgressTest, AFileWithoutProgressReadsAsNoneAndThePlayedLevelsAreStoredWit
     EXPECT_EQ(p.levelsPlayed, 1);
     EXPECT_EQ(p.wins, 1);
     ASSERT_NE(p.Best(2), nullptr);
-    EXPECT_EQ(p.Best(2)->stars, StarsFor(1, 47, 3));
+    EXPECT_EQ(p.Best(2)->stars, ResultGrade::Of(1, 47, 3).stars);
     EXPECT_EQ(p.Best(2)->bestShare, 47);
     ProgressKeeper next(&again);
     EXPECT_EQ(next.StartRecord(3), 0);
     next.SetCurrentRecord([] { return 0; });
     next.BeginLevel();
     EXPECT_EQ(next.levelNumber(), 2);
+    EXPECT_TRUE(c.errors().empty());
+}
+
+// Retry on the result list: the level is played again under the same number and stays the
+// next one; its best stars and share stay, and it counts as played and won by its last try.
+TEST(ProgressTest, ARetriedLevelKeepsItsNumberAndWhatItEarned) {
+    Context c;
+    support::TempFolder dir("progress-retry");
+    const fs::path file = dir.path() / "settings.json";
+    SettingsDocument doc{SettingsStore(file.string())};
+    doc.Load();
+    ProgressKeeper keeper(&doc);
+    keeper.StartRecord(3);
+    keeper.SetCurrentRecord([] { return 1; });
+    keeper.BeginLevel();
+    keeper.LevelCompleted(1, 40, 4);
+    keeper.Retried();
+    keeper.BeginLevel();
+    EXPECT_EQ(keeper.levelNumber(), 1);
+    keeper.LevelCompleted(3, 10, 4);
+
+    SettingsDocument again{SettingsStore(file.string())};
+    ASSERT_TRUE(again.Load());
+    const Progress& p = again.values().progress;
+    EXPECT_EQ(p.levelsPlayed, 1);
+    EXPECT_EQ(p.wins, 0) << "the last try was lost";
+    EXPECT_EQ(p.nextLevel, 2);
+    ASSERT_NE(p.Best(1), nullptr);
+    EXPECT_EQ(p.Best(1)->stars, 3);
+    EXPECT_EQ(p.Best(1)->bestShare, 40);
+    ProgressKeeper back(&again);
+    EXPECT_EQ(back.StartRecord(3), 2);
+    back.SetCurrentRecord([] { return 2; });
+    back.BeginLevel();
+    EXPECT_EQ(back.levelNumber(), 2);
+    back.LevelCompleted(1, 50, 2);
+    back.Retried();
+    back.LevelCompleted(1, 55, 2);
+    EXPECT_EQ(back.progress().wins, 1) << "a won level retried and won again counts once";
+    EXPECT_EQ(back.progress().levelsPlayed, 2);
     EXPECT_TRUE(c.errors().empty());
 }
 
