@@ -21,6 +21,7 @@
 #include "game/settings/SettingsDocument.h"
 #include "game/sound/SoundSettings.h"
 #include "game/views/ResultView.h"
+#include "game/views/SettingsPanelView.h"
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "kit/Debugs/DebugShortcut.h"
@@ -98,6 +99,13 @@ void GameScene::Awake() {
     if (const std::string access = _accessSettings->Summary(); !access.empty())
         ctx.log.Info("[Access] " + access);
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
+    if (auto* panel = ctx.scene().FindComponent<SettingsPanelView>()) {
+        // A language chosen in the panel replaces the command line's for the rest of the run.
+        panel->Setup(
+            {_soundSettings.get(), _accessSettings.get(), _settings.get(), [this](const std::string& choice) {
+                 ShowLanguage(Language::Choose("", choice, _systemLocale));
+             }});
+    }
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) {
