@@ -243,3 +243,22 @@ TEST_F(SettingsPanel, PageMirrorListsLabelledControlsAndItsChangesApply) {
     PageControlChanged(static_cast<int>(Row::Close), 0);
     EXPECT_FALSE(panel()->isOpen());
 }
+
+// In each language the panel and its buttons are drawn with no glyph missing from the fonts
+// (the settings and speaker buttons' symbols, the step arrows, the Japanese texts).
+TEST_F(SettingsPanel, EveryLanguageDrawsThePanelWithNoMissingGlyph) {
+    SettingsPanelView* p = panel();
+    PageControlChanged(-1, 1);
+    ASSERT_TRUE(p->isOpen());
+    const auto& choices = SettingsRows::LanguageChoices();
+    for (int i = 1; i < static_cast<int>(choices.size()); ++i) {
+        PageControlChanged(static_cast<int>(Row::Language), i);
+        Frames(2);
+        EXPECT_EQ(GameData::Current().strings().language(), choices[i]);
+        for (TextLabel* label : run->ctx->scene().Find("Scene/Canvas")->GetComponentsInChildren<TextLabel>()) {
+            ASSERT_NE(label->resolvedFont(), nullptr);
+            EXPECT_TRUE(label->resolvedFont()->missingGlyphs().empty())
+                << choices[i] << ": " << label->sceneObject().name() << " \"" << label->text << "\"";
+        }
+    }
+}
