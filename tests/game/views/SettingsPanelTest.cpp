@@ -255,7 +255,8 @@ TEST_F(SettingsPanel, EveryLanguageDrawsThePanelWithNoMissingGlyph) {
         PageControlChanged(static_cast<int>(Row::Language), i);
         Frames(2);
         EXPECT_EQ(GameData::Current().strings().language(), choices[i]);
-        for (TextLabel* label : run->ctx->scene().Find("Scene/Canvas")->GetComponentsInChildren<TextLabel>()) {
+        for (TextLabel* label :
+             run->ctx->scene().Find("Scene/Canvas")->GetComponentsInChildren<TextLabel>()) {
             ASSERT_NE(label->resolvedFont(), nullptr);
             EXPECT_TRUE(label->resolvedFont()->missingGlyphs().empty())
                 << choices[i] << ": " << label->sceneObject().name() << " \"" << label->text << "\"";
