@@ -136,7 +136,7 @@ void SettingsPanelView::BuildRows() {
                     glyph->SetLayer(5);
                     Place(glyph, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
                     AddLabel(glyph, _fontSize, A::MiddleCenter, kLabelInk)->text =
-                        step < 0 ? "\u25C0" : "\u25B6";
+                        step < 0 ? "◀" : "▶";
                     (step < 0 ? v.back1 : v.on1) = r;
                 }
             }
