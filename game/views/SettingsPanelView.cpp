@@ -135,8 +135,7 @@ void SettingsPanelView::BuildRows() {
                     engine::SceneObject* glyph = scene.CreateObject("Glyph", &a->transform(), true);
                     glyph->SetLayer(5);
                     Place(glyph, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-                    AddLabel(glyph, _fontSize, A::MiddleCenter, kLabelInk)->text =
-                        step < 0 ? "◀" : "▶";
+                    AddLabel(glyph, _fontSize, A::MiddleCenter, kLabelInk)->text = step < 0 ? "◀" : "▶";
                     (step < 0 ? v.back1 : v.on1) = r;
                 }
             }
