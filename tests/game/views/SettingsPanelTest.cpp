@@ -124,6 +124,8 @@ TEST_F(SettingsPanel, EveryRowChangesByTouchAndIsStoredAtOnce) {
     tapRow(Row::Sound);  // one tap mutes, as the speaker button does
     EXPECT_TRUE(run->game->soundSettings()->muted());
     EXPECT_TRUE(Stored().sound.muted);
+    EXPECT_TRUE(run->ctx->scene().Find("Scene/Canvas/SpeakerButton/Cross")->activeSelf())
+        << "the speaker button does not show the sound off";
     tapStep(Row::Volume, -1);
     tapStep(Row::Volume, -1);
     tapStep(Row::Volume, 1);
