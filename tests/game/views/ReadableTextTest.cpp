@@ -124,30 +124,36 @@ struct Size {
     int w, h;
 };
 
-void CheckAtSize(Size size, int textSize) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " at " + std::to_string(textSize) +
-                 " %");
+// One level at one screen size; at each moment every text size in turn (a size applies at once).
+void CheckAtSize(Size size) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     GameRun run;
     ASSERT_TRUE(run.Start(11, {Level("Arena01", 6, false, 5)}, /*autoplay=*/false, size.w, size.h));
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) run.loop->RunFrame(1.0f / 60.0f);
     };
+    auto atEachTextSize = [&](const std::string& moment) {
+        for (int textSize : {100, 125, 150}) {
+            run.game->accessSettings()->SetTextSize(textSize);
+            CheckTexts(run, moment + " at " + std::to_string(textSize) + " %");
+        }
+        run.game->accessSettings()->SetTextSize(100);
+    };
     for (int i = 0; i < 300 && !(run.presenter() && run.presenter()->isStarted()); ++i) frames(1);
     ASSERT_TRUE(run.presenter()->isStarted());
-    run.game->accessSettings()->SetTextSize(textSize);
     frames(60);
-    CheckTexts(run, "play, with the hint");
+    atEachTextSize("play, with the hint");
     frames(150);  // the countdown of the last seconds
-    CheckTexts(run, "the last seconds");
+    atEachTextSize("the last seconds");
     auto* result = run.vc->uiViews().resultView();
     for (int i = 0; i < 600 && !result->sceneObject().activeInHierarchy(); ++i) frames(1);
     ASSERT_TRUE(result->sceneObject().activeInHierarchy());
     frames(90);
-    CheckTexts(run, "the result list");
+    atEachTextSize("the result list");
     auto* panel = run.ctx->scene().FindComponent<SettingsPanelView>();
     panel->Open();
     frames(1);
-    CheckTexts(run, "the settings panel");
+    atEachTextSize("the settings panel");
     // Every row of the panel on the screen.
     for (int row = 0; row < SettingsRows::kCount; ++row) {
         UiRect* r = panel->rowRect(row);
@@ -167,19 +173,19 @@ struct ReadableText : ::testing::Test {
 // Portrait phones from the 360 x 800 class to a 1170 x 2532 one, and a landscape phone; one
 // case per screen size, so that they run side by side.
 TEST_F(ReadableText, EveryTextFitsAndReadsAt540x960) {
-    for (int textSize : {100, 125, 150}) CheckAtSize({540, 960}, textSize);
+    CheckAtSize({540, 960});
 }
 TEST_F(ReadableText, EveryTextFitsAndReadsAt1170x2532) {
-    for (int textSize : {100, 125, 150}) CheckAtSize({1170, 2532}, textSize);
+    CheckAtSize({1170, 2532});
 }
 TEST_F(ReadableText, EveryTextFitsAndReadsAt720x1600) {
-    for (int textSize : {100, 125, 150}) CheckAtSize({720, 1600}, textSize);
+    CheckAtSize({720, 1600});
 }
 TEST_F(ReadableText, EveryTextFitsAndReadsAt844x390Landscape) {
-    for (int textSize : {100, 125, 150}) CheckAtSize({844, 390}, textSize);
+    CheckAtSize({844, 390});
 }
 TEST_F(ReadableText, EveryTextFitsAndReadsAt360x800) {
-    for (int textSize : {100, 125, 150}) CheckAtSize({360, 800}, textSize);
+    CheckAtSize({360, 800});
 }
 
 // A larger text size makes the text larger where there is room: the result list's title and the
