@@ -26,6 +26,7 @@
 #include "game/views/RankingViews.h"
 #include "game/views/ResultPlayerInfoView.h"
 #include "game/views/ResultView.h"
+#include "game/views/SettingsPanelView.h"
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "game/views/TimerView.h"
@@ -59,6 +60,7 @@ void RegisterGameComponents() {
     registry.Register<RankingViews>("RankingViews");
     registry.Register<ResultPlayerInfoView>("ResultPlayerInfoView");
     registry.Register<ResultView>("ResultView");
+    registry.Register<SettingsPanelView>("SettingsPanelView");
     registry.Register<SpeakerButtonView>("SpeakerButtonView");
     registry.Register<TerritoryChartView>("TerritoryChartView");
     registry.Register<TimerView>("TimerView");

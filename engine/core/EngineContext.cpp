@@ -9,6 +9,7 @@
 #include "engine/loop/Scheduler.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AppEvents.h"
+#include "engine/platform/KeyQueue.h"
 #include "engine/platform/PointerQueue.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GraphicsState.h"
@@ -47,6 +48,7 @@ EngineContext::EngineContext(uint64_t seed) {
     // The systems that need no platform, in the order they are made (and torn down backwards).
     graphics_ = std::make_unique<GraphicsState>();
     input_ = std::make_unique<PointerQueue>();
+    keys_ = std::make_unique<KeyQueue>();
     appEvents_ = std::make_unique<AppEvents>();
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<EventSystem>(*scene_);
@@ -96,6 +98,7 @@ void EngineContext::Shutdown() {
     physics_.reset();
     appEvents_.reset();
     input_.reset();
+    keys_.reset();
     graphics_.reset();
     g_current = before == this ? this : before;
 }

@@ -9,7 +9,7 @@
 // through `Ctx()`, the current context of its thread (the frame loop makes its own current, so
 // a component's hooks run with it). Systems are named members, made in one place:
 //   - the constructor makes the systems that need no platform, in this order: graphics state,
-//     input (the pointer queue), app events, physics, ui (the event system), animators, debug
+//     input (the pointer queue), keys, app events, physics, ui (the event system), animators, debug
 //     draw, canvas (the UI pass), audio (silent);
 //   - a backend's Install makes the graphics device and the render system
 //     (CreateGraphicsDevice), gives the audio system its output and attaches its event reader;
@@ -38,6 +38,7 @@ class Resources;
 class ObjectTable;
 class GraphicsState;
 class PointerQueue;
+class KeyQueue;
 class AppEvents;
 class PhysicsWorld;
 class EventSystem;
@@ -105,6 +106,7 @@ class EngineContext {
     // Systems made by the constructor.
     GraphicsState& graphics() { return Need(graphics_.get(), "graphics state"); }
     PointerQueue& input() { return Need(input_.get(), "input (pointer queue)"); }
+    KeyQueue& keys() { return Need(keys_.get(), "keys (key queue)"); }
     AppEvents& appEvents() { return Need(appEvents_.get(), "app events"); }
     PhysicsWorld& physics() { return Need(physics_.get(), "physics world"); }
     EventSystem& ui() { return Need(ui_.get(), "ui event system"); }
@@ -164,6 +166,7 @@ class EngineContext {
 
     std::unique_ptr<GraphicsState> graphics_;
     std::unique_ptr<PointerQueue> input_;
+    std::unique_ptr<KeyQueue> keys_;
     std::unique_ptr<AppEvents> appEvents_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> ui_;

@@ -1,7 +1,8 @@
 // The desktop backend: an SDL2 window with a GL ES 3 context. The scene renders into the
 // screen target at the render resolution, which Present scales up to the window and swaps.
 // The mouse (pointer -1) and every touch (its finger id) become pointers in PointerQueue, in
-// render-resolution pixels with the origin at the bottom left. Escape, the Back key and Ctrl+Q
+// render-resolution pixels with the origin at the bottom left. Tab, the arrows, Enter, Space and
+// Escape go to the key queue for the UI. Escape (unless the UI has taken it), the Back key and Ctrl+Q
 // end the game like closing the window; a window destroyed from outside ends it too, quietly.
 #include <EGL/egl.h>
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/KeyQueue.h"
 #include "engine/platform/LeakCheckSupport.h"
 #include "engine/platform/PointerQueue.h"
 #include "engine/platform/RasterThreads.h"
@@ -72,7 +74,10 @@ class DesktopEvents final : public EngineSystem {
                     if (X11WindowGuard::IsDestroyEvent(e.syswm.msg)) LoseWindow();
                     break;
                 case SDL_KEYDOWN:
-                    if (IsQuitKey(e.key.keysym)) s_->quit = true;
+                    PushKey(ctx, e.key.keysym);
+                    if (IsQuitKey(e.key.keysym) &&
+                        !(e.key.keysym.sym == SDLK_ESCAPE && ctx.keys().escapeTaken))
+                        s_->quit = true;
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -129,6 +134,41 @@ class DesktopEvents final : public EngineSystem {
             }
         }
         if (X11WindowGuard::windowLost()) LoseWindow();
+    }
+
+    // The keys the UI answers to go to the key queue.
+    static void PushKey(EngineContext& ctx, const SDL_Keysym& k) {
+        Key key;
+        switch (k.sym) {
+            case SDLK_TAB:
+                key = Key::Tab;
+                break;
+            case SDLK_UP:
+                key = Key::Up;
+                break;
+            case SDLK_DOWN:
+                key = Key::Down;
+                break;
+            case SDLK_LEFT:
+                key = Key::Left;
+                break;
+            case SDLK_RIGHT:
+                key = Key::Right;
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                key = Key::Enter;
+                break;
+            case SDLK_SPACE:
+                key = Key::Space;
+                break;
+            case SDLK_ESCAPE:
+                key = Key::Escape;
+                break;
+            default:
+                return;
+        }
+        ctx.keys().Push({key, (k.mod & KMOD_SHIFT) != 0});
     }
 
     static bool IsQuitKey(const SDL_Keysym& k) {

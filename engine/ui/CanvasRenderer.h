@@ -16,6 +16,9 @@ class CanvasRenderer {
 
     void Render();
 
+    // Every text label's size is multiplied by this (the player's text size; 1 as authored).
+    float textScale = 1.0f;
+
     // Lays out every active canvas and lists its quads (no GL needed).
     void BuildDrawList(UiDrawList& out);
     // What the last pass drew.

@@ -23,6 +23,7 @@
 #include "game/sound/SoundSettings.h"
 #include "game/views/LevelNumberView.h"
 #include "game/views/ResultView.h"
+#include "game/views/SettingsPanelView.h"
 #include "game/views/SpeakerButtonView.h"
 #include "game/views/TerritoryChartView.h"
 #include "kit/Debugs/DebugShortcut.h"
@@ -101,6 +102,13 @@ void GameScene::Awake() {
         ctx.log.Info("[Access] " + access);
     if (auto* speaker = ctx.scene().FindComponent<SpeakerButtonView>()) speaker->Setup(_soundSettings.get());
     _progress = std::make_unique<ProgressKeeper>(_keepProgress ? _settings.get() : nullptr);
+    if (auto* panel = ctx.scene().FindComponent<SettingsPanelView>()) {
+        // A language chosen in the panel replaces the command line's for the rest of the run.
+        panel->Setup(
+            {_soundSettings.get(), _accessSettings.get(), _settings.get(), [this](const std::string& choice) {
+                 ShowLanguage(Language::Choose("", choice, _systemLocale));
+             }});
+    }
 
     DebugMenu* menu = DebugMenu::Instantiate(*_viewController->uiViews().canvasRoot());
     if (menu) {

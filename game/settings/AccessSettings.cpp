@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/MotionPreference.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "game/presentation/LevelFeedback.h"
 #include "game/rules/GameData.h"
 #include "kit/Views/FxView.h"
@@ -13,6 +15,21 @@ AccessSettings::AccessSettings(SettingsDocument& document) : _document(document)
 void AccessSettings::Load() {
     if (!_document.loaded()) _document.Load();
     ShowColors();
+    ShowTextSize();
+}
+
+void AccessSettings::SetTextSize(int percent) {
+    bool offered = false;
+    for (int size : SettingsDocument::kTextSizes) offered = offered || size == percent;
+    if (!offered) return;
+    _document.values().access.textSize = percent;
+    _document.Save();
+    ShowTextSize();
+}
+
+void AccessSettings::ShowTextSize() const {
+    engine::EngineContext& ctx = engine::Ctx();
+    if (ctx.hasSystems()) ctx.canvas().textScale = static_cast<float>(textSize()) / 100.0f;
 }
 
 Theme::ColorBlindMode AccessSettings::colorBlind() const {
@@ -72,6 +89,8 @@ std::string AccessSettings::Summary() const {
         out += (out.empty() ? "" : ", ") + std::string("reduced motion") +
                (bySystem ? " (the system asks for it)" : "");
     }
+    if (textSize() != 100)
+        out += (out.empty() ? "" : ", ") + std::string("text ") + std::to_string(textSize()) + " %";
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The accessibility section of the settings document: the colour-blind setting (the palette
-// and patterns the views show; the paint and the ranking stay as they are) and reduced motion
-// (no camera shake, hit stop or springs, and a smaller win confetti). Every change is stored at
+// and patterns the views show; the paint and the ranking stay as they are), reduced motion
+// (no camera shake, hit stop or springs, and a smaller win confetti) and the text size of the
+// UI (the canvas pass's text scale; nothing of the game's own state depends on it). Every change is stored at
 // once; the command line's --colour-blind and --reduced-motion set them for one run only.
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class AccessSettings {
     // Stored at once (and shown at once: the colours of views made later, the ground now).
     void SetColorBlind(Theme::ColorBlindMode mode);
     void SetReducedMotion(bool on);
+    // The UI text's size in per cent (one of SettingsDocument::kTextSizes); stored and shown at once.
+    int textSize() const { return _document.values().access.textSize; }
+    void SetTextSize(int percent);
     // For this run only, whatever is stored.
     void SetColorBlindForRun(Theme::ColorBlindMode mode);
     void SetReducedMotionForRun(bool on);
@@ -43,6 +47,7 @@ class AccessSettings {
 
   private:
     void ShowColors() const;
+    void ShowTextSize() const;
 
     SettingsDocument& _document;
     std::optional<Theme::ColorBlindMode> _colorBlindForRun;

@@ -21,6 +21,7 @@ void SettingsDocument::Sound::DescribeFields(engine::FieldList<Sound>& f) {
 void SettingsDocument::Access::DescribeFields(engine::FieldList<Access>& f) {
     f.Add("colorBlind", &Access::colorBlind);
     f.Add("reducedMotion", &Access::reducedMotion);
+    f.Add("textSize", &Access::textSize);
 }
 
 void SettingsDocument::Language::DescribeFields(engine::FieldList<Language>& f) {
@@ -47,6 +48,10 @@ void LogInfo(const std::string& line) {
 void Settle(SettingsDocument::Sections& s) {
     s.version = SettingsDocument::kVersion;
     s.sound.volume = std::clamp(s.sound.volume, 0.0f, 1.0f);
+    int nearest = SettingsDocument::kTextSizes[0];
+    for (int size : SettingsDocument::kTextSizes)
+        if (std::abs(size - s.access.textSize) < std::abs(nearest - s.access.textSize)) nearest = size;
+    s.access.textSize = nearest;
 }
 
 }  // namespace
@@ -138,7 +143,8 @@ std::string SettingsDocument::Text(const Sections& values) {
                     {"music", values.sound.music},
                     {"vibration", values.sound.vibration}};
     doc["access"] = {{"colorBlind", name(values.access.colorBlind)},
-                     {"reducedMotion", name(values.access.reducedMotion)}};
+                     {"reducedMotion", name(values.access.reducedMotion)},
+                     {"textSize", values.access.textSize}};
     doc["language"] = {{"code", values.language.code}};
     doc["progress"] = values.progress.ToJson();
     return doc.dump(2) + "\n";

@@ -4,7 +4,7 @@
 //   {
 //     "version": 1,
 //     "sound": {"muted": false, "volume": 1, "effects": true, "music": true, "vibration": true},
-//     "access": {"colorBlind": "off", "reducedMotion": "system"},
+//     "access": {"colorBlind": "off", "reducedMotion": "system", "textSize": 100},
 //     "language": {"code": "auto"},
 //     "progress": {"nextLevel": 0, "levelsPlayed": 0, "wins": 0, "levels": []}
 //   }
@@ -44,6 +44,8 @@
 class SettingsDocument {
   public:
     static constexpr int kVersion = 1;
+    // The text sizes offered, in per cent; a stored size between them reads as the nearest.
+    static constexpr int kTextSizes[] = {100, 125, 150};
 
     struct Sound {
         bool muted = false;
@@ -58,6 +60,7 @@ class SettingsDocument {
     struct Access {
         Theme::ColorBlindMode colorBlind = Theme::ColorBlindMode::Off;
         Motion reducedMotion = Motion::System;
+        int textSize = 100;  // per cent of the UI text's size: one of kTextSizes
         static void DescribeFields(engine::FieldList<Access>& f);
     };
     // The language the game shows: "auto" (the system's) or a code ("en", "ja", "es"). A code

@@ -14,7 +14,7 @@ namespace {
 constexpr float kPad = 10;
 constexpr float kLevelHeight = 30;
 constexpr float kBannerHeight = 52;
-constexpr float kStarsHeight = 42;
+constexpr float kStarsHeight = 48;
 constexpr float kGap = 10;
 constexpr float kFooterHeight = 56;
 constexpr float kRetryWidth = 170;

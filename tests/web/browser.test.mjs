@@ -1,6 +1,7 @@
 // The web build in headless Chromium (SwiftShader): the page, the arena drawn, a touch fling,
 // the sound unlocked by the first touch and muted by the speaker button (kept in local storage, a text
-// that cannot be read kept aside as .bad), a player's title card and his progress kept across a reload,
+// that cannot be read kept aside as .bad), the settings panel by touch and keyboard and over a reload,
+// a player's title card and his progress kept across a reload,
 // vibrations for the user's gates and win, reduced motion from the system's preference,
 // a seeded autoplay level to its result list, Retry on the result list by touch, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
@@ -214,6 +215,103 @@ test('the speaker button mutes the sound, and the next visit remembers it', BOUN
         await sleep(1000);
         const audio = await second.page.evaluate(() => ({ state: Module.audioState(), started: Module.audioVoicesStarted() }));
         assert.deepEqual(audio, { state: 'running', started: 0 }, 'a muted game starts no sound');
+        assert.deepEqual(second.errors, []);
+        await second.page.evaluate((k) => localStorage.removeItem(k), KEY);
+        await second.page.close();
+    } finally {
+        if (!first.page.isClosed()) await first.page.close();
+    }
+});
+
+test('the settings panel: labelled page controls, by touch and by keyboard, the level still meanwhile, every choice kept over a reload', BOUND, async () => {
+    const KEY = 'paint-arena/settings.json';
+    const finger = (x, y) => ({ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 });
+    const visit = async (size) => {
+        const { page, lines, errors } = await openPage(browser, size);
+        await page.goto(site.url + '?seed=5');
+        await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+        await waitFor('the settings button', () => page.evaluate(() => !!document.getElementById('settings-open')), 10_000);
+        const cdp = await page.createCDPSession();
+        const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+        // A tap on the middle of what the page element lies over: the canvas takes it.
+        const tap = async (id) => {
+            const box = await page.evaluate((i) => {
+                const r = document.getElementById(i).getBoundingClientRect();
+                return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+            }, id);
+            await touch('touchStart', [finger(box.x, box.y)]);
+            await sleep(50);
+            await touch('touchEnd', []);
+            await sleep(150);
+        };
+        const stored = () => page.evaluate((k) => JSON.parse(localStorage.getItem(k) || '{}'), KEY);
+        const dialogOpen = () => page.evaluate(() => !document.getElementById('settings-dialog').hidden);
+        return { page, errors, tap, stored, dialogOpen };
+    };
+    const first = await visit();
+    try {
+        const { page } = first;
+        // Every control has a name a screen reader reads.
+        const names = await page.evaluate(() => [document.getElementById('settings-open'),
+            ...document.querySelectorAll('#settings-dialog [id^=setting-]')].map((e) =>
+            e.getAttribute('aria-label') || e.textContent));
+        assert.equal(names.length, 11);
+        assert.ok(names.every((n) => n && n.trim().length > 0), names.join('|'));
+        assert.equal(await page.evaluate(() => document.getElementById('settings-dialog').getAttribute('role')), 'dialog');
+
+        // By touch: the button opens the panel, the level stands still, a tap on a row changes it.
+        await first.tap('settings-open');
+        await waitFor('the panel to open', first.dialogOpen, 5_000);
+        const stopped = await gameTime(page);
+        await sleep(600);
+        assert.equal(await gameTime(page), stopped, 'the level went on under the panel');
+        await first.tap('setting-sound');
+        await first.tap('setting-textSize');
+        await waitFor('the touches to be stored', async () => {
+            const s = await first.stored();
+            return s.sound?.muted === true && s.access?.textSize === 125;
+        }, 5_000);
+
+        // By keyboard: the dialog's first control has the focus; Tab, Space, the arrows, Escape.
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'setting-sound');
+        await page.keyboard.press('Tab');  // volume
+        await page.keyboard.press('ArrowUp');  // 90 %
+        await page.keyboard.press('Tab');  // effects
+        await page.keyboard.press('Space');  // off
+        for (let i = 0; i < 5; ++i) await page.keyboard.press('Tab');  // text size
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'setting-textSize');
+        await page.keyboard.press('ArrowDown');  // 150 %
+        await waitFor('the keys to be stored', async () => {
+            const s = await first.stored();
+            return s.sound?.volume === 0.9 && s.sound?.effects === false && s.access?.textSize === 150;
+        }, 5_000);
+        await page.keyboard.press('Escape');
+        await waitFor('the panel to close', async () => !(await first.dialogOpen()), 5_000);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'settings-open');
+        await sleep(300);
+        assert.ok((await gameTime(page)) > stopped, 'the level did not go on');
+        await screenshot(page, 'settings-closed');
+        assert.deepEqual(first.errors, []);
+        await page.close();
+
+        // A reload starts with every choice, in the game and on its page controls (on a phone's
+        // 390 x 844 this time: the picture of the 150 % text).
+        const second = await visit({ width: 390, height: 844 });
+        const s = await second.stored();
+        assert.equal(s.sound.muted, true);
+        assert.equal(s.sound.volume, 0.9);
+        assert.equal(s.sound.effects, false);
+        assert.equal(s.access.textSize, 150);
+        await second.tap('settings-open');
+        await waitFor('the panel to open', second.dialogOpen, 5_000);
+        const shown = await second.page.evaluate(() => ({
+            sound: document.getElementById('setting-sound').checked,
+            effects: document.getElementById('setting-effects').checked,
+            volume: document.getElementById('setting-volume').value,
+            textSize: document.getElementById('setting-textSize').value,
+        }));
+        assert.deepEqual(shown, { sound: false, effects: false, volume: '90%', textSize: '150%' });
+        await screenshot(second.page, 'settings-open-150');
         assert.deepEqual(second.errors, []);
         await second.page.evaluate((k) => localStorage.removeItem(k), KEY);
         await second.page.close();

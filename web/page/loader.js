@@ -99,6 +99,101 @@
         while (announcer.childElementCount > 5) announcer.firstElementChild.remove();
     }
 
+    // The settings panel the game draws, mirrored by real, labelled page elements: a button that
+    // opens it and, while it is open, a dialog of one control per setting. They lie over the
+    // drawn ones, invisible, so that a screen reader, the keyboard (Tab, the arrows, Space,
+    // Enter, Escape) and a tap all work on them; each change goes back to the game as
+    // (row, choice), -1 opens (1) or closes (0) the panel and -2 gives a row the focus.
+    const settingsDom = { built: false, open: false };
+    function sendControl(control, value) {
+        if (window.Module && Module._pa_page_control) Module._pa_page_control(control, value);
+    }
+    function placeOver(el, rect) {
+        if (!rect) return;
+        const r = canvas.getBoundingClientRect();
+        el.style.left = r.left + rect[0] * r.width + 'px';
+        el.style.top = r.top + rect[1] * r.height + 'px';
+        el.style.width = rect[2] * r.width + 'px';
+        el.style.height = rect[3] * r.height + 'px';
+    }
+    function buildSettings(state) {
+        const openButton = document.createElement('button');
+        openButton.id = 'settings-open';
+        openButton.className = 'mirror';
+        openButton.setAttribute('aria-haspopup', 'dialog');
+        openButton.addEventListener('click', () => sendControl(-1, 1));
+        const dialog = document.createElement('div');
+        dialog.id = 'settings-dialog';
+        dialog.setAttribute('role', 'dialog');
+        dialog.setAttribute('aria-modal', 'true');
+        dialog.setAttribute('aria-labelledby', 'settings-title');
+        dialog.hidden = true;
+        const title = document.createElement('h2');
+        title.id = 'settings-title';
+        title.className = 'sr-only';
+        dialog.appendChild(title);
+        dialog.addEventListener('keydown', (e) => {
+            if (e.key === 'Escape') {
+                e.preventDefault();
+                sendControl(-1, 0);
+            }
+        });
+        const controls = state.rows.map((row, i) => {
+            let control;
+            if (row.name === 'close') {
+                control = document.createElement('button');
+                control.addEventListener('click', () => sendControl(i, 0));
+            } else if (row.switch) {
+                control = document.createElement('input');
+                control.type = 'checkbox';
+                control.setAttribute('role', 'switch');
+                control.addEventListener('change', () => sendControl(i, control.checked ? 1 : 0));
+            } else {
+                control = document.createElement('select');
+                control.addEventListener('change', () => sendControl(i, control.selectedIndex));
+            }
+            control.id = 'setting-' + row.name;
+            control.className = 'mirror';
+            control.addEventListener('focus', () => sendControl(-2, i));
+            dialog.appendChild(control);
+            return control;
+        });
+        document.body.append(openButton, dialog);
+        Object.assign(settingsDom, { built: true, openButton, dialog, title, controls });
+    }
+    function mirrorSettings(json) {
+        const state = JSON.parse(json);
+        if (!settingsDom.built) buildSettings(state);
+        const { openButton, dialog, title, controls } = settingsDom;
+        openButton.textContent = state.button;
+        placeOver(openButton, state.buttonRect);
+        title.textContent = state.title;
+        state.rows.forEach((row, i) => {
+            const control = controls[i];
+            if (row.name === 'close') {
+                control.textContent = row.label;
+            } else {
+                control.setAttribute('aria-label', row.label);
+                if (row.switch) {
+                    control.checked = row.choice === 1;
+                } else {
+                    if (control.options.length !== row.choices.length ||
+                        [...control.options].some((o, k) => o.textContent !== row.choices[k])) {
+                        control.replaceChildren(...row.choices.map((c) => new Option(c)));
+                    }
+                    control.selectedIndex = row.choice;
+                }
+            }
+            placeOver(control, row.rect);
+        });
+        const wasOpen = settingsDom.open;
+        settingsDom.open = state.open;
+        dialog.hidden = !state.open;
+        openButton.hidden = state.open;
+        if (state.open && !wasOpen) controls[Math.max(0, state.focus)].focus();
+        if (!state.open && wasOpen) openButton.focus();
+    }
+
     // Query string -> flags. Only the parser in the game gives them a meaning; a value-less
     // key is a switch.
     function flagsFromQuery(search) {
@@ -211,6 +306,7 @@
             },
             onAbort: (what) => show(text.stopped + what, { canReload: true }),
             onAnnounce: announce,
+            onPageControls: mirrorSettings,
         };
         await loadScript('paint-arena.js');
     }

@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "X11Client.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/KeyQueue.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
 #include "engine/scene/Scene.h"
@@ -52,7 +55,7 @@ struct Window {
     }
 };
 
-SDL_Event Key(SDL_Keycode sym, Uint16 mod) {
+SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
@@ -70,8 +73,8 @@ TEST(DesktopWindowTest, EscapeCtrlQAndClosingEndTheGame) {
         std::function<SDL_Event()> event;
     };
     const Case cases[] = {
-        {"Escape", [] { return Key(SDLK_ESCAPE, KMOD_NONE); }},
-        {"Ctrl+Q", [] { return Key(SDLK_q, KMOD_LCTRL); }},
+        {"Escape", [] { return KeyDown(SDLK_ESCAPE, KMOD_NONE); }},
+        {"Ctrl+Q", [] { return KeyDown(SDLK_q, KMOD_LCTRL); }},
         {"the window's close button",
          [] {
              SDL_Event e{};
@@ -99,9 +102,40 @@ TEST(DesktopWindowTest, EscapeCtrlQAndClosingEndTheGame) {
     // A plain Q (no Ctrl) is only a key.
     Window win;
     ASSERT_TRUE(win.ok());
-    SDL_Event q = Key(SDLK_q, KMOD_NONE);
+    SDL_Event q = KeyDown(SDLK_q, KMOD_NONE);
     SDL_PushEvent(&q);
     EXPECT_FALSE(win.RunUntilQuit(5));
+}
+
+// The keys the UI answers to reach the key queue in order, with Shift; other keys do not. While
+// the UI has taken Escape (a panel is open) it closes the panel instead of ending the game.
+TEST(DesktopWindowTest, UiKeysReachTheKeyQueueAndATakenEscapeDoesNotEndTheGame) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    Window win;
+    ASSERT_TRUE(win.ok());
+    const SDL_Keycode typed[] = {SDLK_TAB,   SDLK_a,    SDLK_DOWN,  SDLK_RETURN,
+                                 SDLK_SPACE, SDLK_LEFT, SDLK_RIGHT, SDLK_UP};
+    for (SDL_Keycode k : typed) {
+        SDL_Event e = KeyDown(k, k == SDLK_TAB ? KMOD_LSHIFT : KMOD_NONE);
+        SDL_PushEvent(&e);
+    }
+    win.ctx->keys().escapeTaken = true;
+    SDL_Event esc = KeyDown(SDLK_ESCAPE, KMOD_NONE);
+    SDL_PushEvent(&esc);
+    EXPECT_FALSE(win.RunUntilQuit(3)) << "a taken Escape ended the game";
+    std::vector<KeyInput> keys;
+    win.ctx->keys().DrainInto(keys);
+    const engine::Key expected[] = {Key::Tab,  Key::Down,  Key::Enter, Key::Space,
+                                    Key::Left, Key::Right, Key::Up,    Key::Escape};
+    ASSERT_EQ(keys.size(), std::size(expected));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].key, expected[i]) << i;
+        EXPECT_EQ(keys[i].shift, i == 0) << i;
+    }
+    // Given back, Escape ends the game again.
+    win.ctx->keys().escapeTaken = false;
+    SDL_PushEvent(&esc);
+    EXPECT_TRUE(win.RunUntilQuit());
 }
 
 // Another client destroys the window (as a window manager's kill does): the game hears of it,

@@ -157,7 +157,7 @@ TEST(LevelFeedbackTest, TheWinConfettiIsInTheWinnersColourAndClearOfTheTopUi) {
 
         Camera* camera = run.vc->gameViews().camera()->main();
         std::vector<Rect> topUi;
-        for (const char* name : {"Timer", "SpeakerButton"}) {
+        for (const char* name : {"Timer", "SpeakerButton", "SettingsButton"}) {
             Vector3 c[4];
             run.vc->uiViews().canvasRoot()->Find(name)->sceneObject().uiRect()->GetWorldCorners(c);
             topUi.push_back(Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y));

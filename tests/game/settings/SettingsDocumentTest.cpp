@@ -275,3 +275,36 @@ TEST(SettingsDocumentTest, TextsReadAsTheirVersionAndTheWrittenFormReadsBack) {
         SettingsDocument::ReadText("{\"version\": 1, \"language\": {\"code\": 5}}", "settings.json", older),
         Kind::Bad);
 }
+
+// The text size reads as one of the sizes offered (the nearest; a file without it reads 100 %),
+// and a size that is no number is a text that cannot be understood.
+TEST(SettingsDocumentTest, TextSizeReadsAsTheNearestSizeOffered) {
+    engine::EngineContext ctx(1);
+    ctx.MakeCurrent();
+    ctx.log.SetMuted(true);
+    const struct {
+        const char* access;
+        int size;
+    } cases[] = {{"{}", 100},
+                 {"{\"textSize\": 125}", 125},
+                 {"{\"textSize\": 130}", 125},
+                 {"{\"textSize\": 140}", 150},
+                 {"{\"textSize\": 1000}", 150},
+                 {"{\"textSize\": -5}", 100}};
+    for (const auto& c : cases) {
+        SettingsDocument::Sections read;
+        const std::string text = std::string("{\"version\": 1, \"access\": ") + c.access + "}";
+        ASSERT_EQ(SettingsDocument::ReadText(text, "settings.json", read),
+                  SettingsDocument::TextKind::Current)
+            << text;
+        EXPECT_EQ(read.access.textSize, c.size) << text;
+        SettingsDocument::Sections back;
+        SettingsDocument::ReadText(SettingsDocument::Text(read), "settings.json", back);
+        EXPECT_EQ(back.access.textSize, c.size) << "written and read back: " << text;
+    }
+    SettingsDocument::Sections bad;
+    EXPECT_EQ(SettingsDocument::ReadText("{\"version\": 1, \"access\": {\"textSize\": \"big\"}}",
+                                         "settings.json", bad),
+              SettingsDocument::TextKind::Bad);
+    EXPECT_EQ(bad.access.textSize, 100);
+}

@@ -83,7 +83,7 @@ Shown CheckResultScreen(int w, int h, int players, const char* language = "en", 
     s.screen = {0, 0, float(run.ctx->screen.width), float(run.ctx->screen.height)};
     s.panel = ScreenBox(view->sceneObject());
     EXPECT_TRUE(s.panel.Inside(s.screen)) << s.panel;
-    for (const char* keepClear : {"Timer", "SpeakerButton"})
+    for (const char* keepClear : {"Timer", "SpeakerButton", "SettingsButton"})
         if (Transform* t = run.vc->uiViews().canvasRoot()->Find(keepClear)) {
             EXPECT_FALSE(s.panel.Overlaps(ScreenBox(t->sceneObject()))) << keepClear;
         }
