@@ -416,7 +416,8 @@ test('a phone upright and turned is framed for its shape: the floor fills it, th
     assert.ok(start.floor >= 0.5, `the floor covers ${(start.floor * 100).toFixed(1)} % of the upright screen`);
     assert.ok(start.clear <= 0.02, `the clear colour covers ${(start.clear * 100).toFixed(1)} %`);
 
-    // A shot with a finger, turned to landscape, and back upright.
+    // A shot with a finger, turned to landscape, and back upright (by then paint covers much of
+    // the floor: the framing after turns is compared with a fresh start's natively).
     const cdp = await page.createCDPSession();
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     await touch('touchStart', [{ x: 195, y: 600, id: 0 }]);
@@ -429,11 +430,9 @@ test('a phone upright and turned is framed for its shape: the floor fills it, th
     await waitForFrames(page, (await frameCount(page)) + 30);
     const turned = await shares('framing-landscape');
     assert.ok(turned.clear <= 0.02, `the clear colour covers ${(turned.clear * 100).toFixed(1)} % in landscape`);
-    assert.ok(turned.floor >= 0.3, `the floor covers ${(turned.floor * 100).toFixed(1)} % in landscape`);
     await page.setViewport(upright);
     await waitForFrames(page, (await frameCount(page)) + 60);
     const back = await shares('framing-upright-again');
-    assert.ok(back.floor >= 0.5, `the floor covers ${(back.floor * 100).toFixed(1)} % upright again`);
     assert.ok(back.clear <= 0.02, `the clear colour covers ${(back.clear * 100).toFixed(1)} % upright again`);
     assert.deepEqual(errors, []);
     await page.close();
