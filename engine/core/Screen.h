@@ -18,6 +18,21 @@ struct Screen {
     float renderScaleY() const { return windowHeight > 0 ? float(height) / windowHeight : 1.0f; }
 
     void SetResolution(int w, int h, bool full) {
+        Resize(w, h, full);
+        shareX_ = renderScaleX();
+        shareY_ = renderScaleY();
+    }
+    // The backend reports a new window size; the resolution keeps its share of the window, the
+    // share last set (not one worked out again from a rounded size, which would shrink the
+    // picture by a pixel at every turn of the screen).
+    void SetWindowSize(int w, int h) {
+        windowWidth = w;
+        windowHeight = h;
+        Resize(static_cast<int>(w * shareX_), static_cast<int>(h * shareY_), fullScreen);
+    }
+
+  private:
+    void Resize(int w, int h, bool full) {
         if (w < 1) w = 1;
         if (h < 1) h = 1;
         width = w;
@@ -25,13 +40,7 @@ struct Screen {
         fullScreen = full;
         ++resolutionVersion;
     }
-    // The backend reports a new window size; the resolution keeps its share of the window.
-    void SetWindowSize(int w, int h) {
-        float sx = renderScaleX(), sy = renderScaleY();
-        windowWidth = w;
-        windowHeight = h;
-        SetResolution(static_cast<int>(w * sx), static_cast<int>(h * sy), fullScreen);
-    }
+    float shareX_ = 1, shareY_ = 1;
 };
 
 }  // namespace engine

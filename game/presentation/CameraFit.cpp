@@ -26,6 +26,8 @@ namespace {
 constexpr float kNearestCameraFraction = 3;
 // Free room above a ball's label, in screen pixels.
 constexpr float kLabelMarginPixels = 30;
+// The user's ball spans at least this share of the screen's shorter side when a level starts.
+constexpr float kBallShare = 0.055f;
 
 // The x-z bounds of everything the layout shows.
 engine::Rect ShownArea(const engine::SceneObject& layout) {
@@ -59,7 +61,15 @@ float TopUiBottom(ViewController& vc) {
         r->GetWorldCorners(c);
         lowest = std::min({lowest, c[0].y, c[1].y, c[2].y, c[3].y});
     };
-    for (engine::Transform* plate : ui.ranking()->transform().children()) lowerEdge(plate->asUiRect());
+    // The ranking by where its plates stand once sorted: a plate gliding or swelling on its way
+    // there does not move the framing.
+    if (engine::UiRect* bar = ui.ranking()->sceneObject().uiRect(); bar && ui.ranking()->plateCount() > 0) {
+        engine::Vector3 c[4];
+        bar->GetWorldCorners(c);
+        const float top = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        const float scale = bar->lossyScale().y;
+        lowest = std::min(lowest, top - ui.ranking()->LayoutHeight() * scale);
+    }
     for (engine::Transform* child : ui.canvasRoot()->children()) {
         engine::UiRect* r = child->asUiRect();
         if (!r || !child->sceneObject().activeSelf() || &child->sceneObject() == &ui.ranking()->sceneObject())
@@ -83,9 +93,11 @@ bool CameraFit::Stale() const {
     return Ctx().screen.resolutionVersion != _framedScreenVersion;
 }
 
-void CameraFit::Fit(const LevelActors& actors, PlayerInfoView* userLabel) {
+void CameraFit::Fit(const LevelActors& actors, PlayerInfoView* userLabel, bool levelStart) {
     if (!actors.camera || !actors.level || !actors.user) return;
     auto& gameViews = _vc->gameViews();
+    // The ranking's layout follows the screen's shape, and the rows left free below it with it.
+    if (RankingViews* ranking = _vc->uiViews().ranking()) ranking->FitScreen();
     engine::Camera* main = gameViews.camera()->main();
     engine::Vector3 angles = _cameraAnglesAtStart;
     angles.x = CameraFraming::PitchFor(main->aspect(), angles.x);
@@ -104,9 +116,15 @@ void CameraFit::Fit(const LevelActors& actors, PlayerInfoView* userLabel) {
     if (userLabel) framing.labelHeight = LabelHeight(*_vc, *userLabel);
     framing.minHeight = _cameraPositionAtStart.y / kNearestCameraFraction;
     framing.groundY = actors.level->transform().position().y;
-    framing.targetY = actors.user->GetBodyTransform()->position().y - framing.groundY;
+    // A ball grown by its gates is followed as the level started it: a turned screen gets the
+    // framing a level started on it would have.
+    if (levelStart) _startBallHeight = actors.user->GetBodyTransform()->position().y - framing.groundY;
+    framing.targetY = _startBallHeight;
+    framing.ballRadius = _startBallHeight;  // it rests on the floor
+    framing.ballShare = kBallShare;
     CameraFraming fit(*main, framing);
     actors.camera->SetFraming(fit);
     actors.camera->SetupPosition(fit.offset());
+    if (!levelStart) actors.camera->FocusImmediately();
     _framedScreenVersion = Ctx().screen.resolutionVersion;
 }

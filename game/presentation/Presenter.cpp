@@ -132,7 +132,7 @@ engine::StepRoutine Presenter::CoSetupLevel(ILevelModel* model, std::function<vo
     _retrying = false;
     _parts->builder->Build(*layout, *levelModel, *_rule, _levelStats, _userAutoplay, _actors);
     _vc->uiViews().timer()->SetTime(GetTime());
-    _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()));
+    _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()), /*levelStart=*/true);
     _parts->builder->FocusCamera(_actors);
     Announcements::LevelStart(_levelNumber);
 
@@ -230,7 +230,7 @@ void Presenter::TakeStateCheck() {
 
 void Presenter::ManualUpdate(float deltaTime) {
     if (_setupLevel && _parts->cameraFit->Stale())
-        _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()));
+        _parts->cameraFit->Fit(_actors, _actors.Label(_rule->player()->guid()), /*levelStart=*/false);
     if (_rule && _rule->isPlayingLevel()) {
         _vc->gameViews().paintCamera()->Capture();
         _brushManipulator->ManualUpdate();

@@ -26,19 +26,33 @@ CameraFraming::CameraFraming(const Camera& camera, const Setup& setup)
       _tanHalfFov(engine::SimMath::Tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f)),
       _aspect(camera.aspect()),
       _setup(setup) {
-    _ballHigh = std::clamp(setup.freeTop - setup.labelHeight - 0.02f, 0.3f, 0.96f);
+    const bool closeFollow = setup.ballShare > 0 && setup.ballRadius > 0;
+    if (closeFollow) {
+        // Room below the ball for a shot back towards the camera and its aim guide, and beside it.
+        _ballLow = kCloseBallLow;
+        _ballSide = kCloseBallSide;
+    }
+    _ballHigh = std::clamp(setup.freeTop - setup.labelHeight - 0.02f, std::max(0.3f, _ballLow + 0.1f), 0.96f);
     _aimRow = std::min(0.5f, (_ballLow + _ballHigh) * 0.5f);
-
-    const float widthPerHeight = GroundPerHeight({1, 0}).x - GroundPerHeight({0, 0}).x;
-    const float wallToWall = setup.floor.width + 2 * kSideMargin;
-    float height = setup.minHeight + setup.targetY;  // the camera's height above the floor
-    if (widthPerHeight > 0) height = std::max(height, wallToWall / widthPerHeight);
 
     const Vector2 v(0.5f, _aimRow);
     const Vector3 d =
         _rotation * Vector3((2 * v.x - 1) * _tanHalfFov * _aspect, (2 * v.y - 1) * _tanHalfFov, 1);
-    const float aboveBall = height - setup.targetY;
     const float down = std::max(-d.y, kMinDown);
+
+    const float widthPerHeight = GroundPerHeight({1, 0}).x - GroundPerHeight({0, 0}).x;
+    const float wallToWall = setup.floor.width + 2 * kSideMargin;
+    float fitted =
+        widthPerHeight > 0 ? wallToWall / widthPerHeight : 0;  // the camera's height above the floor
+    if (closeFollow) {
+        // A ball of radius r seen at distance s spans r / (s tan(fov / 2)) of the screen's height.
+        const float shorterPerHeight = std::min(_aspect, 1.0f);
+        const float distance = setup.ballRadius / (_tanHalfFov * setup.ballShare * shorterPerHeight);
+        const float nearEnough = distance * down / d.magnitude() + setup.targetY;
+        fitted = _aspect < 1 ? std::min(fitted, nearEnough) : nearEnough;
+    }
+    const float height = std::max(setup.minHeight + setup.targetY, fitted);
+    const float aboveBall = height - setup.targetY;
     _offset = d * (-aboveBall / down);
     _height = height;
 
@@ -66,7 +80,14 @@ float CameraFraming::RowOf(float z, float rigZ, float h) const {
 }
 
 float CameraFraming::PitchFor(float aspect, float scenePitch) {
-    if (aspect <= 0 || scenePitch >= kMaxPitch) return scenePitch;
+    if (aspect <= 0) return scenePitch;
+    if (aspect > 1) {
+        // Wide: the walls nearest the camera hide less of the floor behind them.
+        if (scenePitch >= kWidePitch) return scenePitch;
+        const float wide = std::clamp((aspect - 1) / (21.0f / 9.0f - 1), 0.0f, 1.0f);
+        return scenePitch + (kWidePitch - scenePitch) * wide;
+    }
+    if (scenePitch >= kMaxPitch) return scenePitch;
     const float tall = std::clamp((1 / aspect - 1) / (21.0f / 9.0f - 1), 0.0f, 1.0f);
     return scenePitch + (kMaxPitch - scenePitch) * tall;
 }
@@ -110,8 +131,8 @@ Vector3 CameraFraming::KeepInView(Vector3 rig, Vector3 target) const {
     const float lowZ = h * GroundPerHeight({0.5f, _ballLow}).y,
                 highZ = h * GroundPerHeight({0.5f, _ballHigh}).y;
     rig.z = ClampRange(rig.z, target.z - highZ, target.z - lowZ);
-    const float leftX = h * GroundPerHeight({0.06f, _aimRow}).x,
-                rightX = h * GroundPerHeight({0.94f, _aimRow}).x;
+    const float leftX = h * GroundPerHeight({_ballSide, _aimRow}).x,
+                rightX = h * GroundPerHeight({1 - _ballSide, _aimRow}).x;
     rig.x = ClampRange(rig.x, target.x - rightX, target.x - leftX);
     return rig;
 }

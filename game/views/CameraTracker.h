@@ -22,6 +22,8 @@ class CameraTracker {
     // With a framing, the goal is kept where the view stays inside the arena, and the rig where
     // the target stays in the free part of the screen.
     void SetFraming(const CameraFraming& framing) { _framing = framing; }
+    const CameraFraming* framing() const { return _framing ? &*_framing : nullptr; }
+    engine::Vector3 offset() const { return _offset; }
     void ManualUpdate(float deltaTime);
     void FocusImmediately();
     // A 0.25 s position shake of the shake root along the camera's line of sight.

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/views/Announcements.h"
 
@@ -14,7 +15,18 @@ void RankingViews::DescribeFields(engine::FieldList<RankingViews>& f) {
     f.Add("_namePlateTemplate", &RankingViews::_namePlateTemplate)
         .Add("_maxStepWidth", &RankingViews::_maxStepWidth)
         .Add("_padding", &RankingViews::_padding)
-        .Add("_sideStep", &RankingViews::_sideStep);
+        .Add("_sideStep", &RankingViews::_sideStep)
+        .Add("_rowRightMargin", &RankingViews::_rowRightMargin);
+}
+
+float RankingViews::RowGap() const {
+    // Wide enough for a plate's pulse, which swells it sideways by 8 %.
+    return std::max(_padding, 0.1f * _width);
+}
+
+float RankingViews::LayoutHeight() const {
+    const int n = static_cast<int>(_namePlates.size());
+    return n > 0 ? -GetPosition(n - 1, n).y + _height : 0;
 }
 
 float RankingViews::SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const {
@@ -23,6 +35,7 @@ float RankingViews::SideLaneX(const engine::UiRect* plate, int totalPlayerCount)
 }
 
 engine::Vector2 RankingViews::GetPosition(int rank, int totalPlayerCount) const {
+    if (_inRow) return {(_width + RowGap()) * static_cast<float>(rank), 0};
     float x = static_cast<float>(rank) / static_cast<float>(totalPlayerCount) * _maxStepWidth;
     float y = -(_height + _padding) * static_cast<float>(rank);
     return {x, y};
@@ -54,14 +67,52 @@ void RankingViews::Initialize(const std::vector<std::shared_ptr<PlayerData>>& ra
     }
     if (!_namePlates.empty())
         if (NamePlateView* first = _namePlates.front().second.get())
-            if (engine::UiRect* r = first->rectTransform()) _height = r->sizeDelta().y;
+            if (engine::UiRect* r = first->rectTransform()) {
+                _height = r->sizeDelta().y;
+                _width = r->sizeDelta().x;
+            }
     Sort(ranking);
+    FitScreen();
     _userRank = 0;
+}
+
+void RankingViews::FitScreen() {
+    const engine::Screen& screen = engine::Ctx().screen;
+    engine::UiRect* self = sceneObject().uiRect();
+    auto* canvas = sceneObject().GetComponentInParent<engine::Canvas>();
+    const float n = static_cast<float>(_namePlates.size());
+    bool row = false;
+    float rowScale = 1;
+    if (self && canvas && n > 0 && screen.width > screen.height) {
+        canvas->Prepare(screen);
+        const float scale = canvas->scaleFactor;
+        const float top = -self->anchoredPosition().y;
+        const float stairPixels = (top + n * (_height + _padding) - _padding) * scale;
+        row = stairPixels > 0.25f * static_cast<float>(screen.height);
+        const float rowUnits = self->anchoredPosition().x + n * (_width + RowGap());
+        const float room = static_cast<float>(screen.width) / scale - _rowRightMargin;
+        if (row && rowUnits > room && rowUnits > 0) rowScale = std::max(0.5f, room / rowUnits);
+    }
+    if (self) self->SetLocalScale(engine::Vector3(rowScale, rowScale, 1));
+    if (row == _inRow) return;
+    _inRow = row;
+    if (_sortAnimation) {
+        _sortAnimation.Kill(false);
+        _sortAnimation = {};
+    }
+    const int count = static_cast<int>(_order.size());
+    for (int i = 0; i < count; ++i)
+        if (NamePlateView* plate = FindPlate(_order[i])) {
+            if (engine::UiRect* r = plate->rectTransform()) r->SetAnchoredPosition(GetPosition(i, count));
+            if (auto* fade = plate->sceneObject().GetComponent<engine::CanvasGroup>()) fade->alpha = 1;
+        }
 }
 
 void RankingViews::Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking) {
     int n = static_cast<int>(ranking.size());
+    _order.clear();
     for (int i = 0; i < n; ++i) {
+        if (ranking[i]) _order.push_back(ranking[i]->guid());
         NamePlateView* plate = ranking[i] ? FindPlate(ranking[i]->guid()) : nullptr;
         if (!plate) continue;
         plate->SetRank(i + 1);
@@ -150,6 +201,8 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
     seq.Append(engine::Tweens::Float(0, 0, 0, [](float) {}));
     int n = static_cast<int>(ranking.size());
     std::vector<PlateMove> moves;
+    _order.clear();
+    for (const auto& row : ranking) _order.push_back(row.playerGuid);
     for (int i = 0; i < n; ++i) {
         NamePlateView* plate = FindPlate(ranking[i].playerGuid);
         if (!plate) {
@@ -165,12 +218,20 @@ engine::Sequence RankingViews::GenerateSortAnimateSequence(const std::vector<Pla
         const float row = _height + _padding > 0 ? -from.y / (_height + _padding) : 0;
         const float stairX = n > 0 ? row / static_cast<float>(n) * _maxStepWidth : 0;
         const float laneX = SideLaneX(rect, n);
-        const float aside =
-            _sideStep && laneX > stairX ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f) : 0;
+        const float aside = _sideStep && !_inRow && laneX > stairX
+                                ? std::clamp((from.x - stairX) / (laneX - stairX), 0.0f, 1.0f)
+                                : 0;
         moves.push_back({rect, from, GetPosition(i, n), stairX, aside,
                          rect->sceneObject().GetComponent<engine::CanvasGroup>()});
     }
-    if (_sideStep) AssignLanes(moves);
+    if (_inRow) {
+        // In a row every move would pass over the plates between: a plate that moves (or is
+        // caught fading) fades out and in again at its place.
+        for (PlateMove& m : moves)
+            if (m.fade && (m.from != m.to || m.fade->alpha < 0.99f)) m.lane = 2;
+    } else if (_sideStep) {
+        AssignLanes(moves);
+    }
 
     bool anyAside = false;
     float longest = 0;

@@ -6,6 +6,9 @@
 // lane beside the staircase, climb or fall there while the others move, and slide back in once
 // every plate has arrived, so that no two plates overlap on the way; a plate that would pass
 // another in the side lane too fades out where it is and in again at its place.
+// On a landscape screen where the staircase would take more than a quarter of the height, the
+// plates stand in one row along the top instead (rank 1 at the left; made smaller when the row
+// would reach the timer), and a plate that moves fades out and in again at its new place.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +33,12 @@ class RankingViews : public engine::Component {
     // One player's plate swells and settles again: his rank changed. Calm, it only flashes
     // brighter and back, without moving.
     void Pulse(const engine::Guid& guid, bool calm = false);
+    // Lays the plates out for the screen as it is now: the staircase or the row. A change of
+    // layout stops a reorder and puts every plate at its place at once.
+    void FitScreen();
+    bool inRow() const { return _inRow; }
+    // How far below the bar's top its plates reach once at their places (layout units, unscaled).
+    float LayoutHeight() const;
     // Stops any reorder and destroys every plate.
     void Dispose();
     void OnDestroy() override;
@@ -42,6 +51,7 @@ class RankingViews : public engine::Component {
   private:
     // The anchored position of the zero-based place `rank` among totalPlayerCount plates.
     engine::Vector2 GetPosition(int rank, int totalPlayerCount) const;
+    float RowGap() const;
     // The x of the lane beside the staircase, clear of every plate in it.
     float SideLaneX(const engine::UiRect* plate, int totalPlayerCount) const;
     void Sort(const std::vector<std::shared_ptr<PlayerData>>& ranking);
@@ -52,7 +62,11 @@ class RankingViews : public engine::Component {
     float _maxStepWidth = 100;
     float _padding = 10;
     float _height = 0;
+    float _width = 0;
     bool _sideStep = false;
+    float _rowRightMargin = 150;  // layout units the row keeps free at the right (the timer)
+    bool _inRow = false;
+    std::vector<engine::Guid> _order;  // the plates' last order, rank 1 first
     engine::Sequence _sortAnimation;
     engine::Tween _pulse;
     engine::Ref<engine::UiRect> _pulsed;

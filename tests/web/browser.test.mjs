@@ -586,6 +586,42 @@ test('a phone viewport and its rotation resize the canvas', BOUND, async () => {
     await page.close();
 });
 
+test('a phone upright and turned is framed for its shape: the floor fills it, the bare clear colour nowhere', BOUND, async () => {
+    const CLEAR = { rgb: [41, 46, 61], tolerance: 2 };
+    const upright = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const { page, lines, errors } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await page.goto(site.url + '?seed=5&levels=1');
+    await waitFor('the level to start', () => lines.some((l) => l.includes('Start Level')), 60_000);
+    const shares = async (name) => {
+        const [floor, clear] = await colourShares(browser, await screenshot(page, name), [FLOOR, CLEAR]);
+        return { floor: floor.share, clear: clear.share };
+    };
+    const start = await shares('framing-upright-start');
+    assert.ok(start.floor >= 0.5, `the floor covers ${(start.floor * 100).toFixed(1)} % of the upright screen`);
+    assert.ok(start.clear <= 0.02, `the clear colour covers ${(start.clear * 100).toFixed(1)} %`);
+
+    // A shot with a finger, turned to landscape, and back upright (by then paint covers much of
+    // the floor: the framing after turns is compared with a fresh start's natively).
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    await touch('touchStart', [{ x: 195, y: 600, id: 0 }]);
+    for (let i = 1; i <= 8; ++i) {
+        await touch('touchMove', [{ x: 195 + i * 5, y: 600 + i * 20, id: 0 }]);
+        await sleep(30);
+    }
+    await touch('touchEnd', []);
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await waitForFrames(page, (await frameCount(page)) + 30);
+    const turned = await shares('framing-landscape');
+    assert.ok(turned.clear <= 0.02, `the clear colour covers ${(turned.clear * 100).toFixed(1)} % in landscape`);
+    await page.setViewport(upright);
+    await waitForFrames(page, (await frameCount(page)) + 60);
+    const back = await shares('framing-upright-again');
+    assert.ok(back.clear <= 0.02, `the clear colour covers ${(back.clear * 100).toFixed(1)} % upright again`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('a hidden page stops the timer and resumes it when shown', BOUND, async () => {
     const { page, errors } = await openPage(browser);
     await page.goto(site.url + '?seed=5&autoplay');

@@ -24,16 +24,16 @@ TEST(CameraFit, AFramingIsDueAfterEveryResizeAndALevelWithoutItsObjectsIsLeftAlo
     EXPECT_TRUE(fit.Stale()) << "never framed";
     // Nothing to frame: the camera stays as it is, and the framing stays due.
     const engine::Vector3 angles = main->transform().localEulerAngles();
-    fit.Fit(LevelActors{}, nullptr);
+    fit.Fit(LevelActors{}, nullptr, true);
     EXPECT_TRUE(fit.Stale());
     EXPECT_EQ(main->transform().localEulerAngles(), angles);
 
-    fit.Fit(actors, actors.Label(run.game->rule()->player()->guid()));
+    fit.Fit(actors, actors.Label(run.game->rule()->player()->guid()), true);
     EXPECT_FALSE(fit.Stale());
     // A landscape screen: due again, and framed for it the user's ball is in view.
     run.ctx->screen.SetResolution(960, 540, false);
     EXPECT_TRUE(fit.Stale());
-    fit.Fit(actors, actors.Label(run.game->rule()->player()->guid()));
+    fit.Fit(actors, actors.Label(run.game->rule()->player()->guid()), false);
     EXPECT_FALSE(fit.Stale());
     run.loop->RunSeconds(1.0f);  // the follow camera settles on its new offset
     const engine::Vector3 s = main->WorldToScreenPoint(actors.user->GetBodyTransform()->position());

@@ -1,6 +1,9 @@
 // The follow camera's framing on the ground plane, checked against the camera's own projection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/EngineContext.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -118,8 +121,7 @@ TEST_F(CameraFramingTest, KeepInViewHoldsALaggingRigSoTheBallStaysInTheFreeRows)
 }
 
 TEST(CameraFramingPitch, TallerScreensLookDownMoreSteeply) {
-    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(16.0f / 9.0f, 60), 60);  // landscape: the scene's own
-    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(1, 60), 60);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(1, 60), 60);  // square: the scene's own
     EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 21.0f, 60), CameraFraming::kMaxPitch);
     EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 30.0f, 60), CameraFraming::kMaxPitch);
     const float phone = CameraFraming::PitchFor(9.0f / 16.0f, 60),
@@ -128,4 +130,52 @@ TEST(CameraFramingPitch, TallerScreensLookDownMoreSteeply) {
     EXPECT_GT(tall, phone);
     EXPECT_LT(tall, CameraFraming::kMaxPitch);
     EXPECT_FLOAT_EQ(CameraFraming::PitchFor(9.0f / 16.0f, 80), 80);  // a scene already steeper keeps its tilt
+    // Wide screens look down a little more steeply too, up to kWidePitch at 21:9.
+    const float wide = CameraFraming::PitchFor(16.0f / 9.0f, 60);
+    EXPECT_GT(wide, 60);
+    EXPECT_LT(wide, CameraFraming::kWidePitch);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(21.0f / 9.0f, 60), CameraFraming::kWidePitch);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(3, 60), CameraFraming::kWidePitch);
+    EXPECT_FLOAT_EQ(CameraFraming::PitchFor(16.0f / 9.0f, 72), 72);
+}
+
+// Following closely: the camera comes near enough for the ball to span the share asked of the
+// screen's shorter side, never farther even where the floor's width would fit from farther, and
+// keeps the ball clear of the screen's edges.
+TEST_F(CameraFramingTest, WithABallShareTheBallSpansItsShareOfTheShorterSide) {
+    struct Case {
+        int w, h;
+        float floorWidth;
+    };
+    for (Case c : {Case{390, 844, 48}, Case{360, 800, 48}, Case{540, 1260, 30}, Case{844, 390, 48},
+                   Case{1260, 540, 24}, Case{1170, 2532, 10}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen(c.w, c.h);
+        CameraFraming::Setup s = Arena(c.floorWidth, 30, 0.8f);
+        s.targetY = s.ballRadius = 0.5f;
+        s.ballShare = 0.055f;
+        s.minHeight = 4;
+        CameraFraming f(*camera, s);
+        const Vector3 ball(0, 0.5f, 0);
+        const Vector3 rig = ball + f.offset();
+        camera->transform().SetPosition(rig);
+        const Vector3 a = camera->WorldToScreenPoint(ball),
+                      b = camera->WorldToScreenPoint(ball + camera->transform().right() * 0.5f);
+        const float share = 2 * std::hypot(b.x - a.x, b.y - a.y) / float(std::min(c.w, c.h));
+        EXPECT_GE(share, 0.055f - 1e-3f);
+        // In landscape it stands just there; upright, a floor narrow enough is seen wall to wall.
+        if (c.w > c.h) {
+            EXPECT_LT(share, 0.06f);
+        }
+        if (c.floorWidth == 10) {
+            const float nearZ = rig.z + rig.y * f.GroundPerHeight({0.5f, 0}).y;
+            EXPECT_GE(Seen(rig, {-5, 0, nearZ}).x, 0);
+            EXPECT_LE(Seen(rig, {5, 0, nearZ}).x, 1);
+        }
+        EXPECT_EQ(f.ballLow(), CameraFraming::kCloseBallLow);
+        EXPECT_EQ(f.ballSide(), CameraFraming::kCloseBallSide);
+        // A rig lagging sideways is held so that the ball keeps its distance from the edge.
+        const Vector3 held = f.KeepInView(rig + Vector3(40, 0, 0), ball);
+        EXPECT_NEAR(Seen(held, ball).x, CameraFraming::kCloseBallSide, 0.02f);
+    }
 }
