@@ -90,6 +90,9 @@ bool GameApp::Start(const BackendFactory& makeBackend) {
         return false;
     }
     s.headless = s.backend->isHeadless();
+    // A silent output takes the mixer's commands and mixes nothing; what the game plays, and
+    // every draw of its generators, stays as it is.
+    if (options_.unheard && options_.audioOut.empty()) ctx.audio().SetOutput(nullptr, ctx.log);
     s.autoplay = replaying ? options_.autoplay : options_.autoplay || s.headless;
     // A seeded autoplay game plays the same everywhere: frames of the headless length.
     s.fixedStep = !s.headless && !replaying && (options_.fixedStep || (options_.seed && s.autoplay));

@@ -39,6 +39,7 @@ struct Options {
     std::vector<std::string> mergeDirs;  // --merge DIR…: join shards' reports into --report
     std::string compareA, compareB;      // --compare DIR_A DIR_B: two content folders side by side
     bool simulateWorker = false;         // internal: a balancing run's worker process
+    bool unheard = false;                // internal: nobody hears the run, so its sound is not mixed
     bool operator==(const Options&) const = default;
 };
 

@@ -53,6 +53,7 @@ json PlayLevel(const Options& base, int level, int record, uint64_t seed, const 
     o.replayFile.clear();
     o.benchmark = false;
     o.logLevel = "info";
+    o.unheard = true;
 
     json out = {{"level", level}, {"record", record}, {"seed", seed}};
     bool ended = false, chartDone = chart.empty(), drawing = false;
