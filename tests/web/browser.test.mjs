@@ -477,6 +477,35 @@ test('problems are told on the page: no WebGL 2, a lost context, an unknown flag
     await badFlag.close();
 });
 
+// Lighthouse's accessibility audit of the playing page, in a browser context of its own (so
+// that its emulation and storage stay away from the other tests). Each audit that does not pass
+// is printed with the elements it names.
+test('the page scores at least 90 in Lighthouse\'s accessibility audit', BOUND, async (t) => {
+    const { default: lighthouse } = await import('lighthouse');
+    const context = await browser.createBrowserContext();
+    try {
+        const page = await context.newPage();
+        const run = await lighthouse(site.url + '?seed=5', {
+            logLevel: 'error', output: 'json', onlyCategories: ['accessibility'],
+            throttlingMethod: 'provided', disableStorageReset: true,
+        }, undefined, page);
+        const { lhr } = run;
+        assert.equal(lhr.runtimeError, undefined, JSON.stringify(lhr.runtimeError));
+        const failed = lhr.categories.accessibility.auditRefs
+            .map((ref) => ({ ref, audit: lhr.audits[ref.id] }))
+            .filter(({ audit }) => audit.score !== null && audit.score < 1)
+            .map(({ ref, audit }) => `${ref.id} (weight ${ref.weight}): ${audit.title}` +
+                (audit.details?.items ?? []).map((i) => '\n    ' + (i.node?.snippet ?? JSON.stringify(i))).join(''));
+        const score = Math.round(lhr.categories.accessibility.score * 100);
+        t.diagnostic(`accessibility ${score}` + (failed.length ? '; not passed:\n  ' + failed.join('\n  ') : ''));
+        assert.ok(score >= 90, `accessibility score ${score}, not passed:\n  ${failed.join('\n  ')}`);
+        // The audit ran on the game, not on a problem message.
+        assert.equal(await page.evaluate(() => document.getElementById('overlay').hidden), true);
+    } finally {
+        await context.close();
+    }
+});
+
 // The game's own lines of a log: the level starts and ends and the result lists.
 const gameLines = (lines) => lines.filter((l) => /^\[(Presenter|Result)\] /.test(l));
 const SEEDED_GAME = { timeout: 360_000 };
