@@ -6,7 +6,8 @@
 // a seeded autoplay level to its result list, Retry on the result list by touch, phone sizes and rotation, pause while hidden,
 // and offline play once loaded; the seeded two-level game as the native build plays it, and
 // replays going both ways between the two builds; the page in Japanese with its live region
-// telling a screen reader the level, the user's rank changes and the result list. Screenshots
+// telling a screen reader the level, the user's rank changes and the result list; Lighthouse's
+// accessibility audit of the page. Screenshots
 // are kept in build-web/browser-screenshots.
 //   scripts/build-web && (cd tests/web && node --test)
 import assert from 'node:assert/strict';
@@ -695,6 +696,42 @@ test('problems are told on the page: no WebGL 2, a lost context, an unknown flag
     await badFlag.goto(site.url + '?sed=5');
     await told(badFlag, /does not know: .*sed/, 30_000);
     await badFlag.close();
+});
+
+// Lighthouse's accessibility audit of the page as it stands (a snapshot: no navigation or
+// emulation of its own), playing and telling a problem. Each audit that does not pass is printed
+// with the elements it names.
+test('the page scores at least 90 in Lighthouse\'s accessibility audit, playing and telling a problem', BOUND, async (t) => {
+    const { snapshot } = await import('lighthouse');
+    const audit = async (page, state) => {
+        const { lhr } = await snapshot(page, { flags: {
+            logLevel: 'error', onlyCategories: ['accessibility'], screenEmulation: { disabled: true } } });
+        assert.equal(lhr.runtimeError, undefined, JSON.stringify(lhr.runtimeError));
+        const failed = lhr.categories.accessibility.auditRefs
+            .map((ref) => ({ ref, result: lhr.audits[ref.id] }))
+            .filter(({ result }) => result.score !== null && result.score < 1)
+            .map(({ ref, result }) => `${ref.id} (weight ${ref.weight}): ${result.title}` +
+                (result.details?.items ?? []).map((i) => '\n    ' + (i.node?.snippet ?? JSON.stringify(i))).join(''));
+        const score = Math.round(lhr.categories.accessibility.score * 100);
+        const report = `${state}: accessibility ${score}` + failed.map((f) => '\n  not passed: ' + f).join('');
+        for (const line of report.split('\n')) t.diagnostic(line);
+        assert.ok(score >= 90, report);
+    };
+
+    const { page, errors } = await openPage(browser);
+    await page.goto(site.url + '?seed=5');
+    await waitForFrames(page, 30);
+    assert.equal(await page.evaluate(() => document.getElementById('overlay').hidden), true);
+    await audit(page, 'playing');
+    assert.deepEqual(errors, []);
+    await page.close();
+
+    const { page: problem } = await openPage(browser);
+    await problem.goto(site.url + '?sed=5');
+    await waitFor('the problem and its Reload button', () => problem.evaluate(() =>
+        !document.getElementById('overlay').hidden && !document.getElementById('reload').hidden), 30_000);
+    await audit(problem, 'telling a problem');
+    await problem.close();
 });
 
 // The game's own lines of a log: the level starts and ends and the result lists.

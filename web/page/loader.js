@@ -311,11 +311,12 @@
         await loadScript('paint-arena.js');
     }
 
-    // The page is a full-screen game: no long-press menu, pinch or double-tap zoom.
-    for (const type of ['contextmenu', 'gesturestart', 'dblclick']) {
-        document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    // No long-press menu anywhere; on the play area no pinch or double-tap zoom either, as its
+    // touches are the game's. The page's own texts (loading, problems) can still be zoomed.
+    document.addEventListener('contextmenu', (e) => e.preventDefault());
+    for (const type of ['gesturestart', 'dblclick', 'touchmove']) {
+        canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     }
-    document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
 
     if ('serviceWorker' in navigator && window.isSecureContext) {
         navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline play: ' + e.message));
