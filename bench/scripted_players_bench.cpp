@@ -8,8 +8,8 @@
 //                                [--jobs 4] [--strategies random,floor,gate,computer]
 //
 // The strategies: "random" drags a random share (8 % to 40 %) of the shorter side in a random
-// direction; "floor" aims at the nearest floor its own colour does not hold, as far as a pull
-// reaches; "gate" aims through the nearest active gate that raises the value (open floor when
+// direction; "floor" aims at the nearest floor its own colour does not hold, at least 8 units
+// away; "gate" aims through the nearest active gate that raises the value (open floor when
 // there is none); all three pull for the aim guide's roll with a hand's error (up to 8 degrees and
 // 15 % of the length) and rest 0.6 to 1.4 s between shots. "computer" is the game's own
 // computer player in the user's seat (autoplay), for comparison.
@@ -164,6 +164,8 @@ class ScriptedPlayer {
 
   private:
     static constexpr int kMoves = 12;
+    // The floor player heads for open floor at least this far away, so that a shot paints a stripe.
+    static constexpr float kFloorShot = 8.0f;
 
     float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(_random); }
     static float Radius(const PlayerView& b) {
@@ -196,8 +198,8 @@ class ScriptedPlayer {
             beyond = 3;  // through the gate, not up to it
         }
         if (!found) {
-            std::vector<Vector3> open = _floor.OpenCells(from, 0, 4.0f);
-            if (open.empty()) open = _floor.OpenCells(from, -2, 4.0f);
+            std::vector<Vector3> open = _floor.OpenCells(from, 0, kFloorShot);
+            if (open.empty()) open = _floor.OpenCells(from, -2, kFloorShot);
             if (open.empty()) return Vector2(0, -0.2f * shorterSide);
             // One of the few nearest, as an eye would pick.
             const size_t pick = std::min(open.size() - 1, static_cast<size_t>(Uniform(0, 3.999f)));
