@@ -25,17 +25,19 @@ constexpr float kShortRestMin = 0.7f, kShortRestMax = 2.0f;
 constexpr float kLongRestMin = 2.0f, kLongRestMax = 4.5f;
 // Where it aims: out of 8 draws, 2 go anywhere; out of 4, 2 turn the aim at the nearest rising
 // gate by up to this many degrees either way.
-constexpr int kAimDraws = 8, kAimAnywhereFrom = 6;
+// (How many of the 8, and how far it turns, is the level's difficulty: 6 and 5 degrees at full
+// strength.)
+constexpr int kAimDraws = OpponentDifficulty::AimDraws;
 constexpr int kTurnDraws = 4, kTurnBelow = 2;
-constexpr float kTurnDegrees = 5.0f;
 }  // namespace
 
-PlayerAi::PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, PlayerView* playerView)
-    : _rule(rule), _data(std::move(playerData)), _view(playerView) {}
+PlayerAi::PlayerAi(GameRule* rule, std::shared_ptr<PlayerData> playerData, PlayerView* playerView,
+                   const OpponentDifficulty& difficulty)
+    : _rule(rule), _data(std::move(playerData)), _view(playerView), _difficulty(difficulty) {}
 
 void PlayerAi::Start() {
     _state = State::ReadyDrag;
-    _dragInterval = Ctx().random.Range(0.0f, kFirstWaitMax);
+    _dragInterval = Ctx().random.Range(0.0f, kFirstWaitMax) * _difficulty.restScale;
 }
 
 void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& gateInfoList) {
@@ -53,7 +55,8 @@ void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& ga
             _dragDuration = random.Range(kPullSecondsMin, kPullSecondsMax);
             Vector3 d = CalcDirection(gateInfoList);
             _dragDirection = -d;
-            _dragLength = random.Range(kPullLengthMin, kPullLengthMax);
+            _fullLength = random.Range(kPullLengthMin, kPullLengthMax);
+            _dragLength = _fullLength * _difficulty.pullScale;
             _state = State::HoldDrag;
             _power = _dragLength * kDragPixelsPerPullLength * PlayerView::kFlingForcePerDragPixel;
             return;
@@ -68,7 +71,8 @@ void PlayerAi::ManualUpdate(float deltaTime, const GateSpawner::GateInfoList& ga
         }
         case State::EndDrag: {
             if (_view) _view->EndDrag(-(_dragDirection * _power));
-            _dragInterval = NextDragInterval(_dragLength);
+            // The rest follows the pull as drawn, so that a gentler pull does not shoot more often.
+            _dragInterval = NextDragInterval(_fullLength) * _difficulty.restScale;
             _state = State::ReadyDrag;
             return;
         }
@@ -91,7 +95,7 @@ Vector3 PlayerAi::RandomDirection() {
 Vector3 PlayerAi::CalcDirection(const GateSpawner::GateInfoList& gateInfos) {
     Random& random = Ctx().random;
     int r1 = random.Range(0, kAimDraws);
-    if (r1 >= kAimAnywhereFrom) return RandomDirection();
+    if (r1 >= _difficulty.aimDrawsAtGate()) return RandomDirection();
 
     float best = std::numeric_limits<float>::infinity();
     bool found = false;
@@ -114,7 +118,7 @@ Vector3 PlayerAi::CalcDirection(const GateSpawner::GateInfoList& gateInfos) {
 
     int r2 = random.Range(0, kTurnDraws);
     if (r2 < kTurnBelow) {
-        float a = random.Range(-kTurnDegrees, kTurnDegrees);
+        float a = random.Range(-_difficulty.aimSpread, _difficulty.aimSpread);
         Vector3 rotated = Quaternion::AngleAxis(a, Vector3::up()) * direction;
         if (found) return rotated;
     } else if (found) {

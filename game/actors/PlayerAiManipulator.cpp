@@ -3,8 +3,9 @@
 PlayerAiManipulator::PlayerAiManipulator(GameRule* rule, GetGateInfo getGateInfo)
     : _rule(rule), _getGateInfo(std::move(getGateInfo)) {}
 
-void PlayerAiManipulator::GenerateAi(std::shared_ptr<PlayerData> data, PlayerView* view) {
-    _playerAis.push_back(std::make_unique<PlayerAi>(_rule, std::move(data), view));
+void PlayerAiManipulator::GenerateAi(std::shared_ptr<PlayerData> data, PlayerView* view,
+                                     const OpponentDifficulty& difficulty) {
+    _playerAis.push_back(std::make_unique<PlayerAi>(_rule, std::move(data), view, difficulty));
 }
 
 void PlayerAiManipulator::Start() {

@@ -14,7 +14,9 @@ class PlayerAiManipulator {
 
     PlayerAiManipulator(GameRule* rule, GetGateInfo getGateInfo);
 
-    void GenerateAi(std::shared_ptr<PlayerData> data, PlayerView* view);
+    // A controller for `data`'s ball, playing as hard as `difficulty` says.
+    void GenerateAi(std::shared_ptr<PlayerData> data, PlayerView* view,
+                    const OpponentDifficulty& difficulty = {});
     void Start();
     // Fetches the gate list once and hands that same list to every controller, in order.
     void ManualUpdate(float deltaTime);

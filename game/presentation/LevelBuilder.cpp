@@ -120,8 +120,9 @@ void LevelBuilder::Build(LevelView& layout, const LevelModel& model, GameRule& r
         view->SetSize(static_cast<float>(enemy->value()));
         actors.enemies.emplace_back(view);
         actors.all.emplace_back(view);
-        actors.ai->GenerateAi(enemyPtr, view);
+        actors.ai->GenerateAi(enemyPtr, view, model.difficulty());
     }
+    // The computer in the user's seat plays at full strength, whatever the level's opponents do.
     if (userAutoplay) actors.ai->GenerateAi(rule.player(), userView);
 
     stats.Begin(rule);

@@ -193,8 +193,8 @@ float Presenter::CalcBallScale(int value) {
     return GateOutcome::CalcBallScale(value);
 }
 
-engine::Vector3 Presenter::FlingForce(engine::Vector2 dragVector) {
-    return UserBallControl::FlingForce(dragVector);
+engine::Vector3 Presenter::FlingForce(engine::Vector2 dragVector, engine::Vector2 screen) {
+    return UserBallControl::FlingForce(dragVector, std::min(screen.x, screen.y));
 }
 
 std::vector<engine::Color> Presenter::FetchFieldColors() {
@@ -274,8 +274,9 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
         _sounds->TimerShows(GetTime());
         _feedback->TimeShows(_timer > 0 ? GetTime() : 0);
         if (_timer <= 0) _rule->CompleteLevel();
-        const float width = static_cast<float>(std::max(1, Ctx().screen.width));
-        _parts->control->Step(UserBallControl::Drag::From(*input), width, *_sounds);
+        const engine::Vector2 screen(static_cast<float>(Ctx().screen.width),
+                                     static_cast<float>(Ctx().screen.height));
+        _parts->control->Step(UserBallControl::Drag::From(*input), screen, *_sounds);
     }
 
     for (auto& ballRef : _actors.all) {

@@ -1,5 +1,6 @@
 #include "game/presentation/UserBallControl.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/actors/PlayerView.h"
@@ -18,8 +19,8 @@ namespace {
 // direction (which has the drag's length) times this length, so it grows with the square of
 // the drag.
 constexpr float kPullLengthPerDrag = 10.0f;
-// The force per unit of the normalised drag, against the drag's direction.
-constexpr float kForcePerDrag = -100.0f;
+// The force per pixel of the drag on the reference screen, against the drag's direction.
+constexpr float kForcePerReferencePixel = -100.0f;
 }  // namespace
 
 UserBallControl::Drag UserBallControl::Drag::From(
@@ -29,13 +30,21 @@ UserBallControl::Drag UserBallControl::Drag::From(
     d.moved = input.drag();
     d.released = input.endDrag();
     d.holding = input.dragging();
-    d.normalized = input.normalizedDragVector();
     d.vector = input.dragVector();
     return d;
 }
 
-engine::Vector3 UserBallControl::FlingForce(engine::Vector2 d) {
-    return engine::Vector3(d.x * kForcePerDrag, 0, d.y * kForcePerDrag);
+engine::Vector3 UserBallControl::FlingForce(engine::Vector2 d, float shorterSide) {
+    // On the reference screen the factor is exactly 1, so its shots are those of a fixed force
+    // per pixel; without a screen to measure by, the pixels count as the reference's.
+    const float perPixel =
+        kForcePerReferencePixel * (shorterSide > 0 ? ReferenceShorterSide / shorterSide : 1.0f);
+    return engine::Vector3(d.x * perPixel, 0, d.y * perPixel);
+}
+
+engine::Vector2 UserBallControl::NormalizedDrag(engine::Vector2 d, float shorterSide) {
+    if (!(shorterSide > 0)) return {};
+    return {std::clamp(d.x / shorterSide, -1.0f, 1.0f), std::clamp(d.y / shorterSide, -1.0f, 1.0f)};
 }
 
 float UserBallControl::PullLength(engine::Vector2 n) {
@@ -68,29 +77,30 @@ void UserBallControl::Release() {
     _user = nullptr;
 }
 
-void UserBallControl::Step(const Drag& drag, float screenWidth, GameSounds& sounds) {
+void UserBallControl::Step(const Drag& drag, engine::Vector2 screen, GameSounds& sounds) {
+    const float shorterSide = std::min(screen.x, screen.y);
     PlayerView* ball = _ball.get();
     if (ball && drag.began) {
         ball->StartDrag();
         sounds.StartPull();
     }
     if (ball && drag.moved) {
-        const engine::Vector2 n = drag.normalized;
+        const engine::Vector2 n = NormalizedDrag(drag.vector, shorterSide);
         ball->Dragging(engine::Vector3(n.x, 0, n.y), PullLength(n));
         sounds.Pull(PullLength(n));
     }
     if (ball && drag.released) {
-        ball->EndDrag(FlingForce(drag.vector));
-        // Half the screen's width is the hardest fling the sound tells apart.
-        sounds.Fling(drag.vector.magnitude() / screenWidth * 2.0f);
+        ball->EndDrag(FlingForce(drag.vector, shorterSide));
+        // Half the screen's shorter side is the hardest fling the sound tells apart.
+        if (shorterSide > 0) sounds.Fling(drag.vector.magnitude() / shorterSide * 2.0f);
     }
-    UpdateAimGuide(drag);
+    UpdateAimGuide(drag, shorterSide);
 }
 
-void UserBallControl::UpdateAimGuide(const Drag& drag) {
+void UserBallControl::UpdateAimGuide(const Drag& drag, float shorterSide) {
     AimGuideView* aim = _guidance.aimGuide();
     if (!aim) return;
-    if (drag.moved) _aimForce = FlingForce(drag.vector);
+    if (drag.moved) _aimForce = FlingForce(drag.vector, shorterSide);
     PlayerView* ball = _ball.get();
     if (drag.released || !drag.holding || !ball || !_user || !ball->anchored()) {
         aim->Hide();

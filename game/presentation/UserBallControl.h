@@ -20,20 +20,27 @@ class UserBallControl {
   public:
     // One physics step's drag, as the screen's input poller reports it.
     struct Drag {
-        bool began = false;          // a drag started in this step
-        bool moved = false;          // the drag moved in this step
-        bool released = false;       // the drag ended in this step
-        bool holding = false;        // a drag is going on
-        engine::Vector2 normalized;  // the drag, normalised to the screen's width
-        engine::Vector2 vector;      // the drag in screen pixels
+        bool began = false;      // a drag started in this step
+        bool moved = false;      // the drag moved in this step
+        bool released = false;   // the drag ended in this step
+        bool holding = false;    // a drag is going on
+        engine::Vector2 vector;  // the drag in screen pixels
         static Drag From(const Tessel::Scripts::Views::Ui::ScreenInputPoller& input);
     };
 
     explicit UserBallControl(const ViewController::Guidance& guidance) : _guidance(guidance) {}
 
     // The force a release of the drag gives the ball: opposite to the drag, screen x to world x
-    // and screen y to world z, 100 force units per pixel.
-    static engine::Vector3 FlingForce(engine::Vector2 dragVector);
+    // and screen y to world z. Its size follows the drag as a share of the screen's shorter side
+    // (`shorterSide` in the same pixels as the drag), so that one gesture is one shot on every
+    // screen: 100 force units per pixel on a screen whose shorter side is ReferenceShorterSide
+    // pixels, proportionally less per pixel on a denser one.
+    static engine::Vector3 FlingForce(engine::Vector2 dragVector, float shorterSide);
+    // A 1080-pixel-wide phone rendered at 0.85 of its resolution.
+    static constexpr float ReferenceShorterSide = 918.0f;
+    // The drag as a share of the screen's shorter side, each component within -1 to 1: the pull's
+    // measure, so that the ball is pulled back alike on every screen.
+    static engine::Vector2 NormalizedDrag(engine::Vector2 dragVector, float shorterSide);
     // How far a drag of this normalised length pulls the ball back.
     static float PullLength(engine::Vector2 normalizedDrag);
 
@@ -48,8 +55,8 @@ class UserBallControl {
     void Release();
 
     // One physics step of play: the pull and the fling of the user's ball with their sounds, then
-    // the aim guide. `screenWidth` in pixels scales the fling's sound.
-    void Step(const Drag& drag, float screenWidth, GameSounds& sounds);
+    // the aim guide. `screen` is the render resolution in pixels, the drag's own units.
+    void Step(const Drag& drag, engine::Vector2 screen, GameSounds& sounds);
     // Every frame: the hint learns of the first shot.
     void UpdateHint();
 
@@ -57,7 +64,7 @@ class UserBallControl {
     engine::Vector3 aimForce() const { return _aimForce; }
 
   private:
-    void UpdateAimGuide(const Drag& drag);
+    void UpdateAimGuide(const Drag& drag, float shorterSide);
 
     const ViewController::Guidance& _guidance;
     engine::Ref<PlayerView> _ball;

@@ -8,6 +8,17 @@ namespace {
 
 using Records = engine::DataLoader::Records<LevelModel>;
 
+// The JSON pointer of a record's field, given as its keys joined by '/' (no key has one).
+std::string FieldPointer(const std::string& field) {
+    std::string out;
+    for (size_t from = 0;;) {
+        const size_t to = field.find('/', from);
+        out += "/" + engine::JsonPointerEscape(field.substr(from, to == std::string::npos ? to : to - from));
+        if (to == std::string::npos) return out;
+        from = to + 1;
+    }
+}
+
 std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::string& fileName,
                                                std::vector<size_t>* fileIndexes = nullptr) {
     auto& log = engine::Ctx().log;
@@ -19,7 +30,7 @@ std::vector<std::shared_ptr<LevelModel>> Check(Records& records, const std::stri
         for (auto& p : level.CheckRanges()) {
             engine::DataError e;
             e.file = fileName;
-            e.pointer = "/" + std::to_string(records.indexes[i]) + "/" + engine::JsonPointerEscape(p.field);
+            e.pointer = "/" + std::to_string(records.indexes[i]) + FieldPointer(p.field);
             e.message = p.message;
             log.Error(e.ToString());
             playable = playable && p.kept;

@@ -7,6 +7,7 @@ void LevelModel::DescribeFields(engine::FieldList<LevelModel>& fields) {
     fields.Add("プレイヤー数", &LevelModel::プレイヤー数);
     fields.Add("ユーザーランダム配置", &LevelModel::ユーザーランダム配置);
     fields.Add("時間", &LevelModel::時間);
+    fields.Add("difficulty", &LevelModel::_difficulty);
 }
 
 std::vector<LevelModel::RangeProblem> LevelModel::CheckRanges() {
@@ -34,5 +35,7 @@ std::vector<LevelModel::RangeProblem> LevelModel::CheckRanges() {
     else if (時間 > MaxSeconds)
         out.push_back(
             {"時間", "a time of " + std::to_string(時間) + " s is longer than an hour (1 to 3600)", false});
+    // A bad difficulty costs only itself: the level plays with that field at full strength.
+    for (auto& p : _difficulty.CheckRanges()) out.push_back({"difficulty/" + p.field, p.message, true});
     return out;
 }

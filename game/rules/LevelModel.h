@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Fields.h"
+#include "game/rules/OpponentDifficulty.h"
 #include "kit/Models/ILevelModel.h"
 
 class LevelModel : public Tessel::Scripts::Models::ILevelModel {
@@ -23,8 +24,11 @@ class LevelModel : public Tessel::Scripts::Models::ILevelModel {
     int playerCount() const { return static_cast<int>(プレイヤー数); }
     bool enableRandomPlaceUser() const { return ユーザーランダム配置; }
     int gameTime() const { return 時間; }
+    // How hard the computer opponents play ("difficulty", optional: full strength without it).
+    const OpponentDifficulty& difficulty() const { return _difficulty; }
+    void SetDifficulty(const OpponentDifficulty& d) { _difficulty = d; }
 
-    // "テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間".
+    // "テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間", "difficulty".
     static void DescribeFields(engine::FieldList<LevelModel>& fields);
 
     // The sound range of each field. More players than colours play as six, as the rules would
@@ -34,7 +38,7 @@ class LevelModel : public Tessel::Scripts::Models::ILevelModel {
     // A layout's name (its path below LevelViews/) is at most this long.
     static constexpr size_t MaxNameBytes = 255;
     struct RangeProblem {
-        std::string field;    // the level data key
+        std::string field;    // the level data key ("difficulty/restScale" inside the section)
         std::string message;  // what is wrong, and what is used instead when the record is kept
         bool kept;            // false: the level cannot be played
     };
@@ -46,4 +50,5 @@ class LevelModel : public Tessel::Scripts::Models::ILevelModel {
     uint32_t プレイヤー数 = 1;
     bool ユーザーランダム配置 = false;
     int32_t 時間 = 60;
+    OpponentDifficulty _difficulty;
 };

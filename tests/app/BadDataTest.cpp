@@ -127,6 +127,18 @@ TEST_F(BadDataTest, EachBadFileIsReportedInPlaceAndTheGamePlaysWhatItCan) {
           "at /8/時間: duplicate key '時間'",
           "[LevelList] 9 of 10 levels in levels.json cannot be played and are skipped"},
          1},
+        {"a bad difficulty costs its record when it cannot be read, else only that field",
+         "levels.json",
+         "[" +
+             std::string(
+                 R"({"テンプレート名": "Arena01", "プレイヤー数": 2, "時間": 1, "difficulty": {"pullScale": "hard"}},)") +
+             R"({"テンプレート名": "Arena01", "プレイヤー数": 2, "時間": 1, "difficulty": {"pullScale": 9}}])",
+         1,
+         0,
+         {"data file 'levels.json' at /0/difficulty/pullScale: wrong type: expected float, found a string",
+          "at /1/difficulty/pullScale: 9 is out of range (0.1 to 2); the default 1 is used",
+          "[LevelList] 1 of 2 levels in levels.json cannot be played and are skipped"},
+         1},
         {"more players than colours play as six",
          "levels.json",
          R"([{"テンプレート名": "Arena03", "プレイヤー数": 7, "時間": 1}])",

@@ -1,6 +1,6 @@
 // How far the real ball template travels for the user's and the computer's shots, on a floor
-// like the layouts' ground. The tuning aims at: a drag over a third of the screen's width flings
-// the ball across about half an arena (the layouts are 24 to 48 units across), and a computer
+// like the layouts' ground. The tuning aims at: a drag over a sixth of the screen's shorter side
+// flings the ball across about half an arena (the layouts are 24 to 48 units across), and a computer
 // shot goes about as far.
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ float ThrowDistance(Vector3 force) {
 }  // namespace
 
 TEST(BallThrowTest, UserAndComputerShotsCrossAboutHalfAnArena) {
-    // The user's force is -100 per pixel of drag; the screen is 540 px wide (459 px after the
-    // resolution is lowered to 0.85), so a third of it is 153 to 180 px.
+    // The user's force is -100 per pixel of drag on a screen whose shorter side is 918 px (and as
+    // much per share of the shorter side on any other), so a sixth to a fifth of it is 153 to 180 px.
     float user153 = ThrowDistance({0, 0, 153 * 100.0f});
     float user180 = ThrowDistance({0, 0, 180 * 100.0f});
     // The computer's force is its pull length (4 to 15) times 4000.

@@ -201,3 +201,93 @@ TEST_F(PlayerAiTest, ManipulatorFetchesTheGateListOncePerUpdateForAllControllers
     m.Dispose();
     EXPECT_TRUE(m.playerAis().empty());
 }
+
+namespace {
+
+// A controller of its own over the fixture's ball, at a level's difficulty, run to its first pull.
+struct Opponent {
+    PlayerAi ai;
+    Opponent(PlayerAiTest& t, const OpponentDifficulty& d) : ai(&t.rule, t.data, t.view, d) {}
+    void RunToHold(const GateSpawner::GateInfoList& gates, bool start = true) {
+        if (start) ai.Start();
+        for (int i = 0; i < 400 && ai.state() != PlayerAi::State::HoldDrag; ++i)
+            ai.ManualUpdate(1.0f / 60, gates);
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerAiTest, ALevelsDifficultyScalesTheSameDrawsAndItsDefaultIsFullStrength) {
+    gates = {std::make_shared<FakeGate>(Vector3{0, 0, 10}, Op::Addition)};
+    // Rests and pulls: the same draws, scaled; the rest after a pull follows its length as drawn.
+    {
+        ctx.random.Seed(7);
+        Draws d = Predict(7, true);
+        Opponent o(*this, {.restScale = 2, .pullScale = 0.5f});
+        o.ai.Start();
+        EXPECT_FLOAT_EQ(o.ai.dragInterval(), 2 * d.interval);
+        o.RunToHold(gates, /*start=*/false);
+        EXPECT_FLOAT_EQ(o.ai.dragDuration(), d.duration);
+        EXPECT_FLOAT_EQ(o.ai.dragLength(), 0.5f * d.length);
+        EXPECT_FLOAT_EQ(o.ai.power(), 0.5f * d.length * 4000);
+        Random probe = ctx.random;  // the next draws are the rest's
+        const float rest =
+            d.length < 8 || probe.Range(0, 10) < 4 ? probe.Range(0.7f, 2.0f) : probe.Range(2.0f, 4.5f);
+        o.ai.ManualUpdate(o.ai.dragDuration() + 0.1f, gates);
+        o.ai.ManualUpdate(1.0f / 60, gates);
+        ASSERT_EQ(o.ai.state(), PlayerAi::State::ReadyDrag);
+        EXPECT_FLOAT_EQ(o.ai.dragInterval(), 2 * rest);
+    }
+    // How often it aims at a gate: a draw of 6 or 7 out of 8 shoots anywhere at full strength, but
+    // at the gate when every draw aims; a draw below 6 aims, but never when none does.
+    {
+        const uint64_t seed = FindSeed(true, [](const Draws& d) { return d.r1 >= 6; });
+        ASSERT_NE(seed, 0u);
+        ctx.random.Seed(seed);
+        Opponent o(*this, {.aimAtGate = 1, .aimSpread = 0});
+        o.RunToHold(gates);
+        EXPECT_NEAR(-o.ai.dragDirection().z, 1, 1e-5);
+    }
+    {
+        const uint64_t seed = FindSeed(true, [](const Draws& d) { return d.r1 < 6 && d.r2 >= 2; });
+        ASSERT_NE(seed, 0u);
+        Random probe(seed);
+        probe.Range(0.0f, 0.7f), probe.Range(0.5f, 1.5f), probe.Range(0, 8);
+        const float angle = probe.Range(0.0f, 360.0f);  // straight after the aim draw
+        const float length = probe.Range(4.0f, 15.0f);
+        ctx.random.Seed(seed);
+        Opponent o(*this, {.aimAtGate = 0});
+        o.RunToHold(gates);
+        const Vector3 expected = Quaternion::AngleAxis(angle, Vector3::up()) * Vector3(0, 0, 1);
+        EXPECT_NEAR(-o.ai.dragDirection().x, expected.x, 1e-5);
+        EXPECT_NEAR(-o.ai.dragDirection().z, expected.z, 1e-5);
+        EXPECT_FLOAT_EQ(o.ai.dragLength(), length);
+    }
+    // The turn off the gate: up to the difficulty's spread, with the same draw.
+    {
+        const uint64_t seed =
+            FindSeed(true, [](const Draws& d) { return d.r1 < 6 && d.r2 < 2 && std::fabs(d.wobble) > 2; });
+        ASSERT_NE(seed, 0u);
+        const Draws d = Predict(seed, true);
+        ctx.random.Seed(seed);
+        Opponent o(*this, {.aimSpread = 20});
+        o.RunToHold(gates);
+        // The draw from [-5, 5] scaled to [-20, 20] is the same share of the range.
+        EXPECT_NEAR(AngleBetween(-o.ai.dragDirection(), {0, 0, 1}), 4 * std::fabs(d.wobble), 0.05);
+    }
+    // The default, written out or left out, is the controller of the tests above, draw for draw.
+    {
+        const OpponentDifficulty full;
+        EXPECT_EQ(full,
+                  (OpponentDifficulty{.restScale = 1, .aimAtGate = 0.75f, .aimSpread = 5, .pullScale = 1}));
+        for (uint64_t seed : {3u, 11u, 29u}) {
+            ctx.random.Seed(seed);
+            Opponent o(*this, full);
+            o.RunToHold(gates);
+            const Draws d = Predict(seed, true);
+            EXPECT_FLOAT_EQ(o.ai.dragLength(), d.length);
+            EXPECT_FLOAT_EQ(o.ai.dragDuration(), d.duration);
+            EXPECT_FLOAT_EQ(o.ai.power(), d.length * 4000);
+        }
+    }
+}

@@ -211,9 +211,11 @@ TEST(LevelModelTest, DefaultsPathsAndDataKeys) {
     ASSERT_EQ(t.kind, engine::FieldKind::Struct);
     std::vector<std::string> keys;
     for (auto& f : t.fields) keys.push_back(f.name);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"テンプレート名", "プレイヤー数", "ユーザーランダム配置", "時間"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"テンプレート名", "プレイヤー数", "ユーザーランダム配置",
+                                              "時間", "difficulty"}));
     EXPECT_EQ(t.fields[1].type.kind, engine::FieldKind::UInt);
+    EXPECT_EQ(t.fields[4].type.kind, engine::FieldKind::Struct);
+    EXPECT_EQ(d.difficulty(), OpponentDifficulty{});
     EXPECT_EQ(t.fields[3].type.kind, engine::FieldKind::Int);
     *static_cast<int32_t*>(t.fields[3].address(&d)) = 12;
     EXPECT_EQ(d.gameTime(), 12);

@@ -94,12 +94,12 @@ TEST(Guidance, HintShowsUntilTheFirstShotAndNeverAfter) {
 TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
     struct Case {
         const char* what;
-        Vector2 drag;  // screen pixels from the press point
+        Vector2 share;  // from the press point, in shares of the screen's shorter side
     };
     const Case cases[] = {
-        {"short pull up the screen: the ball goes down the arena to the near wall", {0, 90}},
-        {"pull to the lower left: the ball rolls out in the open", {-70, -80}},
-        {"long pull to the left: the ball runs into the right wall", {-320, 0}},
+        {"short pull up the screen: the ball goes down the arena to the near wall", {0, 0.1f}},
+        {"pull to the lower left: the ball rolls out in the open", {-0.076f, -0.087f}},
+        {"long pull to the left: the ball runs into the right wall", {-0.35f, 0}},
     };
     int walls = 0;
     for (const Case& c : cases) {
@@ -113,12 +113,14 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
         EXPECT_FALSE(aim->visible());
 
         Vector2 from = ScreenCentre(run);
-        Press(run, from, from + c.drag, 8);
+        const Vector2 drag =
+            c.share * static_cast<float>(std::min(run.ctx->screen.width, run.ctx->screen.height));
+        Press(run, from, from + drag, 8);
         run.loop->RunFrames(20);
         PlayerView* ball = run.UserBall();
         ASSERT_TRUE(ball->anchored());
         ASSERT_TRUE(aim->visible());
-        const Vector3 expected = Vector3(-c.drag.x, 0, -c.drag.y).normalized();
+        const Vector3 expected = Vector3(-drag.x, 0, -drag.y).normalized();
         EXPECT_GT(Vector3::Dot(aim->direction(), expected), 0.999f);
         const float guide = aim->length();
         const bool wall = aim->stoppedAtWall();
@@ -128,7 +130,7 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
                                              std::to_string(walls + (wall ? 1 : 0)) +
                                              (wall ? "-wall" : "-open") + ".png");
 
-        Release(run, from + c.drag);
+        Release(run, from + drag);
         run.loop->RunFrames(2);
         EXPECT_FALSE(aim->visible());
         const Vector3 start = ball->rigidbody()->position();
