@@ -37,7 +37,9 @@ TEST(LevelDifficulty, TheRealListRampsUpToFullStrengthByTheFifthLevel) {
         EXPECT_LE(now.aimSpread, before.aimSpread);
         EXPECT_GE(now.pullScale, before.pullScale);
         // From the fifth on, the opponents are those of a record without the section.
-        if (i >= 4) EXPECT_EQ(now, full);
+        if (i >= 4) {
+            EXPECT_EQ(now, full);
+        }
     }
 }
 
