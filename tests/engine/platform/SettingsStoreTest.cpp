@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/platform/SettingsStore.h"
+#include "support/FileText.h"
 
 using engine::SettingsStore;
 namespace fs = std::filesystem;
@@ -41,15 +42,8 @@ struct Folder {
     }
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void Put(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using support::Put;
+using support::Slurp;
 // The names in a folder that the store uses for its temporaries.
 std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> out;

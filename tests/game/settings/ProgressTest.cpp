@@ -15,6 +15,7 @@
 #include "game/rules/ResultGrade.h"
 #include "game/settings/ProgressKeeper.h"
 #include "game/settings/SettingsDocument.h"
+#include "support/FileText.h"
 #include "support/TempFolder.h"
 
 using engine::LogLevel;
@@ -23,15 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void Put(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using support::Put;
+using support::Slurp;
 
 struct Context {
     engine::EngineContext ctx{1};

@@ -13,6 +13,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "game/settings/SettingsDocument.h"
+#include "support/FileText.h"
 
 using engine::LogLevel;
 using engine::SettingsStore;
@@ -31,15 +32,8 @@ struct Folder {
     std::string bad(int n = 0) const { return SettingsStore::KeptCopyName(file.string(), n); }
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void Put(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using support::Put;
+using support::Slurp;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
