@@ -307,19 +307,31 @@ TEST_F(BadDataTest, ABadSettingsFileIsReportedAndTheGamePlaysWithoutAds) {
 TEST_F(BadDataTest, SignalsEndAHeadlessRunAfterTheFrameWithTheSummaryAndTheUsualCode) {
     for (auto [signal, code] : {std::pair<const char*, int>{"TERM", 143}, {"INT", 130}}) {
         SCOPED_TRACE(signal);
-        // The run would go on for ever; the signal comes once it has started playing.
-        std::string cmd = env_ + " sh -c '" PA_EXECUTABLE " --headless --seed 1 --benchmark > " +
-                          (assets_ / "out.txt").string() + " 2>&1 & pid=$!; " +
-                          "for i in $(seq 600); do grep -q \"Start Level\" " +
-                          (assets_ / "out.txt").string() + " && break; sleep 0.1; done; kill -" + signal +
-                          " $pid; wait $pid; echo rc=$?'";
+        // Each run writes a file of its own: the wait below must see this run's line, not the
+        // last run's, or the signal may come before the game has caught it (and a background
+        // job of sh starts with SIGINT ignored, so that one would be lost).
+        const fs::path outFile = assets_ / ("out-" + std::string(signal) + ".txt");
+        const fs::path hungFile = assets_ / ("hung-" + std::string(signal));
+        fs::remove(outFile);
+        const std::string outPath = outFile.string(), hung = hungFile.string();
+        // The run would go on for ever; the signal comes once it has started playing. A run that
+        // the signal does not stop is killed after two minutes, so that the case fails rather
+        // than wait for ever.
+        std::string cmd = env_ + " sh -c '" PA_EXECUTABLE " --headless --seed 1 --benchmark > " + outPath +
+                          " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -qs \"Start Level\" " + outPath +
+                          " && break; sleep 0.1; done; " +
+                          "(i=0; while [ $i -lt 1200 ] && kill -0 $pid; do sleep 0.1; i=$((i+1)); done; " +
+                          "kill -0 $pid && touch " + hung + " && kill -KILL $pid) > /dev/null 2>&1 & " +
+                          "kill -" + signal + " $pid; wait $pid; echo rc=$?'";
         FILE* p = ::popen(cmd.c_str(), "r");
         char buf[256];
         std::string rc;
         while (std::fgets(buf, sizeof buf, p)) rc += buf;
         ::pclose(p);
+        EXPECT_FALSE(fs::exists(hungFile))
+            << "the run was still playing two minutes after SIG" << signal << " and was killed";
         EXPECT_EQ(rc, "rc=" + std::to_string(code) + "\n");
-        std::ifstream in(assets_ / "out.txt");
+        std::ifstream in(outFile);
         std::stringstream out;
         out << in.rdbuf();
         EXPECT_NE(out.str().find("benchmark: work time (frame without pacing wait) p50"), std::string::npos)

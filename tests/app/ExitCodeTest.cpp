@@ -82,10 +82,23 @@ bool WaitFor(const fs::path& file, const std::string& text) {
     return false;
 }
 
+// The game's exit code, or 1000 + the signal that ended it. A game still running two minutes on
+// (a signal it did not act on) is killed and fails the case, rather than hold the run for ever.
 int WaitExit(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 1000 + WTERMSIG(status) : -1;
+    for (int i = 0; i < 2400; ++i) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status)     ? WEXITSTATUS(status)
+                   : WIFSIGNALED(status) ? 1000 + WTERMSIG(status)
+                                         : -1;
+        if (ended != 0) return -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the game was still running two minutes on and was killed";
+    return -3;
 }
 
 bool Has(const CommandResult& r, const std::string& text) {
