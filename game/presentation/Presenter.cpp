@@ -193,10 +193,6 @@ float Presenter::CalcBallScale(int value) {
     return GateOutcome::CalcBallScale(value);
 }
 
-engine::Vector3 Presenter::FlingForce(engine::Vector2 dragVector, engine::Vector2 screen) {
-    return UserBallControl::FlingForce(dragVector, std::min(screen.x, screen.y));
-}
-
 std::vector<engine::Color> Presenter::FetchFieldColors() {
     return TerritoryJudge::FetchFieldColors(*_vc->gameViews().paintCamera()->texture());
 }

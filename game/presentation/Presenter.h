@@ -67,10 +67,6 @@ class Presenter : public Tessel::Scripts::GameCycles::IPresenter {
     int GetTime() const;
     // Scale of a ball, its brush and its body for a player's value.
     static float CalcBallScale(int value);
-    // The force a release of the user's drag gives the ball on a screen of `screen` pixels:
-    // opposite to the drag, screen x to world x and screen y to world z, by the drag's share of
-    // the screen's shorter side (UserBallControl::FlingForce).
-    static engine::Vector3 FlingForce(engine::Vector2 dragVector, engine::Vector2 screen);
     void DebugUpdate() {}
     void OnDrawGizmo() {}
 

@@ -28,30 +28,15 @@
 #include "game/views/RankingViews.h"
 #include "game/views/ResultView.h"
 #include "game/views/TimerView.h"
+#include "support/ScreenBox.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
 
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels
-    bool Overlaps(const Box& o) const {
-        return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f;
-    }
-    bool Inside(const Box& o) const {
-        return x0 >= o.x0 - 0.5f && x1 <= o.x1 + 0.5f && y0 >= o.y0 - 0.5f && y1 <= o.y1 + 0.5f;
-    }
-};
-
-Box ScreenBox(const SceneObject& o) {
-    Vector3 c[4];
-    o.uiRect()->GetWorldCorners(c);
-    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Vector3& p : c)
-        b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
-    return b;
-}
+using support::Box;
+using support::ScreenBox;
 
 struct Size {
     int w, h;
