@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/DataLoader.h"
 #include "engine/scene/Scene.h"
 #include "game/actors/PlayerView.h"
@@ -9,6 +10,35 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/ViewController.h"
 
+// Turns the screen's drawing on or off for each frame, after the frame's game work and before
+// its rendering.
+class ScreenDrawing : public engine::EngineSystem {
+  public:
+    static constexpr int kEvery = 15;
+    explicit ScreenDrawing(engine::EngineContext& ctx) : _ctx(ctx) {}
+    GameRun::ScreenDraws draws = GameRun::ScreenDraws::Sometimes;
+    bool next = false;
+    void AfterTweens(float) override {
+        bool on = draws == GameRun::ScreenDraws::EveryFrame ||
+                  (draws == GameRun::ScreenDraws::Sometimes && _ctx.time.frameCount % kEvery == 0);
+        on = on || next;
+        next = false;
+        if (_ctx.hasGraphicsDevice()) _ctx.render().SetScreenDrawEnabled(on);
+    }
+
+  private:
+    engine::EngineContext& _ctx;
+};
+
+void GameRun::SetScreenDraws(ScreenDraws draws) {
+    screenDraws = draws;
+    if (drawing) drawing->draws = draws;
+}
+
+void GameRun::DrawNextFrame() {
+    if (drawing) drawing->next = true;
+}
+
 bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::Models::ILevelModel>> levels,
                     bool autoplay, int width, int height) {
     backend = engine::Backend::CreateHeadless(width, height);
@@ -16,6 +46,8 @@ bool GameRun::Start(uint64_t seed, std::vector<std::shared_ptr<Tessel::Scripts::
     ctx = std::make_unique<engine::EngineContext>(seed);
     ctx->log.SetMuted(true);
     if (!backend->Install(*ctx)) return false;
+    drawing = &ctx->Attach(std::make_unique<ScreenDrawing>(*ctx));
+    drawing->draws = screenDraws;
     auto& scene = ctx->scene();
     scene.SetHooksSuspended(true);
     engine::DataError error;

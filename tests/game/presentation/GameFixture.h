@@ -15,6 +15,7 @@ class GameScene;
 class Presenter;
 class ViewController;
 class PlayerView;
+class ScreenDrawing;
 
 struct GameRun {
     std::unique_ptr<engine::Backend> backend;  // outlives the context
@@ -29,6 +30,19 @@ struct GameRun {
     bool keepProgress = false;
     bool titleCard = false;
     ViewController* vc = nullptr;
+
+    // How often the arena and the UI are drawn onto the screen. Drawing at phone sizes on the
+    // software rasteriser is most of what a test of a whole game costs, and only the tests that
+    // read the screen need its pictures; the rest draw every 15th frame, which still runs the
+    // drawing of every state they go through (under the sanitizers too). The paint is drawn
+    // every frame whatever this says, and drawing never changes the game.
+    enum class ScreenDraws { EveryFrame, Sometimes, Never };
+    // Set before or after Start; Never draws as a headless game does.
+    void SetScreenDraws(ScreenDraws draws);
+    // The next frame draws the screen whatever SetScreenDraws says (for a picture taken after it).
+    void DrawNextFrame();
+    ScreenDraws screenDraws = ScreenDraws::Sometimes;
+    ScreenDrawing* drawing = nullptr;  // attached to ctx by Start
 
     // Loads the real scene with the given levels (none: the level list of the data files);
     // autoplay plays the user's ball and dismisses the result lists.

@@ -44,7 +44,7 @@ std::vector<std::string> PlaySeededTwoLevels() {
     GameRun run;
     if (!run.Start(1, {})) return {"the game could not start"};
     // As the headless app plays: the paint camera renders, the screen is not drawn.
-    run.ctx->render().SetScreenDrawEnabled(false);
+    run.SetScreenDraws(GameRun::ScreenDraws::Never);
     std::vector<std::string> rankings;
     int framesPlayed = 0;
     const double end = run.ctx->time.time + 300;

@@ -65,7 +65,7 @@ TEST(LevelTeardown, EachPassRoundTheLevelListStartsItsLevelsAsThePassBefore) {
     const int passes = 5;
     GameRun run;
     ASSERT_TRUE(run.Start(11, levels));
-    run.ctx->render().SetScreenDrawEnabled(false);  // as a headless run draws
+    run.SetScreenDraws(GameRun::ScreenDraws::Never);  // as a headless run draws
 
     // Taken two frames after a level is set up: its balls, labels and brushes are made, and
     // what the level before it made has gone at the end of the setup frame.

@@ -103,6 +103,7 @@ void CheckScreen(const char* layout, Size size, bool resultPanel = true) {
     // (its plates, labels and backings cover floor that is framed all the same).
     SceneObject& canvas = ui.canvasRoot()->sceneObject();
     canvas.SetActive(false);
+    run.DrawNextFrame();
     frame();
     const Shares start = ScreenShares(*camera);
     canvas.SetActive(true);
@@ -118,6 +119,7 @@ void CheckScreen(const char* layout, Size size, bool resultPanel = true) {
     float lowestPlate = whole.y1;
     for (int f = 0; run.presenter()->isStarted() && !ui.resultView()->sceneObject().activeInHierarchy();
          ++f) {
+        if (f % 90 == 45) run.DrawNextFrame();  // its picture is looked at below
         frame();
         // The UI along the top: the timer and the plates never overlap one another; the staircase
         // keeps off the middle of the field, and all of it stays on the screen.

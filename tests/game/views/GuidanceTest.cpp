@@ -105,6 +105,8 @@ TEST(Guidance, AimGuideForetellsTheFlingThatFollows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameRun run;
+        if (std::getenv("PA_GUIDANCE_SHOTS"))
+            run.SetScreenDraws(GameRun::ScreenDraws::EveryFrame);  // pictures
         ASSERT_TRUE(run.Start(11, {Level("Arena01", 1, false, 30)}, false));
         ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
         run.loop->RunSeconds(1.5f);
@@ -204,6 +206,7 @@ TEST(Guidance, PassedGatePopsItsOperationInThePlayersColourAndPunchesTheValue) {
     EXPECT_EQ(GatePopupView::OperationText(ArithmeticRule::Operation::Division, 3), "\u00F73");
 
     GameRun run;
+    if (std::getenv("PA_GUIDANCE_SHOTS")) run.SetScreenDraws(GameRun::ScreenDraws::EveryFrame);  // pictures
     ASSERT_TRUE(run.Start(6, {Level("Arena01", 1, false, 30)}, false));
     ASSERT_TRUE(run.RunUntil(5, [&] { return run.Playing(); }));
     GateSpawner* spawner = run.presenter()->gateSpawner();

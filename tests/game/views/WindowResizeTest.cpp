@@ -58,6 +58,6 @@ TEST(WindowResize, TheGameFollowsANewWindowSizeMidLevel) {
         }
     }
     // Play goes on to the result list (drawn only where it is needed: the arena, not the screen).
-    run.ctx->render().SetScreenDrawEnabled(false);
+    run.SetScreenDraws(GameRun::ScreenDraws::Never);
     EXPECT_TRUE(run.RunLevels(1, 40));
 }
