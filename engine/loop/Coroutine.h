@@ -15,10 +15,3 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
 #endif
-
-// PA_SYMMETRIC_TRANSFER (set by the build): 1 = a finished child routine hands over to its
-// parent by returning the parent's handle from its final awaiter (a guaranteed tail call);
-// 0 = it resumes the parent by a plain call, for targets without tail calls.
-#ifndef PA_SYMMETRIC_TRANSFER
-#define PA_SYMMETRIC_TRANSFER 1
-#endif
