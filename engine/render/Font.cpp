@@ -16,6 +16,14 @@
 
 namespace engine {
 
+const char* Font::FallbackPath() {
+#ifdef PA_CJK_FONT_PATH
+    return PA_CJK_FONT_PATH;
+#else
+    return "";
+#endif
+}
+
 struct Font::Info {
     stbtt_fontinfo font;
 };
@@ -33,7 +41,7 @@ void RegisterFontLoader() {
         "Font", [](Resources& res, const std::string& path, std::string& error) {
             if (path == Font::kDefaultName) {
                 std::shared_ptr<Font> font = Font::LoadFile(Font::kDefaultPath, &error);
-                if (font) font->SetFallbackPath(Font::kFallbackPath);
+                if (font) font->SetFallbackPath(Font::FallbackPath());
                 return std::static_pointer_cast<void>(font);
             }
             const std::string file = res.FilePath(path, "ttf", &error);

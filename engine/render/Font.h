@@ -39,26 +39,22 @@ class Font {
 
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDefaultName = "builtin:default";
-#ifdef PA_CJK_FONT_PATH
-    // The default font's fallback: Noto Sans CJK JP cut down to the string tables' characters.
-    static constexpr const char* kFallbackPath = PA_CJK_FONT_PATH;
-#else
-    static constexpr const char* kFallbackPath = "";
-#endif
+    // The default font's fallback: Noto Sans CJK JP cut down to the string tables' characters
+    // ("" when the build has none). Its path is known to Font.cpp alone: it names the build's
+    // folder, and on every command line it would keep two build folders from sharing objects.
+    static const char* FallbackPath();
 
     // Loads a .ttf file; null (with a reason naming the file) when it is missing or not a font.
     static std::shared_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
     // DejaVu Sans, one per engine context (cached in its resources as "builtin:default"),
-    // falling back to kFallbackPath per glyph.
+    // falling back to FallbackPath() per glyph.
     static std::shared_ptr<Font> Default();
 
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const std::string& path() const {
-        return path_;
-    }
+    const std::string& path() const { return path_; }
 
     // Vertical metrics at a font size (the size of the em square in text units).
     float Ascent(float size) const;
@@ -70,33 +66,21 @@ class Font {
     // Glyphs this font lacks come from the font file at `path`, opened the first time one is
     // needed (a text this font covers never opens it). A file that cannot be opened is logged
     // once, and the missing glyphs show this font's missing-glyph box.
-    void SetFallbackPath(std::string path) {
-        fallbackPath_ = std::move(path);
-    }
+    void SetFallbackPath(std::string path) { fallbackPath_ = std::move(path); }
     // Whether a text draws the code point as a real glyph, of this font or of its fallback.
     bool CanDraw(char32_t codepoint);
     // Every code point laid out so far that showed the missing-glyph box, in order of first use.
-    const std::vector<char32_t>& missingGlyphs() const {
-        return missing_;
-    }
+    const std::vector<char32_t>& missingGlyphs() const { return missing_; }
     // Width of the widest line.
     float MeasureWidth(const std::string& utf8, float size);
     TextLayout Layout(const std::string& utf8, float size, Align align = Align::Left,
                       float lineSpacing = 1.0f);
 
     // The coverage atlas (one byte per texel, rows from the top).
-    int atlasWidth() const {
-        return atlasW_;
-    }
-    int atlasHeight() const {
-        return atlasH_;
-    }
-    const std::vector<uint8_t>& atlasPixels() const {
-        return atlas_;
-    }
-    uint64_t atlasVersion() const {
-        return atlasVersion_;
-    }
+    int atlasWidth() const { return atlasW_; }
+    int atlasHeight() const { return atlasH_; }
+    const std::vector<uint8_t>& atlasPixels() const { return atlas_; }
+    uint64_t atlasVersion() const { return atlasVersion_; }
     // The atlas as a GL ES texture (GL_R8, mipmapped), re-uploaded when glyphs were added.
     // Call it after Layout; 0 without a GL device.
     unsigned atlasTexture();

@@ -131,7 +131,7 @@ TEST(LanguageTables, AGlyphTheMainFontLacksComesFromTheFallbackWhichOnlyThatOpen
     EXPECT_NE(ctx.log.Texts(LogLevel::Error)[0].find("/nonexistent/cjk.otf"), std::string::npos);
 
     auto withFallback = Font::LoadFile(Font::kDefaultPath, &error);
-    withFallback->SetFallbackPath(Font::kFallbackPath);
+    withFallback->SetFallbackPath(Font::FallbackPath());
     const TextLayout drawn = withFallback->Layout("結果", 32);
     EXPECT_TRUE(withFallback->missingGlyphs().empty());
     ASSERT_EQ(drawn.quads.size(), 2u);
